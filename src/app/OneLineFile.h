@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The one-line settings files: one line of text in the local encoding, ended
+// by CR LF. Reading takes the first line only.
+class OneLineFile
+{
+public:
+    enum class ReadStatus {
+        Absent,     // no regular, visible file of that path
+        OpenFailed, // present but cannot be opened
+        Empty,      // the file holds no byte at all
+        Ok,
+    };
+    enum class WriteStatus {
+        OpenFailed,
+        WriteFailed,
+        Ok,
+    };
+
+    // The line ends at the first CR or LF: files edited on Linux end their
+    // line with LF alone.
+    static ReadStatus read(const QString& path, QString* line);
+    // Creates the file or cuts it to length zero, then writes text + CR LF.
+    static WriteStatus write(const QString& path, const QString& text);
+};

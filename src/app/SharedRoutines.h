@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The routines every window leans on.
+class SharedRoutines
+{
+public:
+    // A modal box with the text, the application title as caption, OK only.
+    static void ShowMessage(const QString& text);
+    // Whether the projects folder has a folder named name, letter case aside.
+    // The name is compared as given: it is not trimmed.
+    static bool ProjectExists(const QString& name);
+    // Opens orla.hlp of the program folder: its contents for context 1, else
+    // the topic of that context. Does not wait for the viewer.
+    static void ShowHelp(int context);
+
+    static QString helpFilePath();
+};

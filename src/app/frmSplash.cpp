@@ -1,0 +1,183 @@
+#include "frmSplash.h"
+
+#include "AppState.h"
+#include "BusyCursor.h"
+#include "DesignFonts.h"
+#include "Twips.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QRect& geometry)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setGeometry(geometry);
+    return label;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+// Sized to its text, as the design's labels are, keeping the right edge of
+// right-aligned ones.
+void fitToText(QLabel* label)
+{
+    const QRect designed = label->geometry();
+    const QSize hint = label->sizeHint();
+    const int width = std::max(hint.width(), 1);
+    const int left = (label->alignment() & Qt::AlignRight) ? designed.right() + 1 - width : designed.left();
+    label->setGeometry(left, designed.top(), width, std::max(hint.height(), designed.height()));
+}
+
+} // namespace
+
+frmSplash::frmSplash(QWidget* parent)
+    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    using Twips::rect;
+    setObjectName(QStringLiteral("frmSplash"));
+    setAccessibleName(AppState::applicationTitle());
+    setFixedSize(Twips::px(7320), Twips::px(4236));
+    // The fixed-dialog border of a window without a title bar.
+    setStyleSheet(QStringLiteral("QDialog#frmSplash { border: 2px outset palette(mid); }"));
+
+    m_frame1 = new QFrame(this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setFrameShape(QFrame::Box);
+    m_frame1->setFrameShadow(QFrame::Sunken);
+    m_frame1->setGeometry(rect(120, 60, 7080, 4050));
+    m_frame1->installEventFilter(this);
+
+    auto* logo = new QLabel(m_frame1);
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
+    logo->setScaledContents(true);
+    logo->setFrameShape(QFrame::Box);
+    logo->setGeometry(rect(120, 1080, 4275, 2445));
+
+    m_lblProductName = makeLabel(m_frame1, "lblProductName", QStringLiteral("Product"),
+                                 DesignFonts::arial(18, true, true), rect(300, 630, 6660, 420));
+    m_lblProductName->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    setTextColour(m_lblProductName, QColor(128, 0, 0));
+
+    auto* platform = makeLabel(m_frame1, "lblPlatform", QStringLiteral("Для Linux"), DesignFonts::arial(15.6, true),
+                               rect(4680, 1560, 2370, 360));
+    m_lblVersion = makeLabel(m_frame1, "lblVersion", QStringLiteral("Version"), DesignFonts::arial(12, true),
+                             rect(4680, 2220, 2340, 288));
+    auto* copyright = makeLabel(m_frame1, "lblCopyright", QStringLiteral("© 2026 Ardenta"),
+                                DesignFonts::arial(7.8, true), rect(4560, 3060, 2412, 252));
+    setTextColour(copyright, QColor(64, 0, 0));
+    auto* company = makeLabel(m_frame1, "lblCompany", QStringLiteral("Разработка: команда Ardenta"),
+                              DesignFonts::arial(7.8, true), rect(4560, 3300, 2412, 252));
+    setTextColour(company, QColor(64, 0, 0));
+    auto* warning = makeLabel(m_frame1, "lblWarning",
+                              QStringLiteral("Программа защищена законом об авторском праве."),
+                              DesignFonts::arial(9, false), rect(48, 3696, 6996, 192));
+    warning->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    warning->setMinimumHeight(warning->sizeHint().height());
+    warning->resize(warning->width(), warning->sizeHint().height());
+
+    // The labels and the picture take their clicks themselves: only the
+    // frame's own surface closes the window.
+    for (QLabel* label : m_frame1->findChildren<QLabel*>()) {
+        label->installEventFilter(this);
+    }
+
+    m_sleep = new QTimer(this);
+    m_sleep->setObjectName(QStringLiteral("Sleep"));
+    m_sleep->setSingleShot(true);
+    m_sleep->setInterval(SleepInterval);
+    connect(m_sleep, &QTimer::timeout, this, [this] { Sleep_Timer(); });
+
+    Form_Load();
+    fitToText(m_lblProductName);
+    fitToText(platform);
+    fitToText(m_lblVersion);
+    fitToText(copyright);
+    fitToText(company);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    m_sleep->start();
+}
+
+frmSplash::~frmSplash()
+{
+    Form_Unload();
+}
+
+void frmSplash::Form_Load()
+{
+    m_lblVersion->setText(AppState::versionText());
+    m_lblProductName->setText(AppState::applicationTitle());
+    BusyCursor::set();
+    m_cursorSet = true;
+}
+
+void frmSplash::Form_Unload()
+{
+    if (m_cursorSet) {
+        BusyCursor::restore();
+        m_cursorSet = false;
+    }
+}
+
+void frmSplash::done(int result)
+{
+    m_sleep->stop();
+    Form_Unload();
+    QDialog::done(result);
+}
+
+void frmSplash::keyPressEvent(QKeyEvent* event)
+{
+    // Any key that produces a character, Enter and Esc included; arrows,
+    // function keys and modifiers alone produce none.
+    if (!event->text().isEmpty()) {
+        accept();
+        return;
+    }
+    event->ignore();
+}
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == m_frame1 && mouse->button() == Qt::LeftButton) {
+            Frame1_Click();
+            return true;
+        }
+    }
+    if (watched != m_frame1
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseButtonDblClick)) {
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSplash::Frame1_Click()
+{
+    accept();
+}
+
+void frmSplash::Sleep_Timer()
+{
+    accept();
+}

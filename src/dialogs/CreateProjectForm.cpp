@@ -1,0 +1,7 @@
+#include "CreateProjectForm.h"
+
+CreateProjectForm::CreateProjectForm(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CreateProjectForm"));
+}

@@ -1,0 +1,584 @@
+#include "ListForm.h"
+
+#include "AppState.h"
+#include "CreateProjectForm.h"
+#include "CurrentProject.h"
+#include "DesignFonts.h"
+#include "DocumentOpener.h"
+#include "EditProjectDescription.h"
+#include "FileSystem.h"
+#include "FolderBrowser.h"
+#include "MessageService.h"
+#include "OneLineFile.h"
+#include "PlanProject.h"
+#include "Platform.h"
+#include "SharedRoutines.h"
+#include "Twips.h"
+#include "WindowFinder.h"
+#include "frmAbout.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& title, const QRect& geometry)
+{
+    auto* frame = new QGroupBox(title, parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFont(DesignFonts::msSansSerif(7.8, true));
+    frame->setGeometry(geometry);
+    return frame;
+}
+
+QLabel* makePicture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry,
+                    bool border)
+{
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QLatin1String(name));
+    picture->setPixmap(QPixmap(resource));
+    picture->setScaledContents(true);
+    picture->setGeometry(geometry);
+    if (border) {
+        picture->setFrameShape(QFrame::Box);
+    }
+    return picture;
+}
+
+QToolButton* makePictureButton(QWidget* parent, const char* name, const QString& caption, const QString& icon,
+                               const QRect& geometry, const QFont& font)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+    button->setFont(font);
+    button->setGeometry(geometry);
+    // Buttons take the focus on a click, as the folder box's focus-loss
+    // handling expects.
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QLineEdit* makeReadOnlyField(QWidget* parent, const char* name, const QString& toolTip, const QRect& geometry)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setToolTip(toolTip);
+    field->setGeometry(geometry);
+    field->setEnabled(false);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Button));
+    field->setPalette(palette);
+    return field;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(DesignFonts::msSansSerif(7.8, true));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setGeometry(geometry);
+    return label;
+}
+
+} // namespace
+
+ListForm::ListForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("ListForm"));
+    buildWindow();
+    Form_Load();
+}
+
+ListForm::~ListForm() = default;
+
+void ListForm::buildWindow()
+{
+    using Twips::rect;
+    setWindowTitle(AppState::applicationTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+    setFixedSize(Twips::px(10956), Twips::px(6240));
+
+    const QFont smallFont = DesignFonts::msSansSerif(7.8, true);
+    const QFont largeFont = DesignFonts::msSansSerif(9.6, true);
+    const QPalette plain = palette();
+
+    m_curProjectFrame = makeFrame(this, "CurProjectFrame", QStringLiteral("Текущий проект"),
+                                  rect(120, 120, 4815, 4455));
+    m_curProjectFrame->setFont(DesignFonts::arial(12, true, true));
+    QPalette titlePalette = m_curProjectFrame->palette();
+    titlePalette.setColor(QPalette::WindowText, QColor(192, 64, 0));
+    m_curProjectFrame->setPalette(titlePalette);
+
+    auto* label1 = makeLabel(m_curProjectFrame, "Label1", QStringLiteral("Имя разработчика проекта"),
+                             rect(120, 360, 1815, 495));
+    label1->setPalette(plain);
+    m_authorName = makeReadOnlyField(m_curProjectFrame, "AuthorName", QStringLiteral("Имя разработчика проекта"),
+                                     rect(2040, 360, 2655, 375));
+    m_authorName->setFont(smallFont);
+    label1->setBuddy(m_authorName);
+
+    auto* label2 = makeLabel(m_curProjectFrame, "Label2", QStringLiteral("Имя инициатора проекта"),
+                             rect(120, 900, 1695, 495));
+    label2->setPalette(plain);
+    m_projectInitional = makeReadOnlyField(m_curProjectFrame, "ProjectInitional",
+                                           QStringLiteral("Имя инициатора/заказчика проекта"),
+                                           rect(2040, 960, 2655, 375));
+    m_projectInitional->setFont(smallFont);
+    label2->setBuddy(m_projectInitional);
+
+    auto* frame4 = makeFrame(m_curProjectFrame, "Frame4", QStringLiteral("Описание проекта"),
+                             rect(120, 1440, 4575, 2895));
+    frame4->setPalette(plain);
+    m_description = new QPlainTextEdit(frame4);
+    m_description->setObjectName(QStringLiteral("Description"));
+    m_description->setToolTip(QStringLiteral("Краткое описание проекта"));
+    m_description->setAccessibleName(QStringLiteral("Описание проекта"));
+    m_description->setReadOnly(true);
+    m_description->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_description->setFont(smallFont);
+    m_description->setGeometry(rect(120, 240, 4335, 1935));
+    QPalette descriptionPalette = m_description->palette();
+    // The light grey of inactive window captions' text.
+    descriptionPalette.setColor(QPalette::Base, QColor(212, 208, 200));
+    m_description->setPalette(descriptionPalette);
+
+    m_editDescription = new QPushButton(QStringLiteral("Изменить описание"), frame4);
+    m_editDescription->setObjectName(QStringLiteral("EditDescription"));
+    m_editDescription->setFont(smallFont);
+    m_editDescription->setGeometry(rect(360, 2340, 3855, 435));
+    m_editDescription->setAutoDefault(false);
+
+    auto* frame2 = makeFrame(this, "Frame2", QStringLiteral("Папка проектов"), rect(5040, 120, 5775, 975));
+    m_curFolder = new QLineEdit(frame2);
+    m_curFolder->setObjectName(QStringLiteral("CurFolder"));
+    m_curFolder->setToolTip(QStringLiteral("Папка, содержащая проекты"));
+    m_curFolder->setAccessibleName(QStringLiteral("Папка проектов"));
+    m_curFolder->setFont(smallFont);
+    m_curFolder->setGeometry(rect(180, 360, 4695, 375));
+    m_curFolder->installEventFilter(this);
+    m_changeFolder = makePictureButton(frame2, "ChangeFolder", QString(), QStringLiteral(":/images/browse.png"),
+                                       rect(5040, 240, 615, 615), smallFont);
+    m_changeFolder->setAccessibleName(QStringLiteral("Выбрать папку проектов"));
+
+    auto* frame1 = makeFrame(this, "Frame1", QStringLiteral("Доступные проекты"), rect(5040, 1200, 3975, 3375));
+    m_projectList = new QListWidget(frame1);
+    m_projectList->setObjectName(QStringLiteral("ProjectList"));
+    m_projectList->setToolTip(QStringLiteral("Список имен созданных проектов/бизнес планов"));
+    m_projectList->setAccessibleName(QStringLiteral("Доступные проекты"));
+    m_projectList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_projectList->setSortingEnabled(false);
+    m_projectList->setFont(DesignFonts::msSansSerif(9.6, false));
+    m_projectList->setGeometry(rect(120, 240, 3735, 3000));
+
+    auto* mainFrame = makeFrame(this, "MainFrame", QStringLiteral("Проект"), rect(9120, 1200, 1692, 3375));
+    m_newCommand = makePictureButton(mainFrame, "NewCommand", QStringLiteral("Новый"),
+                                     QStringLiteral(":/images/new.png"), rect(240, 300, 1212, 855), largeFont);
+    m_newCommand->setToolTip(QStringLiteral("Создать новый проект"));
+    m_openCommand = makePictureButton(mainFrame, "OpenCommand", QStringLiteral("Открыть"),
+                                      QStringLiteral(":/images/open.png"), rect(240, 1320, 1212, 855), largeFont);
+    m_openCommand->setToolTip(QStringLiteral("Открыть выбранный в списке проект"));
+    m_delCommand = makePictureButton(mainFrame, "DelCommand", QStringLiteral("Удалить"),
+                                     QStringLiteral(":/images/delete.png"), rect(240, 2340, 1212, 855), largeFont);
+    m_delCommand->setToolTip(QStringLiteral("Удалить ранее созданный проект"));
+
+    auto* line1 = new QFrame(this);
+    line1->setObjectName(QStringLiteral("Line1"));
+    line1->setFrameShape(QFrame::NoFrame);
+    line1->setAutoFillBackground(true);
+    QPalette linePalette = line1->palette();
+    linePalette.setColor(QPalette::Window, QColor(0, 128, 128));
+    line1->setPalette(linePalette);
+    line1->setGeometry(Twips::px(1800), Twips::px(4680) - 2, Twips::px(10800 - 1800), 5);
+
+    makePicture(this, "Image2", QStringLiteral(":/images/logo.png"), rect(120, 4656, 1524, 1500), true);
+    m_about = makePictureButton(this, "About", QStringLiteral("О программе"), QStringLiteral(":/images/about.png"),
+                                rect(1776, 4944, 1500, 1212), DesignFonts::arial(9.6, true));
+    makePicture(this, "Image1", QStringLiteral(":/images/banner.png"), rect(3600, 4992, 4116, 636), false);
+    makePicture(this, "Image3", QStringLiteral(":/images/gradient.png"), rect(3555, 5610, 4200, 135), false);
+    auto* picture1 = makePicture(this, "Picture1", QStringLiteral(":/images/copyright.png"),
+                                 rect(4320, 5904, 2520, 204), false);
+    picture1->setScaledContents(false);
+    picture1->resize(picture1->pixmap().deviceIndependentSize().toSize());
+    m_helpCommand = makePictureButton(this, "HelpCommand", QStringLiteral("Справка"),
+                                      QStringLiteral(":/images/help.png"), rect(8016, 4944, 1356, 1212), largeFont);
+    m_exitCommand = makePictureButton(this, "ExitCommand", QStringLiteral("Выход"),
+                                      QStringLiteral(":/images/exit.png"), rect(9456, 4944, 1356, 1212), largeFont);
+
+    // The list first, so the arrow keys move through the projects at once.
+    setTabOrder(m_projectList, m_openCommand);
+    setTabOrder(m_openCommand, m_newCommand);
+    setTabOrder(m_newCommand, m_delCommand);
+    setTabOrder(m_delCommand, m_curFolder);
+    setTabOrder(m_curFolder, m_changeFolder);
+    setTabOrder(m_changeFolder, m_description);
+    setTabOrder(m_description, m_editDescription);
+    setTabOrder(m_editDescription, m_about);
+    setTabOrder(m_about, m_helpCommand);
+    setTabOrder(m_helpCommand, m_exitCommand);
+    m_projectList->setFocus();
+
+    connect(m_projectList, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_clearingList) {
+            ProjectList_Click();
+        }
+    });
+    connect(m_projectList, &QListWidget::itemDoubleClicked, this, [this] { ProjectList_DblClick(); });
+    connect(m_openCommand, &QToolButton::clicked, this, [this] { OpenCommand_Click(); });
+    connect(m_newCommand, &QToolButton::clicked, this, [this] { NewCommand_Click(); });
+    connect(m_delCommand, &QToolButton::clicked, this, [this] { DelCommand_Click(); });
+    connect(m_editDescription, &QPushButton::clicked, this, [this] { EditDescription_Click(); });
+    connect(m_changeFolder, &QToolButton::clicked, this, [this] { ChangeFolder_Click(); });
+    connect(m_about, &QToolButton::clicked, this, [this] { About_Click(); });
+    connect(m_helpCommand, &QToolButton::clicked, this, [this] { HelpCommand_Click(); });
+    connect(m_exitCommand, &QToolButton::clicked, this, [this] { ExitCommand_Click(); });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+QString ListForm::settingsFilePath()
+{
+    return FileSystem::join(AppState::programFolder(), QStringLiteral("ProjectsFolder.cfg"));
+}
+
+void ListForm::Form_Load()
+{
+    LoadProjectsFolder();
+    RefreshProjectList();
+}
+
+void ListForm::LoadProjectsFolder()
+{
+    const QString path = settingsFilePath();
+    const QString defaultFolder = FileSystem::join(AppState::programFolder(), QStringLiteral("Projects"));
+    QString line;
+    switch (OneLineFile::read(path, &line)) {
+    case OneLineFile::ReadStatus::Absent:
+        AppState::setProjectsFolder(defaultFolder);
+        return;
+    case OneLineFile::ReadStatus::OpenFailed:
+        SharedRoutines::ShowMessage(QStringLiteral("Ошибка открытия файла: ") + path);
+        return;
+    case OneLineFile::ReadStatus::Empty:
+        SharedRoutines::ShowMessage(QStringLiteral("Ошибка чтения файла: ") + path);
+        return;
+    case OneLineFile::ReadStatus::Ok:
+        break;
+    }
+    // Only blanks are trimmed, no tabs. A line of blanks names no folder at
+    // all, so it counts as no setting.
+    qsizetype first = 0;
+    qsizetype last = line.size();
+    while (first < last && line.at(first) == QLatin1Char(' ')) {
+        ++first;
+    }
+    while (last > first && line.at(last - 1) == QLatin1Char(' ')) {
+        --last;
+    }
+    const QString folder = line.mid(first, last - first);
+    AppState::setProjectsFolder(folder.isEmpty() ? defaultFolder : folder);
+}
+
+void ListForm::SaveProjectsFolder()
+{
+    const QString path = settingsFilePath();
+    switch (OneLineFile::write(path, AppState::ProjectsFolder())) {
+    case OneLineFile::WriteStatus::OpenFailed:
+        SharedRoutines::ShowMessage(QStringLiteral("Ошибка открытия файла: ") + path);
+        break;
+    case OneLineFile::WriteStatus::WriteFailed:
+        SharedRoutines::ShowMessage(QStringLiteral("Ошибка записи в файл: ") + path);
+        break;
+    case OneLineFile::WriteStatus::Ok:
+        break;
+    }
+}
+
+void ListForm::RefreshProjectList()
+{
+    FileSystem& fs = Platform::fileSystem();
+    const QString folder = AppState::ProjectsFolder();
+    m_curFolder->setText(folder);
+
+    m_clearingList = true;
+    m_projectList->clear();
+    m_clearingList = false;
+
+    for (const QString& name : fs.entries(folder + FileSystem::separator())) {
+        if (name == QLatin1String(".") || name == QLatin1String("..")) {
+            continue;
+        }
+        if (fs.isDirectory(FileSystem::join(folder, name))) {
+            m_projectList->addItem(name);
+        }
+    }
+    if (m_projectList->count() == 0) {
+        m_openCommand->setEnabled(false);
+        m_delCommand->setEnabled(false);
+        return;
+    }
+
+    const QString remembered = CurrentProject::get()->Name();
+    m_projectList->setCurrentRow(0);
+    m_openCommand->setEnabled(true);
+    if (!remembered.isEmpty()) {
+        for (int row = 0; row < m_projectList->count(); ++row) {
+            if (m_projectList->item(row)->text().compare(remembered, Qt::CaseInsensitive) == 0) {
+                // Selecting the row that is already current runs no second load.
+                m_projectList->setCurrentRow(row);
+                break;
+            }
+        }
+    }
+}
+
+QString ListForm::selectedEntry() const
+{
+    const QListWidgetItem* item = m_projectList->currentItem();
+    return item ? item->text() : QString();
+}
+
+void ListForm::updateEditEnabled()
+{
+    // Without a loaded project the save after editing would have no folder.
+    m_editDescription->setEnabled(!CurrentProject::get()->folder().isEmpty());
+}
+
+void ListForm::ProjectList_Click()
+{
+    if (!m_projectList->currentItem()) {
+        m_openCommand->setEnabled(false);
+        m_delCommand->setEnabled(false);
+        m_authorName->clear();
+        m_projectInitional->clear();
+        m_description->clear();
+        m_curProjectFrame->setTitle(QString());
+        updateEditEnabled();
+        return;
+    }
+    m_openCommand->setEnabled(true);
+    m_delCommand->setEnabled(true);
+    const QString entry = selectedEntry();
+    const std::shared_ptr<PlanProject> project = CurrentProject::get();
+    project->LoadProject(FileSystem::join(AppState::ProjectsFolder(), entry), false);
+    m_authorName->setText(project->Creator());
+    m_projectInitional->setText(project->Initiator());
+    m_description->setPlainText(project->Description());
+    m_curProjectFrame->setTitle(entry);
+    updateEditEnabled();
+}
+
+void ListForm::ProjectList_DblClick()
+{
+    if (m_projectList->currentItem()) {
+        OpenCommand_Click();
+    }
+}
+
+bool ListForm::IsExcelRunning()
+{
+    return Platform::windowFinder().spreadsheetWindowExists();
+}
+
+void ListForm::OpenCommand_Click()
+{
+    const std::shared_ptr<PlanProject> project = CurrentProject::get();
+    const QString folder = FileSystem::join(AppState::ProjectsFolder(), selectedEntry());
+    if (project->IsProjectLocked(folder)) {
+        SharedRoutines::ShowMessage(QStringLiteral("Проект не может быть загружен, т.к. открыт другим пользователем !"));
+        return;
+    }
+    project->LockProject(FileSystem::join(AppState::ProjectsFolder(), selectedEntry()));
+    if (IsExcelRunning()) {
+        SharedRoutines::ShowMessage(
+            QStringLiteral("Закройте программу Microsoft Excel и поторите попытку открытия проекта!"));
+        return;
+    }
+    // The workbook of the selected entry itself: the record may still hold
+    // another project when the entry's own load failed.
+    const QString workbook = FileSystem::join(folder, QStringLiteral("orla.xls"));
+    const int result = Platform::documentOpener().openDocument(workbook);
+    if (result == DocumentOpener::FileNotFound) {
+        SharedRoutines::ShowMessage(QStringLiteral("Файл ") + workbook + QStringLiteral(" не найден !"));
+    } else if (result == DocumentOpener::NoAssociation) {
+        SharedRoutines::ShowMessage(QStringLiteral("Файлу ") + workbook + QStringLiteral("\r")
+                                    + QStringLiteral(" не сопоставлено никакое приложение !"));
+    } else if (result <= 32) {
+        SharedRoutines::ShowMessage(QStringLiteral("Не удается открыть файл ") + workbook);
+    }
+}
+
+void ListForm::NewCommand_Click()
+{
+    {
+        CreateProjectForm dialog(this);
+        dialog.exec();
+    }
+    RefreshProjectList();
+}
+
+void ListForm::DelCommand_Click()
+{
+    if (m_projectList->currentItem()) {
+        RemoveProject(selectedEntry());
+    }
+}
+
+void ListForm::RemoveProject(const QString& Name)
+{
+    FileSystem& fs = Platform::fileSystem();
+    const QString path = FileSystem::join(AppState::ProjectsFolder(), Name);
+    if (CurrentProject::get()->IsProjectLocked(path)) {
+        SharedRoutines::ShowMessage(QStringLiteral("Проект не может быть удален, т.к. открыт другим пользователем !"));
+        return;
+    }
+    if (!Platform::messages().askYesNo(AppState::applicationTitle(),
+                                       QStringLiteral("Вы уверены, что хотите удалить проект ") + Name
+                                           + QStringLiteral("?"))) {
+        return;
+    }
+    // Every file goes, hidden ones too (a spreadsheet's lock file must not
+    // keep the folder alive); links are removed as links, never followed.
+    // A folder that cannot be listed holds no file to delete: its removal
+    // below reports it.
+    bool listed = false;
+    const QStringList names = fs.allNonFolderEntries(path, &listed);
+    for (const QString& name : names) {
+        if (!fs.removeFile(FileSystem::join(path, name))) {
+            SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить файлы в папке ") + path);
+            return;
+        }
+    }
+    if (!fs.removeDirectory(path)) {
+        SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить папку ") + path);
+        return;
+    }
+    RefreshProjectList();
+}
+
+void ListForm::EditDescription_Click()
+{
+    const std::shared_ptr<PlanProject> project = CurrentProject::get();
+    if (project->folder().isEmpty()) {
+        return;
+    }
+    {
+        EditProjectDescription dialog(this);
+        dialog.SetCurrentproject(project);
+        dialog.exec();
+    }
+    project->SaveProject();
+    ProjectList_Click();
+}
+
+void ListForm::ChangeFolder_Click()
+{
+    const QString path = Platform::folderBrowser().browseForFolder(this, QStringLiteral("Выберите папку с проектами"));
+    if (path.isEmpty()) {
+        return;
+    }
+    AppState::setProjectsFolder(path);
+    SaveProjectsFolder();
+    RefreshProjectList();
+}
+
+void ListForm::CurFolder_KeyPress(int KeyAscii)
+{
+    if (KeyAscii != 13) {
+        return;
+    }
+    FileSystem& fs = Platform::fileSystem();
+    // A text that cannot be listed at all counts as a missing folder.
+    if (!fs.pathExists(m_curFolder->text())) {
+        const QString question = QStringLiteral("Папка ") + m_curFolder->text() + QStringLiteral(" не существует !")
+                                 + QStringLiteral("\r") + QStringLiteral("Создать новую ?");
+        const QString helpFile = FileSystem::join(AppState::programFolder(), QStringLiteral("kesta.hlp"));
+        if (!Platform::messages().askYesNoWithHelp(QStringLiteral("Создание новой папки проектов"), question,
+                                                   helpFile, 1)) {
+            m_curFolder->setFocus();
+            return;
+        }
+        if (!fs.makeDirectory(m_curFolder->text())) {
+            SharedRoutines::ShowMessage(QStringLiteral("Не могу создать папку ") + m_curFolder->text()
+                                        + QStringLiteral("\r\n")
+                                        + QStringLiteral("Нет доступа или папка содержит недопустимые, ")
+                                        + QStringLiteral("\r\n")
+                                        + QStringLiteral("с точки зрения операционной системы, символы."));
+            m_curFolder->setFocus();
+            return;
+        }
+    }
+    AppState::setProjectsFolder(m_curFolder->text());
+    SaveProjectsFolder();
+    RefreshProjectList();
+}
+
+void ListForm::CurFolder_LostFocus()
+{
+    CurFolder_KeyPress(13);
+}
+
+bool ListForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_curFolder) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                CurFolder_KeyPress(13);
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // Only a move to another control of this window accepts the text;
+            // a box or dialog taking the activation must not, or the question
+            // would ask itself again and again.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                CurFolder_LostFocus();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ListForm::About_Click()
+{
+    frmAbout dialog;
+    dialog.exec();
+}
+
+void ListForm::HelpCommand_Click()
+{
+    SharedRoutines::ShowHelp(15);
+}
+
+void ListForm::ExitCommand_Click()
+{
+    close();
+}
+
+void ListForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    Q_EMIT closed();
+}

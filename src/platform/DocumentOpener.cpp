@@ -1,0 +1,3 @@
+#include "DocumentOpener.h"
+
+DocumentOpener::~DocumentOpener() = default;

@@ -1,0 +1,3 @@
+#include "FileHandle.h"
+
+FileHandle::~FileHandle() = default;

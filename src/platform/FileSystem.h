@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class FileHandle;
+
+// The file system as the program sees it. Listings follow the desktop's rules:
+// hidden entries (names beginning with ".") and system entries (sockets, FIFOs,
+// device files) are never returned, while "." and ".." are.
+class FileSystem
+{
+public:
+    enum class OpenMode {
+        Read,           // existing file, shared
+        ReadExclusive,  // existing file, no other process may hold it exclusively
+        Write,          // created or cut to length zero
+        WriteExclusive, // created or cut to length zero, held exclusively
+    };
+
+    virtual ~FileSystem();
+
+    static QChar separator();
+    // folder + separator + name; the separator is added even when folder ends with one,
+    // so a folder stored with a trailing separator keeps it.
+    static QString join(const QString& folder, const QString& name);
+
+    // Names in the folder, "." and ".." first, then sorted case-insensitively;
+    // empty when the folder cannot be listed.
+    virtual QStringList entries(const QString& folder) = 0;
+    // The regular, not hidden files of the folder (the "all files" listing).
+    virtual QStringList files(const QString& folder) = 0;
+    // Every entry of the folder that is not a folder, hidden ones included;
+    // symbolic links are reported as entries of their own, never followed.
+    // ok is false when the folder cannot be listed.
+    virtual QStringList allNonFolderEntries(const QString& folder, bool* ok) = 0;
+
+    // A folder, or a symbolic link to one.
+    virtual bool isDirectory(const QString& path) = 0;
+    // A regular file that is not hidden.
+    virtual bool isFile(const QString& path) = 0;
+    // A folder or a file that a listing of exactly this path would return.
+    virtual bool pathExists(const QString& path) = 0;
+
+    // Creates exactly one folder; fails when the path exists or its parent does not.
+    virtual bool makeDirectory(const QString& path) = 0;
+    // Removes an empty folder.
+    virtual bool removeDirectory(const QString& path) = 0;
+    // Removes a file; a symbolic link is removed as a link.
+    virtual bool removeFile(const QString& path) = 0;
+    // Copies a file's contents; the target must not exist.
+    virtual bool copyFile(const QString& from, const QString& to) = 0;
+    // Puts from in place of to; where replacesInOneStep() is true this is a
+    // single atomic step that survives a crash once it has returned.
+    virtual bool replaceFile(const QString& from, const QString& to) = 0;
+    virtual bool replacesInOneStep() const;
+
+    // nullptr when the file cannot be opened (or, for the exclusive modes, is
+    // held by another process).
+    virtual std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) = 0;
+};

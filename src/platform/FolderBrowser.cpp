@@ -1,0 +1,3 @@
+#include "FolderBrowser.h"
+
+FolderBrowser::~FolderBrowser() = default;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The desktop's folder chooser.
+class FolderBrowser
+{
+public:
+    virtual ~FolderBrowser();
+    // The chosen folder's path, or empty text when the user cancelled.
+    virtual QString browseForFolder(QWidget* parent, const QString& title) = 0;
+};

@@ -1,0 +1,3 @@
+#include "HelpService.h"
+
+HelpService::~HelpService() = default;

@@ -1,0 +1,3 @@
+#include "MessageService.h"
+
+MessageService::~MessageService() = default;

@@ -1,0 +1,3 @@
+#include "ProgramLauncher.h"
+
+ProgramLauncher::~ProgramLauncher() = default;

@@ -1,0 +1,9 @@
+#include "QtFolderBrowser.h"
+
+#include <QFileDialog>
+
+QString QtFolderBrowser::browseForFolder(QWidget* parent, const QString& title)
+{
+    // The path comes back as the dialog gives it (the root as "/").
+    return QFileDialog::getExistingDirectory(parent, title, QString(), QFileDialog::ShowDirsOnly);
+}

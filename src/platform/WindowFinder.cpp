@@ -1,0 +1,3 @@
+#include "WindowFinder.h"
+
+WindowFinder::~WindowFinder() = default;

@@ -1,0 +1,265 @@
+#include "UnixFileSystem.h"
+
+#include "UnixFileHandle.h"
+
+#include <QCollator>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool isHiddenName(const QString& name)
+{
+    return name.startsWith(QLatin1Char('.')) && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+QString lastComponent(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool isSystemMode(mode_t mode)
+{
+    return S_ISSOCK(mode) || S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode);
+}
+
+// Names of a folder as readdir returns them, with their lstat modes; false
+// when the folder cannot be opened.
+struct RawEntry
+{
+    QString name;
+    bool statOk;
+    struct stat st;
+};
+
+bool readFolder(const QString& folder, std::vector<RawEntry>* out)
+{
+    DIR* dir = ::opendir(native(folder).constData());
+    if (!dir) {
+        return false;
+    }
+    const int dfd = ::dirfd(dir);
+    while (dirent* d = ::readdir(dir)) {
+        RawEntry e;
+        e.name = QFile::decodeName(d->d_name);
+        e.statOk = ::fstatat(dfd, d->d_name, &e.st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (e.statOk && S_ISLNK(e.st.st_mode)) {
+            // A link is listed as what it points to, as the desktop shows it.
+            struct stat target;
+            if (::fstatat(dfd, d->d_name, &target, 0) == 0) {
+                e.st = target;
+            }
+        }
+        out->push_back(std::move(e));
+    }
+    ::closedir(dir);
+    return true;
+}
+
+void sortListing(QStringList* names)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(names->begin(), names->end(), [&](const QString& a, const QString& b) {
+        const int dotA = a == QLatin1String(".") ? 0 : a == QLatin1String("..") ? 1 : 2;
+        const int dotB = b == QLatin1String(".") ? 0 : b == QLatin1String("..") ? 1 : 2;
+        if (dotA != dotB) {
+            return dotA < dotB;
+        }
+        return collator.compare(a, b) < 0;
+    });
+}
+
+} // namespace
+
+QStringList UnixFileSystem::entries(const QString& folder)
+{
+    std::vector<RawEntry> raw;
+    if (!readFolder(folder, &raw)) {
+        return {};
+    }
+    QStringList names;
+    for (const RawEntry& e : raw) {
+        if (isHiddenName(e.name) || (e.statOk && isSystemMode(e.st.st_mode))) {
+            continue;
+        }
+        names.append(e.name);
+    }
+    sortListing(&names);
+    return names;
+}
+
+QStringList UnixFileSystem::files(const QString& folder)
+{
+    std::vector<RawEntry> raw;
+    if (!readFolder(folder, &raw)) {
+        return {};
+    }
+    QStringList names;
+    for (const RawEntry& e : raw) {
+        if (!isHiddenName(e.name) && e.statOk && S_ISREG(e.st.st_mode) && e.name != QLatin1String(".")
+            && e.name != QLatin1String("..")) {
+            names.append(e.name);
+        }
+    }
+    sortListing(&names);
+    return names;
+}
+
+QStringList UnixFileSystem::allNonFolderEntries(const QString& folder, bool* ok)
+{
+    DIR* dir = ::opendir(native(folder).constData());
+    if (!dir) {
+        *ok = false;
+        return {};
+    }
+    const int dfd = ::dirfd(dir);
+    QStringList names;
+    while (dirent* d = ::readdir(dir)) {
+        struct stat st;
+        if (::fstatat(dfd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+            continue;
+        }
+        names.append(QFile::decodeName(d->d_name));
+    }
+    ::closedir(dir);
+    *ok = true;
+    return names;
+}
+
+bool UnixFileSystem::isDirectory(const QString& path)
+{
+    struct stat st;
+    return ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool UnixFileSystem::isFile(const QString& path)
+{
+    struct stat st;
+    return !isHiddenName(lastComponent(path)) && ::stat(native(path).constData(), &st) == 0
+           && S_ISREG(st.st_mode);
+}
+
+bool UnixFileSystem::pathExists(const QString& path)
+{
+    struct stat st;
+    return !isHiddenName(lastComponent(path)) && ::stat(native(path).constData(), &st) == 0
+           && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
+}
+
+bool UnixFileSystem::makeDirectory(const QString& path)
+{
+    return !path.isEmpty() && ::mkdir(native(path).constData(), 0777) == 0;
+}
+
+bool UnixFileSystem::removeDirectory(const QString& path)
+{
+    return ::rmdir(native(path).constData()) == 0;
+}
+
+bool UnixFileSystem::removeFile(const QString& path)
+{
+    return ::unlink(native(path).constData()) == 0;
+}
+
+bool UnixFileSystem::copyFile(const QString& from, const QString& to)
+{
+    const int in = ::open(native(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return false;
+    }
+    UnixFileHandle source(in);
+    struct stat st;
+    if (::fstat(in, &st) != 0) {
+        return false;
+    }
+    const int out = ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    if (out < 0) {
+        return false;
+    }
+    UnixFileHandle target(out);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 || (n > 0 && !target.write(QByteArrayView(buffer, n)))) {
+            ::unlink(native(to).constData());
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+    }
+    if (!target.close()) {
+        ::unlink(native(to).constData());
+        return false;
+    }
+    return true;
+}
+
+bool UnixFileSystem::replaceFile(const QString& from, const QString& to)
+{
+    if (::rename(native(from).constData(), native(to).constData()) != 0) {
+        return false;
+    }
+    // Make the rename itself durable: sync the folder that holds the entry.
+    const int slash = to.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash > 0 ? to.left(slash) : slash == 0 ? QStringLiteral("/") : QStringLiteral(".");
+    const int dfd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+std::unique_ptr<FileHandle> UnixFileSystem::open(const QString& path, OpenMode mode)
+{
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case OpenMode::Read:
+    case OpenMode::ReadExclusive:
+        flags |= O_RDONLY;
+        break;
+    case OpenMode::Write:
+    case OpenMode::WriteExclusive:
+        // Cut only once the lock is held, so a file held elsewhere stays whole.
+        flags |= O_WRONLY | O_CREAT;
+        break;
+    }
+    const int fd = ::open(native(path).constData(), flags, 0666);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (mode == OpenMode::ReadExclusive || mode == OpenMode::WriteExclusive) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    if ((mode == OpenMode::Write || mode == OpenMode::WriteExclusive) && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<UnixFileHandle>(fd);
+}

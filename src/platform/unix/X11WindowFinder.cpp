@@ -1,0 +1,6 @@
+#include "X11WindowFinder.h"
+
+bool X11WindowFinder::spreadsheetWindowExists()
+{
+    return false;
+}

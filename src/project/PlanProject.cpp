@@ -1,0 +1,163 @@
+#include "PlanProject.h"
+
+#include "AppState.h"
+#include "DescriptionFile.h"
+#include "FileHandle.h"
+#include "FileSystem.h"
+#include "Platform.h"
+#include "SharedRoutines.h"
+
+PlanProject::PlanProject() = default;
+
+PlanProject::~PlanProject()
+{
+    if (m_lockHandle != -1) {
+        UnLockProject(m_folder);
+    }
+}
+
+QString PlanProject::descriptionPath(const QString& folder)
+{
+    return FileSystem::join(folder, QStringLiteral("descr"));
+}
+
+QString PlanProject::ProjectNameFromPath(const QString& ProjectPath) const
+{
+    return ProjectPath.mid(ProjectPath.lastIndexOf(FileSystem::separator()) + 1);
+}
+
+bool PlanProject::CreateProjectFolder(const QString& ProjectPath, const QString& SrcProjectPath)
+{
+    FileSystem& fs = Platform::fileSystem();
+    const QString source = SrcProjectPath.isEmpty() ? AppState::ConfigFolder() : SrcProjectPath;
+    if (!fs.makeDirectory(ProjectPath)) {
+        SharedRoutines::ShowMessage(QStringLiteral("Не могу создать папку ") + ProjectPath + QStringLiteral("\r\n")
+                                    + QStringLiteral("Нет доступа или имя проекта содержит недопустимые, ")
+                                    + QStringLiteral("\r\n")
+                                    + QStringLiteral("с точки зрения операционной системы, символы."));
+        return false;
+    }
+    for (const QString& file : fs.files(source)) {
+        if (!fs.copyFile(FileSystem::join(source, file), FileSystem::join(ProjectPath, file))) {
+            SharedRoutines::ShowMessage(QStringLiteral("Не могу скопировать ") + file + QStringLiteral(" из папки ")
+                                        + source + QStringLiteral(" в папку ") + ProjectPath);
+            return false;
+        }
+    }
+    return true;
+}
+
+void PlanProject::Copy(const PlanProject& Src)
+{
+    setName(Src.Name());
+    setFolder(Src.folder());
+    setCreator(Src.Creator());
+    setInitiator(Src.Initiator());
+    setDescription(Src.Description());
+}
+
+bool PlanProject::SaveProject()
+{
+    // Without a folder the paths would name files outside any project.
+    if (m_folder.isEmpty()) {
+        return false;
+    }
+    const QString problem = DescriptionFile::unstorableField(m_creator, m_initiator, m_description);
+    if (!problem.isEmpty()) {
+        SharedRoutines::ShowMessage(problem);
+        return false;
+    }
+
+    FileSystem& fs = Platform::fileSystem();
+    const QString temp = FileSystem::join(m_folder, QStringLiteral("descr.tmp"));
+    const QString target = descriptionPath(m_folder);
+
+    if (fs.isFile(temp) && !fs.removeFile(temp)) {
+        SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить файл ") + temp);
+        return false;
+    }
+    std::unique_ptr<FileHandle> file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
+    if (!file) {
+        SharedRoutines::ShowMessage(QStringLiteral("Не удается создать файл ") + target);
+        return false;
+    }
+    const QByteArray bytes = DescriptionFile::encode({m_name, m_creator, m_initiator, m_description});
+    const bool written = file->write(bytes) && file->sync();
+    const bool closed = file->close();
+    file.reset();
+    if (!written || !closed) {
+        // The old description stays; a half-written temporary must not linger.
+        fs.removeFile(temp);
+        SharedRoutines::ShowMessage(QStringLiteral("Не удается записать файл ") + target);
+        return false;
+    }
+    if (!fs.replacesInOneStep() && fs.isFile(target) && !fs.removeFile(target)) {
+        SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить файл ") + target);
+        return false;
+    }
+    if (!fs.replaceFile(temp, target)) {
+        SharedRoutines::ShowMessage(QStringLiteral("Не удается переименовать файл ") + temp + QStringLiteral(" в ")
+                                    + target);
+        return false;
+    }
+    return true;
+}
+
+bool PlanProject::IsFolderIsProject(const QString& folder) const
+{
+    return Platform::fileSystem().isFile(descriptionPath(folder));
+}
+
+bool PlanProject::LoadProject(const QString& ProjectName, bool DoLock)
+{
+    Q_UNUSED(DoLock);
+    if (!IsFolderIsProject(ProjectName)) {
+        SharedRoutines::ShowMessage(ProjectName + QStringLiteral("\r")
+                                    + QStringLiteral(" не является проектом программы Ardenta !"));
+        return false;
+    }
+    m_folder = ProjectName;
+    const QString path = descriptionPath(ProjectName);
+    std::unique_ptr<FileHandle> file = Platform::fileSystem().open(path, FileSystem::OpenMode::ReadExclusive);
+    if (!file) {
+        SharedRoutines::ShowMessage(QStringLiteral("Не удается открыть файл ") + path);
+        return false;
+    }
+    const DescriptionFile::Fields fields = DescriptionFile::decode(file->readAll());
+    file.reset();
+    m_creator = fields.creator;
+    m_initiator = fields.initiator;
+    m_description = fields.description;
+    // The folder's own name is the project's name; the stored one is dropped.
+    m_name = ProjectNameFromPath(ProjectName);
+    return true;
+}
+
+bool PlanProject::Check(bool dont_panic) const
+{
+    if (!m_name.isEmpty()) {
+        return true;
+    }
+    if (!dont_panic) {
+        SharedRoutines::ShowMessage(QStringLiteral("Не задано имя проекта!"));
+    }
+    return false;
+}
+
+bool PlanProject::LockProject(const QString& ProjectFolder)
+{
+    Q_UNUSED(ProjectFolder);
+    return true;
+}
+
+bool PlanProject::UnLockProject(const QString& ProjectFolder)
+{
+    Q_UNUSED(ProjectFolder);
+    return true;
+}
+
+bool PlanProject::IsProjectLocked(const QString& ProjectFolder) const
+{
+    Q_UNUSED(ProjectFolder);
+    return false;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+// The project record: one project's name, creator, initiator, description
+// and folder, with the operations on its description file and folder.
+// Every failure is shown through ShowMessage before false is returned.
+class PlanProject
+{
+public:
+    PlanProject();
+    ~PlanProject();
+
+    PlanProject(const PlanProject&) = delete;
+    PlanProject& operator=(const PlanProject&) = delete;
+
+    QString ProjectFolder() const { return m_projectFolder; }
+    void setProjectFolder(const QString& vData) { m_projectFolder = vData; }
+    QString folder() const { return m_folder; }
+    void setFolder(const QString& vData) { m_folder = vData; }
+    QString Description() const { return m_description; }
+    void setDescription(const QString& vData) { m_description = vData; }
+    QString Initiator() const { return m_initiator; }
+    void setInitiator(const QString& vData) { m_initiator = vData; }
+    QString Creator() const { return m_creator; }
+    void setCreator(const QString& vData) { m_creator = vData; }
+    QString Name() const { return m_name; }
+    void setName(const QString& vData) { m_name = vData; }
+
+    // The text after the last separator; empty when the path ends with one.
+    QString ProjectNameFromPath(const QString& ProjectPath) const;
+
+    // Creates the folder ProjectPath (its parent must exist) and copies into it
+    // the regular, visible files of SrcProjectPath, or of the template folder
+    // when SrcProjectPath is empty. Stops at the first file that fails.
+    bool CreateProjectFolder(const QString& ProjectPath, const QString& SrcProjectPath);
+
+    // Name, folder, Creator, Initiator and Description of Src.
+    void Copy(const PlanProject& Src);
+
+    // Writes the description file of folder(), replacing the old one in one
+    // step, so a failure at any point leaves the old or the new file whole.
+    bool SaveProject();
+    // Whether folder holds a regular, visible file named descr.
+    bool IsFolderIsProject(const QString& folder) const;
+    // Fills the record from the folder ProjectName; the folder's own name
+    // replaces the stored name. DoLock has no effect.
+    bool LoadProject(const QString& ProjectName, bool DoLock);
+    // Whether Name is set; shows "Не задано имя проекта!" unless dont_panic.
+    bool Check(bool dont_panic) const;
+
+    // No project is ever locked: these keep the interface of a multi-user
+    // store without taking any lock.
+    bool LockProject(const QString& ProjectFolder);
+    bool UnLockProject(const QString& ProjectFolder);
+    bool IsProjectLocked(const QString& ProjectFolder) const;
+
+    static QString descriptionPath(const QString& folder);
+
+private:
+    QString m_name;
+    QString m_creator;
+    QString m_initiator;
+    QString m_description;
+    QString m_folder;
+    QString m_projectFolder;
+    int m_lockHandle = -1;
+};

@@ -1,0 +1,291 @@
+#include "AppState.h"
+#include "CurrentProject.h"
+#include "DescriptionFile.h"
+#include "ListForm.h"
+#include "PlanProject.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+// The main window's list, selection and settings file, driven through its
+// real widgets.
+class TestListForm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void settingsFile_data();
+    void settingsFile();
+    void settingsFileThatCannotBeOpened();
+    void listsSubFoldersOnly();
+    void selectionLoadsTheProject();
+    void subFolderWithoutDescrKeepsPreviousFields();
+    void missingProjectsFolderGivesEmptyList();
+    void arrowKeysLoadEachEntry();
+    void refreshSelectsRememberedNameIgnoringCase();
+    void refreshFallsBackToFirstEntry();
+    void saveProjectsFolderWritesOneLine();
+    void saveProjectsFolderFailures_data();
+    void saveProjectsFolderFailures();
+    void helpAsksForTopic15();
+    void exitClosesTheWindow();
+};
+
+namespace {
+
+struct Form
+{
+    explicit Form() : form(new ListForm) {}
+    ~Form() { delete form; }
+    template <typename T>
+    T* child(const char* name) const
+    {
+        T* widget = form->findChild<T*>(QLatin1String(name));
+        if (!widget) {
+            qFatal("no widget %s", name);
+        }
+        return widget;
+    }
+    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
+    QStringList entries() const
+    {
+        QStringList names;
+        for (int i = 0; i < list()->count(); ++i) {
+            names.append(list()->item(i)->text());
+        }
+        return names;
+    }
+    QString caption() const { return child<QGroupBox>("CurProjectFrame")->title(); }
+    QString creator() const { return child<QLineEdit>("AuthorName")->text(); }
+    QString initiator() const { return child<QLineEdit>("ProjectInitional")->text(); }
+    QString description() const { return child<QPlainTextEdit>("Description")->toPlainText(); }
+    bool openEnabled() const { return child<QToolButton>("OpenCommand")->isEnabled(); }
+
+    ListForm* form;
+};
+
+} // namespace
+
+void TestListForm::settingsFile_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("folder"); // %P the program folder, %T the test folder
+    QTest::addColumn<QStringList>("messages");
+    const QString def = QStringLiteral("%P/Projects");
+    QTest::newRow("absent") << false << QByteArray() << def << QStringList{};
+    QTest::newRow("one line") << true << QByteArray("%T/Мои проекты\r\n") << "%T/Мои проекты" << QStringList{};
+    QTest::newRow("blanks around") << true << QByteArray("   %T/Other  \r\n") << "%T/Other" << QStringList{};
+    QTest::newRow("tab kept") << true << QByteArray("\t%T/Other\r\n") << "\t%T/Other" << QStringList{};
+    QTest::newRow("several lines") << true << QByteArray("%T/First\r\n%T/Second\r\n") << "%T/First" << QStringList{};
+    QTest::newRow("LF line end") << true << QByteArray("%T/Unix\n") << "%T/Unix" << QStringList{};
+    QTest::newRow("no line end") << true << QByteArray("%T/Bare") << "%T/Bare" << QStringList{};
+    QTest::newRow("CR only") << true << QByteArray("\r") << def << QStringList{};
+    QTest::newRow("blanks only") << true << QByteArray("    \r\n") << def << QStringList{};
+    QTest::newRow("empty file") << true << QByteArray() << def
+                                << QStringList{QStringLiteral("Ошибка чтения файла: %P/ProjectsFolder.cfg")};
+}
+
+void TestListForm::settingsFile()
+{
+    QFETCH(bool, present);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, messages);
+    TestEnvironment env;
+    content.replace("%T", env.dir.path().toUtf8());
+    if (present) {
+        env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"), content);
+    }
+    Form f;
+    const auto expand = [&](QString text) {
+        return text.replace(QLatin1String("%P"), env.programFolder()).replace(QLatin1String("%T"), env.dir.path());
+    };
+    QCOMPARE(AppState::ProjectsFolder(), expand(folder));
+    QCOMPARE(f.child<QLineEdit>("CurFolder")->text(), expand(folder));
+    QStringList expected;
+    for (const QString& m : messages) {
+        expected.append(expand(m));
+    }
+    QCOMPARE(env.messages.messages, expected);
+    // Loading never creates the settings file.
+    QCOMPARE(env.dir.exists(QStringLiteral("program/ProjectsFolder.cfg")), present);
+}
+
+void TestListForm::settingsFileThatCannotBeOpened()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"), "/elsewhere\r\n");
+    env.fileSystem.failOn(FaultyFileSystem::Op::Open, QStringLiteral("ProjectsFolder.cfg"));
+    Form f;
+    QCOMPARE(env.messages.messages,
+             QStringList{QStringLiteral("Ошибка открытия файла: ") + env.programPath(QStringLiteral("ProjectsFolder.cfg"))});
+    QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
+}
+
+void TestListForm::listsSubFoldersOnly()
+{
+    TestEnvironment env;
+    env.dir.makeDir(QStringLiteral("program/Projects/B"));
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    env.dir.makeDir(QStringLiteral("program/Projects/Ёж"));
+    env.dir.makeDir(QStringLiteral("program/Projects/.hidden"));
+    env.dir.writeFile(QStringLiteral("program/Projects/C"));
+    Form f;
+    QCOMPARE(f.entries(), (QStringList{"A", "B", "Ёж"}));
+    QCOMPARE(f.list()->currentRow(), 0);
+    QVERIFY(f.openEnabled());
+}
+
+void TestListForm::selectionLoadsTheProject()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"), QStringLiteral("ООО Заказчик"),
+                        QStringLiteral("Строка 1\r\nСтрока 2"));
+    Form f;
+    QCOMPARE(f.caption(), QStringLiteral("Альфа"));
+    QCOMPARE(f.creator(), QStringLiteral("Иванов"));
+    QCOMPARE(f.initiator(), QStringLiteral("ООО Заказчик"));
+    QCOMPARE(f.description(), QStringLiteral("Строка 1\nСтрока 2"));
+    QCOMPARE(CurrentProject::get()->folder(), env.projectsFolder() + QStringLiteral("/Альфа"));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestListForm::subFolderWithoutDescrKeepsPreviousFields()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("creator A"), QStringLiteral("init A"),
+                        QStringLiteral("desc A"));
+    env.dir.makeDir(QStringLiteral("program/Projects/B"));
+    Form f;
+    f.list()->setCurrentRow(1);
+    QCOMPARE(env.messages.messages,
+             QStringList{env.projectsFolder() + QStringLiteral("/B\r не является проектом программы Ardenta !")});
+    QCOMPARE(f.caption(), QStringLiteral("B"));
+    QCOMPARE(f.creator(), QStringLiteral("creator A"));
+    QCOMPARE(f.initiator(), QStringLiteral("init A"));
+    QCOMPARE(f.description(), QStringLiteral("desc A"));
+    QVERIFY(f.openEnabled());
+}
+
+void TestListForm::missingProjectsFolderGivesEmptyList()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"), env.dir.path(QStringLiteral("gone")).toUtf8() + "\r\n");
+    Form f;
+    QCOMPARE(f.list()->count(), 0);
+    QVERIFY(!f.openEnabled());
+    QVERIFY(!f.child<QToolButton>("DelCommand")->isEnabled());
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(f.caption(), QStringLiteral("Текущий проект"));
+}
+
+void TestListForm::arrowKeysLoadEachEntry()
+{
+    TestEnvironment env;
+    for (const char* name : {"P1", "P2", "P3"}) {
+        env.dir.makeProject(QStringLiteral("program/Projects/") + QLatin1String(name),
+                            QStringLiteral("creator ") + QLatin1String(name));
+    }
+    Form f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form));
+    f.list()->setFocus();
+    QTest::keyClick(f.list(), Qt::Key_Down);
+    QCOMPARE(f.caption(), QStringLiteral("P2"));
+    QCOMPARE(f.creator(), QStringLiteral("creator P2"));
+    QTest::keyClick(f.list(), Qt::Key_Down);
+    QCOMPARE(f.creator(), QStringLiteral("creator P3"));
+    QTest::keyClick(f.list(), Qt::Key_Up);
+    QCOMPARE(f.caption(), QStringLiteral("P2"));
+    QCOMPARE(CurrentProject::get()->Name(), QStringLiteral("P2"));
+}
+
+void TestListForm::refreshSelectsRememberedNameIgnoringCase()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"));
+    env.dir.makeProject(QStringLiteral("program/Projects/Бета"), QStringLiteral("beta creator"));
+    Form f;
+    CurrentProject::get()->setName(QStringLiteral("БЕТА"));
+    f.form->RefreshProjectList();
+    QCOMPARE(f.list()->currentItem()->text(), QStringLiteral("Бета"));
+    QCOMPARE(f.creator(), QStringLiteral("beta creator"));
+    // Emptying the list on the way ran no load of its own.
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestListForm::refreshFallsBackToFirstEntry()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("a"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"));
+    Form f;
+    f.list()->setCurrentRow(1);
+    QDir(env.projectsFolder() + QStringLiteral("/B")).removeRecursively();
+    f.form->RefreshProjectList();
+    QCOMPARE(f.entries(), QStringList{"A"});
+    QCOMPARE(f.caption(), QStringLiteral("A"));
+    QCOMPARE(f.creator(), QStringLiteral("a"));
+}
+
+void TestListForm::saveProjectsFolderWritesOneLine()
+{
+    TestEnvironment env;
+    Form f;
+    AppState::setProjectsFolder(QStringLiteral("/data/Проекты/"));
+    f.form->SaveProjectsFolder();
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/ProjectsFolder.cfg")), QByteArray("/data/Проекты/\r\n"));
+}
+
+void TestListForm::saveProjectsFolderFailures_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cannot open") << int(FaultyFileSystem::Op::OpenWrite) << "Ошибка открытия файла: ";
+    QTest::newRow("cannot write") << int(FaultyFileSystem::Op::Write) << "Ошибка записи в файл: ";
+}
+
+void TestListForm::saveProjectsFolderFailures()
+{
+    QFETCH(int, op);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    Form f;
+    env.fileSystem.failOn(FaultyFileSystem::Op(op), QStringLiteral("ProjectsFolder.cfg"));
+    AppState::setProjectsFolder(QStringLiteral("/new"));
+    f.form->SaveProjectsFolder();
+    QCOMPARE(env.messages.messages, QStringList{message + env.programPath(QStringLiteral("ProjectsFolder.cfg"))});
+    QCOMPARE(AppState::ProjectsFolder(), QStringLiteral("/new"));
+}
+
+void TestListForm::helpAsksForTopic15()
+{
+    TestEnvironment env;
+    Form f;
+    QTest::mouseClick(f.child<QToolButton>("HelpCommand"), Qt::LeftButton);
+    QCOMPARE(env.help.requests, (QList<QPair<QString, int>>{{env.programPath(QStringLiteral("orla.hlp")), 15}}));
+}
+
+void TestListForm::exitClosesTheWindow()
+{
+    TestEnvironment env;
+    Form f;
+    f.form->show();
+    QSignalSpy closed(f.form, &ListForm::closed);
+    QTest::mouseClick(f.child<QToolButton>("ExitCommand"), Qt::LeftButton);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!f.form->isVisible());
+    f.form->show();
+    f.form->close(); // the close box
+    QCOMPARE(closed.count(), 2);
+}
+
+QTEST_MAIN(TestListForm)
+#include "tst_listform.moc"

@@ -1,0 +1,374 @@
+#include "AppState.h"
+#include "DescriptionFile.h"
+#include "FileHandle.h"
+#include "PlanProject.h"
+#include "TestEnvironment.h"
+
+#include <QTest>
+
+class TestPlanProject : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void storesTheExampleByteForByte();
+    void emptyRecordIsEightZeroBytes();
+    void roundTripsCyrillicAndLineBreaks();
+    void loadTakesTheFolderName();
+    void loadRefusesFolderWithoutDescr_data();
+    void loadRefusesFolderWithoutDescr();
+    void loadFailsWhenDescrIsHeld();
+    void damagedFilesLoadWhatIsWhole_data();
+    void damagedFilesLoadWhatIsWhole();
+    void saveRemovesLeftoverTemporary();
+    void saveFailures_data();
+    void saveFailures();
+    void failedWriteKeepsOldDescr();
+    void saveWithoutOneStepReplaceDeletesFirst();
+    void saveRefusesUnstorableFields_data();
+    void saveRefusesUnstorableFields();
+    void unstorableNameIsWrittenWithQuestionMarks();
+    void saveWithoutFolderWritesNothing();
+    void projectNameFromPath_data();
+    void projectNameFromPath();
+    void checkAndLocks();
+    void copyTakesTheFiveFields();
+};
+
+namespace {
+void fill(PlanProject& p, const QString& folder, const QString& name, const QString& creator,
+          const QString& initiator, const QString& description)
+{
+    p.setFolder(folder);
+    p.setName(name);
+    p.setCreator(creator);
+    p.setInitiator(initiator);
+    p.setDescription(description);
+}
+} // namespace
+
+void TestPlanProject::storesTheExampleByteForByte()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeDir(QStringLiteral("Plan"));
+    PlanProject p;
+    fill(p, folder, QStringLiteral("Plan"), QString(), QStringLiteral("X"), QStringLiteral("ab"));
+    QVERIFY(p.SaveProject());
+    QCOMPARE(env.dir.readFile(QStringLiteral("Plan/descr")),
+             QByteArray::fromHex("04 00 50 6C 61 6E 00 00 01 00 58 02 00 61 62"));
+    QVERIFY(!env.dir.exists(QStringLiteral("Plan/descr.tmp")));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestPlanProject::emptyRecordIsEightZeroBytes()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeDir(QStringLiteral("Empty"));
+    PlanProject p;
+    p.setFolder(folder);
+    QVERIFY(p.SaveProject());
+    QCOMPARE(env.dir.readFile(QStringLiteral("Empty/descr")), QByteArray(8, '\0'));
+    PlanProject back;
+    QVERIFY(back.LoadProject(folder, false));
+    QCOMPARE(back.Name(), QStringLiteral("Empty"));
+    QVERIFY(back.Creator().isEmpty() && back.Initiator().isEmpty() && back.Description().isEmpty());
+}
+
+void TestPlanProject::roundTripsCyrillicAndLineBreaks()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeDir(QStringLiteral("Проект"));
+    PlanProject p;
+    const QString description = QStringLiteral("Первая строка\r\nвторая строка\r\n\r\nконец");
+    fill(p, folder, QStringLiteral("Проект"), QStringLiteral(" Иванов И.И. "), QStringLiteral("ООО «Ромашка»"),
+         description);
+    QVERIFY(p.SaveProject());
+    const QByteArray bytes = env.dir.readFile(QStringLiteral("Проект/descr"));
+    // One byte per character: the size is 8 plus the four lengths.
+    QCOMPARE(bytes.size(), 8 + 6 + 13 + 13 + description.size());
+    QCOMPARE(bytes.mid(2, 6), QByteArray("\xCF\xF0\xEE\xE5\xEA\xF2"));
+
+    PlanProject back;
+    QVERIFY(back.LoadProject(folder, false));
+    QCOMPARE(back.Creator(), QStringLiteral(" Иванов И.И. "));
+    QCOMPARE(back.Initiator(), QStringLiteral("ООО «Ромашка»"));
+    QCOMPARE(back.Description(), description);
+    QCOMPARE(back.folder(), folder);
+}
+
+void TestPlanProject::loadTakesTheFolderName()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeDir(QStringLiteral("Alpha"));
+    env.dir.writeFile(QStringLiteral("Alpha/descr"),
+                      DescriptionFile::encode({QStringLiteral("Stored"), QStringLiteral("c"), {}, {}}));
+    PlanProject p;
+    QVERIFY(p.LoadProject(folder, false));
+    QCOMPARE(p.Name(), QStringLiteral("Alpha"));
+    QCOMPARE(p.Creator(), QStringLiteral("c"));
+}
+
+void TestPlanProject::loadRefusesFolderWithoutDescr_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("no descr") << "";
+    QTest::newRow("descr is a folder") << "dir";
+    QTest::newRow("missing folder") << "missing";
+}
+
+void TestPlanProject::loadRefusesFolderWithoutDescr()
+{
+    QFETCH(QString, setup);
+    TestEnvironment env;
+    QString folder = env.dir.path(QStringLiteral("Sub"));
+    if (setup != QLatin1String("missing")) {
+        env.dir.makeDir(QStringLiteral("Sub"));
+    }
+    if (setup == QLatin1String("dir")) {
+        env.dir.makeDir(QStringLiteral("Sub/descr"));
+    }
+    PlanProject p;
+    fill(p, QStringLiteral("/before"), QStringLiteral("Before"), QStringLiteral("c"), QStringLiteral("i"),
+         QStringLiteral("d"));
+    QVERIFY(!p.LoadProject(folder, false));
+    QCOMPARE(env.messages.messages, QStringList{folder + QStringLiteral("\r не является проектом программы Ardenta !")});
+    QCOMPARE(p.folder(), QStringLiteral("/before"));
+    QCOMPARE(p.Name(), QStringLiteral("Before"));
+    QCOMPARE(p.Creator(), QStringLiteral("c"));
+}
+
+void TestPlanProject::loadFailsWhenDescrIsHeld()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("Held"), QStringLiteral("new creator"));
+    PlanProject p;
+    fill(p, QStringLiteral("/old"), QStringLiteral("Old"), QStringLiteral("old creator"), {}, {});
+    std::unique_ptr<FileHandle> other =
+        env.fileSystem.open(folder + QStringLiteral("/descr"), FileSystem::OpenMode::ReadExclusive);
+    QVERIFY(other);
+    QVERIFY(!p.LoadProject(folder, false));
+    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не удается открыть файл ") + folder + QStringLiteral("/descr")});
+    // The folder is already the new one; the other fields are those from before.
+    QCOMPARE(p.folder(), folder);
+    QCOMPARE(p.Name(), QStringLiteral("Old"));
+    QCOMPARE(p.Creator(), QStringLiteral("old creator"));
+}
+
+void TestPlanProject::damagedFilesLoadWhatIsWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("fields"); // creator, initiator, description
+    QTest::newRow("zero bytes") << QByteArray() << QStringList{{}, {}, {}};
+    QTest::newRow("one byte") << QByteArray("\x01", 1) << QStringList{{}, {}, {}};
+    QTest::newRow("name count past end") << QByteArray::fromHex("ff 00 41 42") << QStringList{{}, {}, {}};
+    QTest::newRow("creator cut short") << QByteArray::fromHex("01 00 4e 05 00 41 42") << QStringList{{}, {}, {}};
+    QTest::newRow("negative count") << QByteArray::fromHex("00 00 ff ff 41 01 00 42") << QStringList{{}, {}, {}};
+    QTest::newRow("huge count") << QByteArray::fromHex("00 00 02 00 41 42 ff 7f 43") << QStringList{"AB", {}, {}};
+    QTest::newRow("description missing") << QByteArray::fromHex("00 00 01 00 41 01 00 42")
+                                         << QStringList{"A", "B", {}};
+    QTest::newRow("trailing junk ignored") << QByteArray::fromHex("00 00 01 00 41 01 00 42 01 00 43 99 99")
+                                           << QStringList{"A", "B", "C"};
+}
+
+void TestPlanProject::damagedFilesLoadWhatIsWhole()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, fields);
+    TestEnvironment env;
+    const QString folder = env.dir.makeDir(QStringLiteral("Damaged"));
+    env.dir.writeFile(QStringLiteral("Damaged/descr"), bytes);
+    PlanProject p;
+    fill(p, {}, {}, QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));
+    QVERIFY(p.LoadProject(folder, false));
+    QCOMPARE(p.Name(), QStringLiteral("Damaged"));
+    QCOMPARE((QStringList{p.Creator(), p.Initiator(), p.Description()}), fields);
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestPlanProject::saveRemovesLeftoverTemporary()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
+    env.dir.writeFile(QStringLiteral("P/descr.tmp"), "leftover from a failed save");
+    PlanProject p;
+    fill(p, folder, QStringLiteral("P"), QStringLiteral("new"), {}, {});
+    QVERIFY(p.SaveProject());
+    QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
+    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr"))).creator, QStringLiteral("new"));
+}
+
+void TestPlanProject::saveFailures_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("leftover");
+    QTest::addColumn<QString>("message"); // %T the temporary, %D descr
+    QTest::addColumn<QByteArray>("descrAfter");
+    const QByteArray old = DescriptionFile::encode({QStringLiteral("P"), QStringLiteral("old"), {}, {}});
+    using Op = FaultyFileSystem::Op;
+    QTest::newRow("leftover cannot be deleted") << int(Op::RemoveFile) << "descr.tmp" << true
+                                                << "Не удается удалить файл %T" << old;
+    QTest::newRow("temporary cannot be created") << int(Op::OpenWrite) << "descr.tmp" << false
+                                                 << "Не удается создать файл %D" << old;
+    QTest::newRow("write fails") << int(Op::Write) << "descr.tmp" << false << "Не удается записать файл %D" << old;
+    QTest::newRow("flush fails") << int(Op::Sync) << "descr.tmp" << false << "Не удается записать файл %D" << old;
+    QTest::newRow("close fails") << int(Op::Close) << "descr.tmp" << false << "Не удается записать файл %D" << old;
+    QTest::newRow("rename fails") << int(Op::ReplaceFile) << "descr" << false
+                                  << "Не удается переименовать файл %T в %D" << old;
+}
+
+void TestPlanProject::saveFailures()
+{
+    QFETCH(int, op);
+    QFETCH(QString, suffix);
+    QFETCH(bool, leftover);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, descrAfter);
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
+    if (leftover) {
+        env.dir.writeFile(QStringLiteral("P/descr.tmp"), "leftover");
+    }
+    env.fileSystem.failOn(FaultyFileSystem::Op(op), suffix);
+    PlanProject p;
+    fill(p, folder, QStringLiteral("P"), QStringLiteral("new"), {}, {});
+    QVERIFY(!p.SaveProject());
+    const QString temp = folder + QStringLiteral("/descr.tmp");
+    const QString descr = folder + QStringLiteral("/descr");
+    message.replace(QLatin1String("%T"), temp).replace(QLatin1String("%D"), descr);
+    QCOMPARE(env.messages.messages, QStringList{message});
+    QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), descrAfter);
+    QCOMPARE(p.Creator(), QStringLiteral("new")); // a save changes no field
+}
+
+void TestPlanProject::failedWriteKeepsOldDescr()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
+    env.fileSystem.failOn(FaultyFileSystem::Op::Write, QStringLiteral("descr.tmp"));
+    PlanProject p;
+    fill(p, folder, QStringLiteral("P"), QString(1000, QLatin1Char('n')), {}, {});
+    QVERIFY(!p.SaveProject());
+    // The half-written temporary is gone, the old description whole.
+    QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
+    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr"))).creator, QStringLiteral("old"));
+}
+
+void TestPlanProject::saveWithoutOneStepReplaceDeletesFirst()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
+    env.fileSystem.setReplacesInOneStep(false);
+    env.fileSystem.failOn(FaultyFileSystem::Op::RemoveFile, QStringLiteral("/descr"));
+    PlanProject p;
+    fill(p, folder, QStringLiteral("P"), QStringLiteral("new"), {}, {});
+    QVERIFY(!p.SaveProject());
+    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не удается удалить файл ") + folder + QStringLiteral("/descr")});
+    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr.tmp"))).creator, QStringLiteral("new"));
+}
+
+void TestPlanProject::saveRefusesUnstorableFields_data()
+{
+    QTest::addColumn<QString>("creator");
+    QTest::addColumn<QString>("initiator");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("creator accent") << "Café" << "" << ""
+                                    << "Имя разработчика проекта содержит символы, которые нельзя сохранить";
+    QTest::newRow("initiator emoji") << "" << "📈" << ""
+                                     << "Имя инициатора проекта содержит символы, которые нельзя сохранить";
+    QTest::newRow("description cjk") << "" << "" << "計画"
+                                     << "Описание проекта содержит символы, которые нельзя сохранить";
+    QTest::newRow("description too long") << "" << "" << QString(32768, QLatin1Char('a'))
+                                          << "Описание проекта длиннее 32767 символов";
+    QTest::newRow("creator too long") << QString(40000, QChar(0x0416)) << "" << ""
+                                      << "Имя разработчика проекта длиннее 32767 символов";
+}
+
+void TestPlanProject::saveRefusesUnstorableFields()
+{
+    QFETCH(QString, creator);
+    QFETCH(QString, initiator);
+    QFETCH(QString, description);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
+    const QByteArray before = env.dir.readFile(QStringLiteral("P/descr"));
+    PlanProject p;
+    fill(p, folder, QStringLiteral("P"), creator, initiator, description);
+    QVERIFY(!p.SaveProject());
+    QCOMPARE(env.messages.messages, QStringList{message});
+    QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), before);
+    QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
+}
+
+void TestPlanProject::unstorableNameIsWrittenWithQuestionMarks()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeDir(QStringLiteral("Café"));
+    PlanProject p;
+    fill(p, folder, QStringLiteral("Café"), QStringLiteral("Ж"), {}, {});
+    QVERIFY(p.SaveProject());
+    QCOMPARE(env.dir.readFile(QStringLiteral("Café/descr")), QByteArray::fromHex("04 00 43 61 66 3f 01 00 c6 00 00 00 00"));
+    PlanProject back;
+    QVERIFY(back.LoadProject(folder, false));
+    QCOMPARE(back.Name(), QStringLiteral("Café"));
+}
+
+void TestPlanProject::saveWithoutFolderWritesNothing()
+{
+    TestEnvironment env;
+    PlanProject p;
+    p.setName(QStringLiteral("x"));
+    QVERIFY(!p.SaveProject());
+    QVERIFY(env.fileSystem.copiedTo.isEmpty());
+    QVERIFY(!QFile::exists(QStringLiteral("/descr")) && !QFile::exists(QStringLiteral("/descr.tmp")));
+}
+
+void TestPlanProject::projectNameFromPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("path") << "/home/u/Projects/Alpha" << "Alpha";
+    QTest::newRow("bare name") << "Alpha" << "Alpha";
+    QTest::newRow("trailing separator") << "/home/u/Projects/" << "";
+    QTest::newRow("backslash is no separator") << "/p/a\\b" << "a\\b";
+    QTest::newRow("doubled separator") << "/p//Beta" << "Beta";
+}
+
+void TestPlanProject::projectNameFromPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    PlanProject p;
+    QCOMPARE(p.ProjectNameFromPath(path), name);
+}
+
+void TestPlanProject::checkAndLocks()
+{
+    TestEnvironment env;
+    PlanProject p;
+    QVERIFY(!p.Check(true));
+    QVERIFY(env.messages.messages.isEmpty());
+    QVERIFY(!p.Check(false));
+    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не задано имя проекта!")});
+    p.setName(QStringLiteral(" "));
+    QVERIFY(p.Check(false));
+    QVERIFY(!p.IsProjectLocked(QStringLiteral("/does/not/exist")));
+    QVERIFY(p.LockProject(QStringLiteral("/does/not/exist")));
+    QVERIFY(p.UnLockProject(QStringLiteral("/does/not/exist")));
+}
+
+void TestPlanProject::copyTakesTheFiveFields()
+{
+    PlanProject src;
+    fill(src, QStringLiteral("/f"), QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("i"), QStringLiteral("d"));
+    src.setProjectFolder(QStringLiteral("free"));
+    PlanProject p;
+    p.Copy(src);
+    QCOMPARE((QStringList{p.folder(), p.Name(), p.Creator(), p.Initiator(), p.Description()}),
+             (QStringList{"/f", "n", "c", "i", "d"}));
+    QVERIFY(p.ProjectFolder().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPlanProject)
+#include "tst_planproject.moc"

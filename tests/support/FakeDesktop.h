@@ -1,0 +1,46 @@
+#pragma once
+
+#include "DocumentOpener.h"
+#include "FolderBrowser.h"
+#include "WindowFinder.h"
+
+#include <QStringList>
+
+// Scripted answers of the desktop shell, the window list and the folder browser.
+class FakeDocumentOpener : public DocumentOpener
+{
+public:
+    int openDocument(const QString& path) override
+    {
+        opened.append(path);
+        return result;
+    }
+    int result = Started;
+    QStringList opened;
+};
+
+class FakeWindowFinder : public WindowFinder
+{
+public:
+    bool spreadsheetWindowExists() override
+    {
+        ++asked;
+        return spreadsheetOpen;
+    }
+    bool spreadsheetOpen = false;
+    int asked = 0;
+};
+
+class FakeFolderBrowser : public FolderBrowser
+{
+public:
+    QString browseForFolder(QWidget* parent, const QString& title) override
+    {
+        parents.append(parent);
+        titles.append(title);
+        return answer;
+    }
+    QString answer; // empty: the user cancels
+    QList<QWidget*> parents;
+    QStringList titles;
+};

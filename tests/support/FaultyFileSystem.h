@@ -1,0 +1,52 @@
+#pragma once
+
+#include "unix/UnixFileSystem.h"
+
+#include <QList>
+#include <QString>
+
+// The real file system, with failures injected for chosen operations on
+// paths that end with a chosen text.
+class FaultyFileSystem : public UnixFileSystem
+{
+public:
+    enum class Op {
+        MakeDirectory,
+        RemoveDirectory,
+        RemoveFile,
+        CopyFile,
+        ReplaceFile,
+        Open,      // any mode
+        OpenWrite, // Write and WriteExclusive only
+        Write,     // writes through handles of matching paths
+        Sync,
+        Close,
+    };
+
+    void failOn(Op op, const QString& pathSuffix) { m_faults.append({op, pathSuffix}); }
+    void clearFaults() { m_faults.clear(); }
+    void setReplacesInOneStep(bool value) { m_oneStep = value; }
+
+    // Paths passed to each operation, for tests that check what was touched.
+    QStringList removedFiles;
+    QStringList copiedTo;
+
+    bool makeDirectory(const QString& path) override;
+    bool removeDirectory(const QString& path) override;
+    bool removeFile(const QString& path) override;
+    bool copyFile(const QString& from, const QString& to) override;
+    bool replaceFile(const QString& from, const QString& to) override;
+    bool replacesInOneStep() const override { return m_oneStep; }
+    std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) override;
+
+    bool fails(Op op, const QString& path) const;
+
+private:
+    struct Fault
+    {
+        Op op;
+        QString suffix;
+    };
+    QList<Fault> m_faults;
+    bool m_oneStep = true;
+};

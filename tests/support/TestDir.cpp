@@ -1,0 +1,51 @@
+#include "TestDir.h"
+
+#include "DescriptionFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+TestDir::TestDir()
+{
+    QVERIFY2(m_dir.isValid(), "temporary folder could not be made");
+}
+
+QString TestDir::makeDir(const QString& relative) const
+{
+    const QString full = path(relative);
+    QDir().mkpath(full);
+    return full;
+}
+
+QString TestDir::writeFile(const QString& relative, const QByteArray& content) const
+{
+    const QString full = path(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(content);
+    }
+    return full;
+}
+
+QByteArray TestDir::readFile(const QString& relative) const
+{
+    QFile file(path(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool TestDir::exists(const QString& relative) const
+{
+    return QFileInfo::exists(path(relative)) || QFileInfo(path(relative)).isSymLink();
+}
+
+QString TestDir::makeProject(const QString& relative, const QString& creator, const QString& initiator,
+                             const QString& description) const
+{
+    const QString folder = makeDir(relative);
+    writeFile(relative + QStringLiteral("/descr"),
+              DescriptionFile::encode({QFileInfo(folder).fileName(), creator, initiator, description}));
+    return folder;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary folder that tests fill with files and folders by relative path.
+class TestDir
+{
+public:
+    TestDir();
+
+    QString path() const { return m_dir.path(); }
+    QString path(const QString& relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+
+    // Creates the folder and its missing parents; returns its full path.
+    QString makeDir(const QString& relative) const;
+    // Writes the file (parents made as needed); returns its full path.
+    QString writeFile(const QString& relative, const QByteArray& content = QByteArray()) const;
+    QByteArray readFile(const QString& relative) const;
+    bool exists(const QString& relative) const;
+    // A project folder with a description file of the given fields.
+    QString makeProject(const QString& relative, const QString& creator = QString(),
+                        const QString& initiator = QString(), const QString& description = QString()) const;
+
+private:
+    QTemporaryDir m_dir;
+};

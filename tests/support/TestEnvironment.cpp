@@ -1,0 +1,34 @@
+#include "TestEnvironment.h"
+
+#include "AppState.h"
+#include "CurrentProject.h"
+#include "Platform.h"
+
+TestEnvironment::TestEnvironment()
+{
+    dir.makeDir(QStringLiteral("program/Config"));
+    dir.makeDir(QStringLiteral("program/Projects"));
+    AppState::setProgramFolder(programFolder());
+    AppState::resetToDefaults();
+    CurrentProject::reset();
+    Platform::setFileSystem(&fileSystem);
+    Platform::setMessages(&messages);
+    Platform::setHelp(&help);
+    Platform::setLauncher(&launcher);
+    Platform::setDocumentOpener(&documentOpener);
+    Platform::setWindowFinder(&windowFinder);
+    Platform::setFolderBrowser(&folderBrowser);
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    Platform::setFileSystem(nullptr);
+    Platform::setMessages(nullptr);
+    Platform::setHelp(nullptr);
+    Platform::setLauncher(nullptr);
+    Platform::setDocumentOpener(nullptr);
+    Platform::setWindowFinder(nullptr);
+    Platform::setFolderBrowser(nullptr);
+    CurrentProject::reset();
+    AppState::setProgramFolder(QString());
+}
