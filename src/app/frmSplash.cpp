@@ -45,7 +45,7 @@ void fitToText(QLabel* label)
 } // namespace
 
 frmSplash::frmSplash(QWidget* parent)
-    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     using Twips::rect;
     setObjectName(QStringLiteral("frmSplash"));

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void ignoresClicksOnLabelsAndPicture_data();
     void ignoresClicksOnLabelsAndPicture();
     void closesAfterTheTimer();
+    void modalShowingEndsOnKey();
 };
 
 namespace {
@@ -131,6 +132,17 @@ void TestSplash::closesAfterTheTimer()
     timer->start(1);
     QTRY_VERIFY(!splash.isVisible());
     verifyClosed(splash);
+}
+
+void TestSplash::modalShowingEndsOnKey()
+{
+    frmSplash splash;
+    QTimer::singleShot(0, &splash, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(&splash, &press);
+    });
+    QCOMPARE(splash.exec(), int(QDialog::Accepted));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestSplash)
