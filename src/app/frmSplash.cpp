@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -63,7 +64,7 @@ frmSplash::frmSplash(QWidget* parent)
 
     auto* logo = new QLabel(m_frame1);
     logo->setObjectName(QStringLiteral("imgLogo"));
-    logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
+    logo->setPixmap(QIcon(QStringLiteral(":/images/logo.png")).pixmap(Twips::rect(0, 0, 4275, 2445).size()));
     logo->setScaledContents(true);
     logo->setFrameShape(QFrame::Box);
     logo->setGeometry(rect(120, 1080, 4275, 2445));

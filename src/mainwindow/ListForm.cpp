@@ -46,7 +46,8 @@ QLabel* makePicture(QWidget* parent, const char* name, const QString& resource, 
 {
     auto* picture = new QLabel(parent);
     picture->setObjectName(QLatin1String(name));
-    picture->setPixmap(QPixmap(resource));
+    // Through QIcon, so a high-DPI screen gets the @2x picture.
+    picture->setPixmap(QIcon(resource).pixmap(geometry.size()));
     picture->setScaledContents(true);
     picture->setGeometry(geometry);
     if (border) {
