@@ -119,7 +119,10 @@ void ListForm::buildWindow()
 
     const QFont smallFont = DesignFonts::msSansSerif(7.8, true);
     const QFont largeFont = DesignFonts::msSansSerif(9.6, true);
-    const QPalette plain = palette();
+    // The frame's caption colour must not reach the controls inside it, so
+    // they name their text colour themselves.
+    QPalette plain = palette();
+    plain.setColor(QPalette::WindowText, plain.color(QPalette::WindowText));
 
     m_curProjectFrame = makeFrame(this, "CurProjectFrame", QStringLiteral("Текущий проект"),
                                   rect(120, 120, 4815, 4455));

@@ -11,6 +11,8 @@ QFont DesignFonts::msSansSerif(qreal pointSize, bool bold)
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(pointSize);
     font.setBold(bold);
+    // Set explicitly, so a font is never italic because its container's is.
+    font.setItalic(false);
     return font;
 }
 
