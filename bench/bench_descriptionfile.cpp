@@ -13,7 +13,8 @@ DescriptionFile::Fields sampleFields(int descriptionLength)
         description += QStringLiteral("Строительство склада, срок окупаемости 3 года.\r\n");
     }
     description.truncate(descriptionLength);
-    return {QStringLiteral("Склад"), QStringLiteral("Иванов И.И."), QStringLiteral("ООО «Ромашка»"), description};
+    return {QStringLiteral("Склад"), QStringLiteral("Иванов И.И."), QStringLiteral("ООО «Ромашка»"),
+            description};
 }
 
 // Baseline: copying as many bytes as the file holds.

@@ -17,7 +17,10 @@ QString AppState::applicationTitle()
 
 QString AppState::versionText()
 {
-    return QStringLiteral("Версия %1.%2.%3").arg(ARDENTA_VERSION_MAJOR).arg(ARDENTA_VERSION_MINOR).arg(ARDENTA_VERSION_PATCH);
+    return QStringLiteral("Версия %1.%2.%3")
+        .arg(ARDENTA_VERSION_MAJOR)
+        .arg(ARDENTA_VERSION_MINOR)
+        .arg(ARDENTA_VERSION_PATCH);
 }
 
 QString AppState::programFolder()

@@ -7,13 +7,15 @@
 class OneLineFile
 {
 public:
-    enum class ReadStatus {
+    enum class ReadStatus
+    {
         Absent,     // no regular, visible file of that path
         OpenFailed, // present but cannot be opened
         Empty,      // the file holds no byte at all
         Ok,
     };
-    enum class WriteStatus {
+    enum class WriteStatus
+    {
         OpenFailed,
         WriteFailed,
         Ok,

@@ -18,7 +18,8 @@ bool SharedRoutines::ProjectExists(const QString& name)
     // "." and ".." are not skipped: they are folders of every projects folder.
     const QStringList names = fs.entries(folder + FileSystem::separator());
     for (const QString& entry : names) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0 && fs.isDirectory(FileSystem::join(folder, entry))) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 &&
+            fs.isDirectory(FileSystem::join(folder, entry))) {
             return true;
         }
     }

@@ -16,7 +16,8 @@
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, const QRect& geometry)
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
+                  const QRect& geometry)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -45,8 +46,7 @@ void fitToText(QLabel* label)
 
 } // namespace
 
-frmSplash::frmSplash(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
+frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     using Twips::rect;
     setObjectName(QStringLiteral("frmSplash"));
@@ -74,8 +74,8 @@ frmSplash::frmSplash(QWidget* parent)
     m_lblProductName->setAlignment(Qt::AlignRight | Qt::AlignTop);
     setTextColour(m_lblProductName, QColor(128, 0, 0));
 
-    auto* platform = makeLabel(m_frame1, "lblPlatform", QStringLiteral("Для Linux"), DesignFonts::arial(15.6, true),
-                               rect(4680, 1560, 2370, 360));
+    auto* platform = makeLabel(m_frame1, "lblPlatform", QStringLiteral("Для Linux"),
+                               DesignFonts::arial(15.6, true), rect(4680, 1560, 2370, 360));
     m_lblVersion = makeLabel(m_frame1, "lblVersion", QStringLiteral("Version"), DesignFonts::arial(12, true),
                              rect(4680, 2220, 2340, 288));
     auto* copyright = makeLabel(m_frame1, "lblCopyright", QStringLiteral("© 2026 Ardenta"),
@@ -84,9 +84,9 @@ frmSplash::frmSplash(QWidget* parent)
     auto* company = makeLabel(m_frame1, "lblCompany", QStringLiteral("Разработка: команда Ardenta"),
                               DesignFonts::arial(7.8, true), rect(4560, 3300, 2412, 252));
     setTextColour(company, QColor(64, 0, 0));
-    auto* warning = makeLabel(m_frame1, "lblWarning",
-                              QStringLiteral("Программа защищена законом об авторском праве."),
-                              DesignFonts::arial(9, false), rect(48, 3696, 6996, 192));
+    auto* warning =
+        makeLabel(m_frame1, "lblWarning", QStringLiteral("Программа защищена законом об авторском праве."),
+                  DesignFonts::arial(9, false), rect(48, 3696, 6996, 192));
     warning->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     warning->setMinimumHeight(warning->sizeHint().height());
     warning->resize(warning->width(), warning->sizeHint().height());
@@ -165,9 +165,9 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched != m_frame1
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
-            || event->type() == QEvent::MouseButtonDblClick)) {
+    if (watched != m_frame1 &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick)) {
         return true;
     }
     return QDialog::eventFilter(watched, event);

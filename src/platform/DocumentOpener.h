@@ -8,7 +8,8 @@
 class DocumentOpener
 {
 public:
-    enum Result : int {
+    enum Result : int
+    {
         FileNotFound = 2,
         NoAssociation = 31,
         OtherFailure = 0,

@@ -13,7 +13,8 @@ class FileHandle;
 class FileSystem
 {
 public:
-    enum class OpenMode {
+    enum class OpenMode
+    {
         Read,           // existing file, shared
         ReadExclusive,  // existing file, no other process may hold it exclusively
         Write,          // created or cut to length zero

@@ -21,7 +21,8 @@ public:
 
     // The message to show when creator, initiator or description cannot be
     // stored whole; empty text when all three can.
-    static QString unstorableField(const QString& creator, const QString& initiator, const QString& description);
+    static QString unstorableField(const QString& creator, const QString& initiator,
+                                   const QString& description);
 
     // The file's bytes. The fields must pass unstorableField; characters of the
     // name that the code page cannot hold become "?".

@@ -31,16 +31,17 @@ bool PlanProject::CreateProjectFolder(const QString& ProjectPath, const QString&
     FileSystem& fs = Platform::fileSystem();
     const QString source = SrcProjectPath.isEmpty() ? AppState::ConfigFolder() : SrcProjectPath;
     if (!fs.makeDirectory(ProjectPath)) {
-        SharedRoutines::ShowMessage(QStringLiteral("Не могу создать папку ") + ProjectPath + QStringLiteral("\r\n")
-                                    + QStringLiteral("Нет доступа или имя проекта содержит недопустимые, ")
-                                    + QStringLiteral("\r\n")
-                                    + QStringLiteral("с точки зрения операционной системы, символы."));
+        SharedRoutines::ShowMessage(
+            QStringLiteral("Не могу создать папку ") + ProjectPath + QStringLiteral("\r\n") +
+            QStringLiteral("Нет доступа или имя проекта содержит недопустимые, ") + QStringLiteral("\r\n") +
+            QStringLiteral("с точки зрения операционной системы, символы."));
         return false;
     }
     for (const QString& file : fs.files(source)) {
         if (!fs.copyFile(FileSystem::join(source, file), FileSystem::join(ProjectPath, file))) {
-            SharedRoutines::ShowMessage(QStringLiteral("Не могу скопировать ") + file + QStringLiteral(" из папки ")
-                                        + source + QStringLiteral(" в папку ") + ProjectPath);
+            SharedRoutines::ShowMessage(QStringLiteral("Не могу скопировать ") + file +
+                                        QStringLiteral(" из папки ") + source + QStringLiteral(" в папку ") +
+                                        ProjectPath);
             return false;
         }
     }
@@ -96,8 +97,8 @@ bool PlanProject::SaveProject()
         return false;
     }
     if (!fs.replaceFile(temp, target)) {
-        SharedRoutines::ShowMessage(QStringLiteral("Не удается переименовать файл ") + temp + QStringLiteral(" в ")
-                                    + target);
+        SharedRoutines::ShowMessage(QStringLiteral("Не удается переименовать файл ") + temp +
+                                    QStringLiteral(" в ") + target);
         return false;
     }
     return true;
@@ -112,8 +113,8 @@ bool PlanProject::LoadProject(const QString& ProjectName, bool DoLock)
 {
     Q_UNUSED(DoLock);
     if (!IsFolderIsProject(ProjectName)) {
-        SharedRoutines::ShowMessage(ProjectName + QStringLiteral("\r")
-                                    + QStringLiteral(" не является проектом программы Ardenta !"));
+        SharedRoutines::ShowMessage(ProjectName + QStringLiteral("\r") +
+                                    QStringLiteral(" не является проектом программы Ardenta !"));
         return false;
     }
     m_folder = ProjectName;

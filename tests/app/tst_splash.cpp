@@ -104,8 +104,8 @@ void TestSplash::closesOnClickOnFrame()
 void TestSplash::ignoresClicksOnLabelsAndPicture_data()
 {
     QTest::addColumn<QString>("child");
-    for (const char* name : {"imgLogo", "lblProductName", "lblPlatform", "lblVersion", "lblCopyright", "lblCompany",
-                             "lblWarning"}) {
+    for (const char* name : {"imgLogo", "lblProductName", "lblPlatform", "lblVersion", "lblCopyright",
+                             "lblCompany", "lblWarning"}) {
         QTest::newRow(name) << QString::fromLatin1(name);
     }
 }

@@ -43,8 +43,7 @@ struct Form
 {
     explicit Form() : form(new ListForm) {}
     ~Form() { delete form; }
-    template <typename T>
-    T* child(const char* name) const
+    template <typename T> T* child(const char* name) const
     {
         T* widget = form->findChild<T*>(QLatin1String(name));
         if (!widget) {
@@ -80,10 +79,12 @@ void TestListForm::settingsFile_data()
     QTest::addColumn<QStringList>("messages");
     const QString def = QStringLiteral("%P/Projects");
     QTest::newRow("absent") << false << QByteArray() << def << QStringList{};
-    QTest::newRow("one line") << true << QByteArray("%T/Мои проекты\r\n") << "%T/Мои проекты" << QStringList{};
+    QTest::newRow("one line") << true << QByteArray("%T/Мои проекты\r\n") << "%T/Мои проекты"
+                              << QStringList{};
     QTest::newRow("blanks around") << true << QByteArray("   %T/Other  \r\n") << "%T/Other" << QStringList{};
     QTest::newRow("tab kept") << true << QByteArray("\t%T/Other\r\n") << "\t%T/Other" << QStringList{};
-    QTest::newRow("several lines") << true << QByteArray("%T/First\r\n%T/Second\r\n") << "%T/First" << QStringList{};
+    QTest::newRow("several lines") << true << QByteArray("%T/First\r\n%T/Second\r\n") << "%T/First"
+                                   << QStringList{};
     QTest::newRow("LF line end") << true << QByteArray("%T/Unix\n") << "%T/Unix" << QStringList{};
     QTest::newRow("no line end") << true << QByteArray("%T/Bare") << "%T/Bare" << QStringList{};
     QTest::newRow("CR only") << true << QByteArray("\r") << def << QStringList{};
@@ -105,7 +106,8 @@ void TestListForm::settingsFile()
     }
     Form f;
     const auto expand = [&](QString text) {
-        return text.replace(QLatin1String("%P"), env.programFolder()).replace(QLatin1String("%T"), env.dir.path());
+        return text.replace(QLatin1String("%P"), env.programFolder())
+            .replace(QLatin1String("%T"), env.dir.path());
     };
     QCOMPARE(AppState::ProjectsFolder(), expand(folder));
     QCOMPARE(f.child<QLineEdit>("CurFolder")->text(), expand(folder));
@@ -124,8 +126,8 @@ void TestListForm::settingsFileThatCannotBeOpened()
     env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"), "/elsewhere\r\n");
     env.fileSystem.failOn(FaultyFileSystem::Op::Open, QStringLiteral("ProjectsFolder.cfg"));
     Form f;
-    QCOMPARE(env.messages.messages,
-             QStringList{QStringLiteral("Ошибка открытия файла: ") + env.programPath(QStringLiteral("ProjectsFolder.cfg"))});
+    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Ошибка открытия файла: ") +
+                                                env.programPath(QStringLiteral("ProjectsFolder.cfg"))});
     QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
 }
 
@@ -146,8 +148,8 @@ void TestListForm::listsSubFoldersOnly()
 void TestListForm::selectionLoadsTheProject()
 {
     TestEnvironment env;
-    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"), QStringLiteral("ООО Заказчик"),
-                        QStringLiteral("Строка 1\r\nСтрока 2"));
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"),
+                        QStringLiteral("ООО Заказчик"), QStringLiteral("Строка 1\r\nСтрока 2"));
     Form f;
     QCOMPARE(f.caption(), QStringLiteral("Альфа"));
     QCOMPARE(f.creator(), QStringLiteral("Иванов"));
@@ -160,13 +162,14 @@ void TestListForm::selectionLoadsTheProject()
 void TestListForm::subFolderWithoutDescrKeepsPreviousFields()
 {
     TestEnvironment env;
-    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("creator A"), QStringLiteral("init A"),
-                        QStringLiteral("desc A"));
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("creator A"),
+                        QStringLiteral("init A"), QStringLiteral("desc A"));
     env.dir.makeDir(QStringLiteral("program/Projects/B"));
     Form f;
     f.list()->setCurrentRow(1);
-    QCOMPARE(env.messages.messages,
-             QStringList{env.projectsFolder() + QStringLiteral("/B\r не является проектом программы Ardenta !")});
+    QCOMPARE(
+        env.messages.messages,
+        QStringList{env.projectsFolder() + QStringLiteral("/B\r не является проектом программы Ardenta !")});
     QCOMPARE(f.caption(), QStringLiteral("B"));
     QCOMPARE(f.creator(), QStringLiteral("creator A"));
     QCOMPARE(f.initiator(), QStringLiteral("init A"));
@@ -177,7 +180,8 @@ void TestListForm::subFolderWithoutDescrKeepsPreviousFields()
 void TestListForm::missingProjectsFolderGivesEmptyList()
 {
     TestEnvironment env;
-    env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"), env.dir.path(QStringLiteral("gone")).toUtf8() + "\r\n");
+    env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"),
+                      env.dir.path(QStringLiteral("gone")).toUtf8() + "\r\n");
     Form f;
     QCOMPARE(f.list()->count(), 0);
     QVERIFY(!f.openEnabled());
@@ -241,7 +245,8 @@ void TestListForm::saveProjectsFolderWritesOneLine()
     Form f;
     AppState::setProjectsFolder(QStringLiteral("/data/Проекты/"));
     f.form->SaveProjectsFolder();
-    QCOMPARE(env.dir.readFile(QStringLiteral("program/ProjectsFolder.cfg")), QByteArray("/data/Проекты/\r\n"));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/ProjectsFolder.cfg")),
+             QByteArray("/data/Проекты/\r\n"));
 }
 
 void TestListForm::saveProjectsFolderFailures_data()
@@ -261,7 +266,8 @@ void TestListForm::saveProjectsFolderFailures()
     env.fileSystem.failOn(FaultyFileSystem::Op(op), QStringLiteral("ProjectsFolder.cfg"));
     AppState::setProjectsFolder(QStringLiteral("/new"));
     f.form->SaveProjectsFolder();
-    QCOMPARE(env.messages.messages, QStringList{message + env.programPath(QStringLiteral("ProjectsFolder.cfg"))});
+    QCOMPARE(env.messages.messages,
+             QStringList{message + env.programPath(QStringLiteral("ProjectsFolder.cfg"))});
     QCOMPARE(AppState::ProjectsFolder(), QStringLiteral("/new"));
 }
 
@@ -270,7 +276,8 @@ void TestListForm::helpAsksForTopic15()
     TestEnvironment env;
     Form f;
     QTest::mouseClick(f.child<QToolButton>("HelpCommand"), Qt::LeftButton);
-    QCOMPARE(env.help.requests, (QList<QPair<QString, int>>{{env.programPath(QStringLiteral("orla.hlp")), 15}}));
+    QCOMPARE(env.help.requests,
+             (QList<QPair<QString, int>>{{env.programPath(QStringLiteral("orla.hlp")), 15}}));
 }
 
 void TestListForm::exitClosesTheWindow()

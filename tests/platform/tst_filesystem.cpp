@@ -47,8 +47,9 @@ void TestFileSystem::entriesFollowTheListingRules()
     ::close(sock);
 
     UnixFileSystem fs;
-    QCOMPARE(fs.entries(dir.path()), (QStringList{QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a"),
-                                                  QStringLiteral("B"), QStringLiteral("C")}));
+    QCOMPARE(fs.entries(dir.path()),
+             (QStringList{QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a"), QStringLiteral("B"),
+                          QStringLiteral("C")}));
     // A trailing separator lists the same folder.
     QCOMPARE(fs.entries(dir.path() + QLatin1Char('/')).size(), 5);
 }

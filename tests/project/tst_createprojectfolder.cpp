@@ -20,8 +20,9 @@ private Q_SLOTS:
 namespace {
 QString folderMessage(const QString& path)
 {
-    return QStringLiteral("Не могу создать папку ") + path
-           + QStringLiteral("\r\nНет доступа или имя проекта содержит недопустимые, \r\nс точки зрения операционной системы, символы.");
+    return QStringLiteral("Не могу создать папку ") + path +
+           QStringLiteral("\r\nНет доступа или имя проекта содержит недопустимые, \r\nс точки зрения "
+                          "операционной системы, символы.");
 }
 } // namespace
 
@@ -64,8 +65,8 @@ void TestCreateProjectFolder::copyStopsAtFirstFailingFile()
     PlanProject p;
     const QString target = env.projectsFolder() + QStringLiteral("/New");
     QVERIFY(!p.CreateProjectFolder(target, QString()));
-    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать b.txt из папки ") + env.configFolder()
-                                                + QStringLiteral(" в папку ") + target});
+    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать b.txt из папки ") +
+                                                env.configFolder() + QStringLiteral(" в папку ") + target});
     QStringList left = QDir(target).entryList(QDir::Files);
     QCOMPARE(left, QStringList{"a.txt"});
 }
@@ -100,7 +101,8 @@ void TestCreateProjectFolder::emptyOrMissingSourceGivesEmptyFolder()
 {
     TestEnvironment env;
     PlanProject p;
-    QVERIFY(p.CreateProjectFolder(env.projectsFolder() + QStringLiteral("/A"), env.dir.path(QStringLiteral("nowhere"))));
+    QVERIFY(p.CreateProjectFolder(env.projectsFolder() + QStringLiteral("/A"),
+                                  env.dir.path(QStringLiteral("nowhere"))));
     QVERIFY(p.CreateProjectFolder(env.projectsFolder() + QStringLiteral("/B"), QString()));
     QVERIFY(QDir(env.projectsFolder() + QStringLiteral("/A")).isEmpty());
     QVERIFY(QDir(env.projectsFolder() + QStringLiteral("/B")).isEmpty());

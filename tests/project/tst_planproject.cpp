@@ -79,8 +79,8 @@ void TestPlanProject::roundTripsCyrillicAndLineBreaks()
     const QString folder = env.dir.makeDir(QStringLiteral("Проект"));
     PlanProject p;
     const QString description = QStringLiteral("Первая строка\r\nвторая строка\r\n\r\nконец");
-    fill(p, folder, QStringLiteral("Проект"), QStringLiteral(" Иванов И.И. "), QStringLiteral("ООО «Ромашка»"),
-         description);
+    fill(p, folder, QStringLiteral("Проект"), QStringLiteral(" Иванов И.И. "),
+         QStringLiteral("ООО «Ромашка»"), description);
     QVERIFY(p.SaveProject());
     const QByteArray bytes = env.dir.readFile(QStringLiteral("Проект/descr"));
     // One byte per character: the size is 8 plus the four lengths.
@@ -130,7 +130,8 @@ void TestPlanProject::loadRefusesFolderWithoutDescr()
     fill(p, QStringLiteral("/before"), QStringLiteral("Before"), QStringLiteral("c"), QStringLiteral("i"),
          QStringLiteral("d"));
     QVERIFY(!p.LoadProject(folder, false));
-    QCOMPARE(env.messages.messages, QStringList{folder + QStringLiteral("\r не является проектом программы Ardenta !")});
+    QCOMPARE(env.messages.messages,
+             QStringList{folder + QStringLiteral("\r не является проектом программы Ardenta !")});
     QCOMPARE(p.folder(), QStringLiteral("/before"));
     QCOMPARE(p.Name(), QStringLiteral("Before"));
     QCOMPARE(p.Creator(), QStringLiteral("c"));
@@ -146,7 +147,8 @@ void TestPlanProject::loadFailsWhenDescrIsHeld()
         env.fileSystem.open(folder + QStringLiteral("/descr"), FileSystem::OpenMode::ReadExclusive);
     QVERIFY(other);
     QVERIFY(!p.LoadProject(folder, false));
-    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не удается открыть файл ") + folder + QStringLiteral("/descr")});
+    QCOMPARE(env.messages.messages,
+             QStringList{QStringLiteral("Не удается открыть файл ") + folder + QStringLiteral("/descr")});
     // The folder is already the new one; the other fields are those from before.
     QCOMPARE(p.folder(), folder);
     QCOMPARE(p.Name(), QStringLiteral("Old"));
@@ -160,13 +162,16 @@ void TestPlanProject::damagedFilesLoadWhatIsWhole_data()
     QTest::newRow("zero bytes") << QByteArray() << QStringList{{}, {}, {}};
     QTest::newRow("one byte") << QByteArray("\x01", 1) << QStringList{{}, {}, {}};
     QTest::newRow("name count past end") << QByteArray::fromHex("ff 00 41 42") << QStringList{{}, {}, {}};
-    QTest::newRow("creator cut short") << QByteArray::fromHex("01 00 4e 05 00 41 42") << QStringList{{}, {}, {}};
-    QTest::newRow("negative count") << QByteArray::fromHex("00 00 ff ff 41 01 00 42") << QStringList{{}, {}, {}};
-    QTest::newRow("huge count") << QByteArray::fromHex("00 00 02 00 41 42 ff 7f 43") << QStringList{"AB", {}, {}};
-    QTest::newRow("description missing") << QByteArray::fromHex("00 00 01 00 41 01 00 42")
-                                         << QStringList{"A", "B", {}};
-    QTest::newRow("trailing junk ignored") << QByteArray::fromHex("00 00 01 00 41 01 00 42 01 00 43 99 99")
-                                           << QStringList{"A", "B", "C"};
+    QTest::newRow("creator cut short")
+        << QByteArray::fromHex("01 00 4e 05 00 41 42") << QStringList{{}, {}, {}};
+    QTest::newRow("negative count") << QByteArray::fromHex("00 00 ff ff 41 01 00 42")
+                                    << QStringList{{}, {}, {}};
+    QTest::newRow("huge count") << QByteArray::fromHex("00 00 02 00 41 42 ff 7f 43")
+                                << QStringList{"AB", {}, {}};
+    QTest::newRow("description missing")
+        << QByteArray::fromHex("00 00 01 00 41 01 00 42") << QStringList{"A", "B", {}};
+    QTest::newRow("trailing junk ignored")
+        << QByteArray::fromHex("00 00 01 00 41 01 00 42 01 00 43 99 99") << QStringList{"A", "B", "C"};
 }
 
 void TestPlanProject::damagedFilesLoadWhatIsWhole()
@@ -193,7 +198,8 @@ void TestPlanProject::saveRemovesLeftoverTemporary()
     fill(p, folder, QStringLiteral("P"), QStringLiteral("new"), {}, {});
     QVERIFY(p.SaveProject());
     QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
-    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr"))).creator, QStringLiteral("new"));
+    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr"))).creator,
+             QStringLiteral("new"));
 }
 
 void TestPlanProject::saveFailures_data()
@@ -205,13 +211,16 @@ void TestPlanProject::saveFailures_data()
     QTest::addColumn<QByteArray>("descrAfter");
     const QByteArray old = DescriptionFile::encode({QStringLiteral("P"), QStringLiteral("old"), {}, {}});
     using Op = FaultyFileSystem::Op;
-    QTest::newRow("leftover cannot be deleted") << int(Op::RemoveFile) << "descr.tmp" << true
-                                                << "Не удается удалить файл %T" << old;
-    QTest::newRow("temporary cannot be created") << int(Op::OpenWrite) << "descr.tmp" << false
-                                                 << "Не удается создать файл %D" << old;
-    QTest::newRow("write fails") << int(Op::Write) << "descr.tmp" << false << "Не удается записать файл %D" << old;
-    QTest::newRow("flush fails") << int(Op::Sync) << "descr.tmp" << false << "Не удается записать файл %D" << old;
-    QTest::newRow("close fails") << int(Op::Close) << "descr.tmp" << false << "Не удается записать файл %D" << old;
+    QTest::newRow("leftover cannot be deleted")
+        << int(Op::RemoveFile) << "descr.tmp" << true << "Не удается удалить файл %T" << old;
+    QTest::newRow("temporary cannot be created")
+        << int(Op::OpenWrite) << "descr.tmp" << false << "Не удается создать файл %D" << old;
+    QTest::newRow("write fails") << int(Op::Write) << "descr.tmp" << false << "Не удается записать файл %D"
+                                 << old;
+    QTest::newRow("flush fails") << int(Op::Sync) << "descr.tmp" << false << "Не удается записать файл %D"
+                                 << old;
+    QTest::newRow("close fails") << int(Op::Close) << "descr.tmp" << false << "Не удается записать файл %D"
+                                 << old;
     QTest::newRow("rename fails") << int(Op::ReplaceFile) << "descr" << false
                                   << "Не удается переименовать файл %T в %D" << old;
 }
@@ -250,7 +259,8 @@ void TestPlanProject::failedWriteKeepsOldDescr()
     QVERIFY(!p.SaveProject());
     // The half-written temporary is gone, the old description whole.
     QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
-    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr"))).creator, QStringLiteral("old"));
+    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr"))).creator,
+             QStringLiteral("old"));
 }
 
 void TestPlanProject::saveWithoutOneStepReplaceDeletesFirst()
@@ -262,8 +272,10 @@ void TestPlanProject::saveWithoutOneStepReplaceDeletesFirst()
     PlanProject p;
     fill(p, folder, QStringLiteral("P"), QStringLiteral("new"), {}, {});
     QVERIFY(!p.SaveProject());
-    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не удается удалить файл ") + folder + QStringLiteral("/descr")});
-    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr.tmp"))).creator, QStringLiteral("new"));
+    QCOMPARE(env.messages.messages,
+             QStringList{QStringLiteral("Не удается удалить файл ") + folder + QStringLiteral("/descr")});
+    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr.tmp"))).creator,
+             QStringLiteral("new"));
 }
 
 void TestPlanProject::saveRefusesUnstorableFields_data()
@@ -272,15 +284,23 @@ void TestPlanProject::saveRefusesUnstorableFields_data()
     QTest::addColumn<QString>("initiator");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("message");
-    QTest::newRow("creator accent") << "Café" << "" << ""
+    QTest::newRow("creator accent") << "Café"
+                                    << ""
+                                    << ""
                                     << "Имя разработчика проекта содержит символы, которые нельзя сохранить";
-    QTest::newRow("initiator emoji") << "" << "📈" << ""
+    QTest::newRow("initiator emoji") << ""
+                                     << "📈"
+                                     << ""
                                      << "Имя инициатора проекта содержит символы, которые нельзя сохранить";
-    QTest::newRow("description cjk") << "" << "" << "計画"
+    QTest::newRow("description cjk") << ""
+                                     << ""
+                                     << "計画"
                                      << "Описание проекта содержит символы, которые нельзя сохранить";
-    QTest::newRow("description too long") << "" << "" << QString(32768, QLatin1Char('a'))
-                                          << "Описание проекта длиннее 32767 символов";
-    QTest::newRow("creator too long") << QString(40000, QChar(0x0416)) << "" << ""
+    QTest::newRow("description too long")
+        << ""
+        << "" << QString(32768, QLatin1Char('a')) << "Описание проекта длиннее 32767 символов";
+    QTest::newRow("creator too long") << QString(40000, QChar(0x0416)) << ""
+                                      << ""
                                       << "Имя разработчика проекта длиннее 32767 символов";
 }
 
@@ -308,7 +328,8 @@ void TestPlanProject::unstorableNameIsWrittenWithQuestionMarks()
     PlanProject p;
     fill(p, folder, QStringLiteral("Café"), QStringLiteral("Ж"), {}, {});
     QVERIFY(p.SaveProject());
-    QCOMPARE(env.dir.readFile(QStringLiteral("Café/descr")), QByteArray::fromHex("04 00 43 61 66 3f 01 00 c6 00 00 00 00"));
+    QCOMPARE(env.dir.readFile(QStringLiteral("Café/descr")),
+             QByteArray::fromHex("04 00 43 61 66 3f 01 00 c6 00 00 00 00"));
     PlanProject back;
     QVERIFY(back.LoadProject(folder, false));
     QCOMPARE(back.Name(), QStringLiteral("Café"));
@@ -328,11 +349,16 @@ void TestPlanProject::projectNameFromPath_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("path") << "/home/u/Projects/Alpha" << "Alpha";
-    QTest::newRow("bare name") << "Alpha" << "Alpha";
-    QTest::newRow("trailing separator") << "/home/u/Projects/" << "";
-    QTest::newRow("backslash is no separator") << "/p/a\\b" << "a\\b";
-    QTest::newRow("doubled separator") << "/p//Beta" << "Beta";
+    QTest::newRow("path") << "/home/u/Projects/Alpha"
+                          << "Alpha";
+    QTest::newRow("bare name") << "Alpha"
+                               << "Alpha";
+    QTest::newRow("trailing separator") << "/home/u/Projects/"
+                                        << "";
+    QTest::newRow("backslash is no separator") << "/p/a\\b"
+                                               << "a\\b";
+    QTest::newRow("doubled separator") << "/p//Beta"
+                                       << "Beta";
 }
 
 void TestPlanProject::projectNameFromPath()
@@ -361,7 +387,8 @@ void TestPlanProject::checkAndLocks()
 void TestPlanProject::copyTakesTheFiveFields()
 {
     PlanProject src;
-    fill(src, QStringLiteral("/f"), QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("i"), QStringLiteral("d"));
+    fill(src, QStringLiteral("/f"), QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("i"),
+         QStringLiteral("d"));
     src.setProjectFolder(QStringLiteral("free"));
     PlanProject p;
     p.Copy(src);

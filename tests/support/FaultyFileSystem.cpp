@@ -9,8 +9,7 @@ class FaultyHandle : public FileHandle
 public:
     FaultyHandle(std::unique_ptr<FileHandle> inner, bool failWrite, bool failSync, bool failClose)
         : m_inner(std::move(inner)), m_failWrite(failWrite), m_failSync(failSync), m_failClose(failClose)
-    {
-    }
+    {}
     QByteArray readAll(bool* ok) override { return m_inner->readAll(ok); }
     bool write(QByteArrayView data) override
     {

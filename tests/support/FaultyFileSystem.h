@@ -10,7 +10,8 @@
 class FaultyFileSystem : public UnixFileSystem
 {
 public:
-    enum class Op {
+    enum class Op
+    {
         MakeDirectory,
         RemoveDirectory,
         RemoveFile,

@@ -3,10 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-UnixFileHandle::UnixFileHandle(int fd)
-    : m_fd(fd)
-{
-}
+UnixFileHandle::UnixFileHandle(int fd) : m_fd(fd) {}
 
 UnixFileHandle::~UnixFileHandle()
 {

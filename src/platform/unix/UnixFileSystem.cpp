@@ -110,8 +110,8 @@ QStringList UnixFileSystem::files(const QString& folder)
     }
     QStringList names;
     for (const RawEntry& e : raw) {
-        if (!isHiddenName(e.name) && e.statOk && S_ISREG(e.st.st_mode) && e.name != QLatin1String(".")
-            && e.name != QLatin1String("..")) {
+        if (!isHiddenName(e.name) && e.statOk && S_ISREG(e.st.st_mode) && e.name != QLatin1String(".") &&
+            e.name != QLatin1String("..")) {
             names.append(e.name);
         }
     }
@@ -149,15 +149,15 @@ bool UnixFileSystem::isDirectory(const QString& path)
 bool UnixFileSystem::isFile(const QString& path)
 {
     struct stat st;
-    return !isHiddenName(lastComponent(path)) && ::stat(native(path).constData(), &st) == 0
-           && S_ISREG(st.st_mode);
+    return !isHiddenName(lastComponent(path)) && ::stat(native(path).constData(), &st) == 0 &&
+           S_ISREG(st.st_mode);
 }
 
 bool UnixFileSystem::pathExists(const QString& path)
 {
     struct stat st;
-    return !isHiddenName(lastComponent(path)) && ::stat(native(path).constData(), &st) == 0
-           && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
+    return !isHiddenName(lastComponent(path)) && ::stat(native(path).constData(), &st) == 0 &&
+           (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
 }
 
 bool UnixFileSystem::makeDirectory(const QString& path)
@@ -186,7 +186,8 @@ bool UnixFileSystem::copyFile(const QString& from, const QString& to)
     if (::fstat(in, &st) != 0) {
         return false;
     }
-    const int out = ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    const int out =
+        ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
     if (out < 0) {
         return false;
     }
@@ -219,7 +220,9 @@ bool UnixFileSystem::replaceFile(const QString& from, const QString& to)
     }
     // Make the rename itself durable: sync the folder that holds the entry.
     const int slash = to.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash > 0 ? to.left(slash) : slash == 0 ? QStringLiteral("/") : QStringLiteral(".");
+    const QString folder = slash > 0    ? to.left(slash)
+                           : slash == 0 ? QStringLiteral("/")
+                                        : QStringLiteral(".");
     const int dfd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
