@@ -1,3 +1,4 @@
+#include "CaptionFit.h"
 #include "frmSplash.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void ignoresClicksOnLabelsAndPicture();
     void closesAfterTheTimer();
     void modalShowingEndsOnKey();
+    void everyCaptionFits();
 };
 
 namespace {
@@ -143,6 +145,14 @@ void TestSplash::modalShowingEndsOnKey()
     });
     QCOMPARE(splash.exec(), int(QDialog::Accepted));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestSplash::everyCaptionFits()
+{
+    frmSplash splash;
+    showSplash(splash);
+    QCOMPARE(CaptionFit::overflowing(&splash), QStringList());
+    splash.accept();
 }
 
 QTEST_MAIN(TestSplash)

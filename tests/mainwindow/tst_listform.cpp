@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "CaptionFit.h"
 #include "CurrentProject.h"
 #include "DescriptionFile.h"
 #include "ListForm.h"
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void arrowKeysLoadEachEntry();
     void refreshSelectsRememberedNameIgnoringCase();
     void refreshFallsBackToFirstEntry();
+    void refreshToEmptyFolderKeepsTheFields();
+    void everyCaptionFits();
     void saveProjectsFolderWritesOneLine();
     void saveProjectsFolderFailures_data();
     void saveProjectsFolderFailures();
@@ -237,6 +240,31 @@ void TestListForm::refreshFallsBackToFirstEntry()
     QCOMPARE(f.entries(), QStringList{"A"});
     QCOMPARE(f.caption(), QStringLiteral("A"));
     QCOMPARE(f.creator(), QStringLiteral("a"));
+}
+
+void TestListForm::refreshToEmptyFolderKeepsTheFields()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("a"), QStringLiteral("b"),
+                        QStringLiteral("c"));
+    Form f;
+    AppState::setProjectsFolder(env.dir.makeDir(QStringLiteral("empty")));
+    f.form->RefreshProjectList();
+    QCOMPARE(f.list()->count(), 0);
+    QVERIFY(!f.openEnabled());
+    // Emptying the list is no selection: what was shown stays.
+    QCOMPARE(f.caption(), QStringLiteral("A"));
+    QCOMPARE((QStringList{f.creator(), f.initiator(), f.description()}), (QStringList{"a", "b", "c"}));
+    QCOMPARE(f.child<QLineEdit>("CurFolder")->text(), env.dir.path(QStringLiteral("empty")));
+}
+
+void TestListForm::everyCaptionFits()
+{
+    TestEnvironment env;
+    Form f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form));
+    QCOMPARE(CaptionFit::overflowing(f.form), QStringList());
 }
 
 void TestListForm::saveProjectsFolderWritesOneLine()
