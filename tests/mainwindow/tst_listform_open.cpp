@@ -1,0 +1,280 @@
+#include "CurrentProject.h"
+#include "ListForm.h"
+#include "PlanProject.h"
+#include "TestEnvironment.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+// Opening the selected project's workbook: the order of the checks, the
+// messages for the shell's answers, and the double-click on the list.
+class TestListFormOpen : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void shellResult_data();
+    void shellResult();
+    void runningSpreadsheetRefusesBeforeTheShell();
+    void workbookOfTheSelectedEntry_data();
+    void workbookOfTheSelectedEntry();
+    void doubleClickBehavesAsOpen_data();
+    void doubleClickBehavesAsOpen();
+    void doubleClickOpensTheEntryClicked();
+    void doubleClickOnEmptyListDoesNothing();
+};
+
+namespace {
+
+const QString Refusal =
+    QStringLiteral("Закройте программу Microsoft Excel и поторите попытку открытия проекта!");
+
+struct Form
+{
+    Form() : form(new ListForm) {}
+    ~Form() { delete form; }
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    template <typename T> T* child(const char* name) const
+    {
+        T* widget = form->findChild<T*>(QLatin1String(name));
+        if (!widget) {
+            qFatal("no widget %s", name);
+        }
+        return widget;
+    }
+    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
+    void clickOpen() const { QTest::mouseClick(child<QToolButton>("OpenCommand"), Qt::LeftButton); }
+    bool showAndWait() const
+    {
+        form->show();
+        return QTest::qWaitForWindowExposed(form);
+    }
+    // Through the window, as the desktop delivers it: press, release, press,
+    // release, and Qt makes the double-click of the second press.
+    void doubleClickAt(QWidget* widget, const QPoint& pos) const
+    {
+        QWindow* window = form->windowHandle();
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier,
+                           window->mapFromGlobal(widget->mapToGlobal(pos)));
+    }
+    void doubleClickRow(int row) const
+    {
+        doubleClickAt(list()->viewport(), list()->visualItemRect(list()->item(row)).center());
+    }
+
+    // Everything the main window shows, and the record behind it.
+    QStringList state() const
+    {
+        QStringList shown;
+        for (int i = 0; i < list()->count(); ++i) {
+            shown.append(list()->item(i)->text());
+        }
+        const std::shared_ptr<PlanProject> project = CurrentProject::get();
+        shown << QString::number(list()->currentRow()) << child<QGroupBox>("CurProjectFrame")->title()
+              << child<QLineEdit>("AuthorName")->text() << child<QLineEdit>("ProjectInitional")->text()
+              << child<QPlainTextEdit>("Description")->toPlainText() << project->Name() << project->Creator()
+              << project->Initiator() << project->Description() << project->folder()
+              << QString::number(child<QToolButton>("OpenCommand")->isEnabled());
+        return shown;
+    }
+
+    ListForm* form;
+};
+
+// What one opening left behind: the documents asked for and the messages.
+struct Outcome
+{
+    QStringList opened;
+    QStringList messages;
+    bool operator==(const Outcome& other) const = default;
+};
+
+Outcome takeOutcome(TestEnvironment& env)
+{
+    Outcome outcome{env.documentOpener.opened, env.messages.messages};
+    env.documentOpener.opened.clear();
+    env.messages.messages.clear();
+    env.messages.captions.clear();
+    return outcome;
+}
+
+char* toString(const Outcome& outcome)
+{
+    return QTest::toString(
+        QStringLiteral("opened %1; messages %2")
+            .arg(outcome.opened.join(QLatin1Char('|')), outcome.messages.join(QLatin1Char('|'))));
+}
+
+} // namespace
+
+void TestListFormOpen::shellResult_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message"); // %W the workbook's path; empty: none
+    const QString other = QStringLiteral("Не удается открыть файл %W");
+    QTest::newRow("2: file not found") << 2 << QStringLiteral("Файл %W не найден !");
+    QTest::newRow("31: no association")
+        << 31 << QStringLiteral("Файлу %W\r не сопоставлено никакое приложение !");
+    QTest::newRow("0: other failure") << 0 << other;
+    QTest::newRow("5: other failure") << 5 << other;
+    QTest::newRow("32: other failure") << 32 << other;
+    QTest::newRow("33: started") << 33 << QString();
+    QTest::newRow("42: started") << 42 << QString();
+}
+
+void TestListFormOpen::shellResult()
+{
+    QFETCH(int, result);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"),
+                        QStringLiteral("ООО Рога"), QStringLiteral("Описание"));
+    env.dir.makeProject(QStringLiteral("program/Projects/Бета проект"), QStringLiteral("Петров"));
+    Form f;
+    f.list()->setCurrentRow(1);
+    const QStringList before = f.state();
+    env.documentOpener.result = result;
+
+    f.clickOpen();
+    const QString workbook = env.projectsFolder() + QStringLiteral("/Бета проект/orla.xls");
+    QCOMPARE(env.windowFinder.asked, 1);
+    QCOMPARE(env.documentOpener.opened, QStringList{workbook});
+    const QStringList expected = message.isEmpty()
+                                     ? QStringList()
+                                     : QStringList{QString(message).replace(QLatin1String("%W"), workbook)};
+    QCOMPARE(env.messages.messages, expected);
+    QCOMPARE(env.messages.captions, QStringList(expected.size(), QStringLiteral("Ardenta")));
+    QCOMPARE(f.state(), before);
+}
+
+void TestListFormOpen::runningSpreadsheetRefusesBeforeTheShell()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"));
+    Form f;
+    const QStringList before = f.state();
+    env.windowFinder.spreadsheetOpen = true;
+
+    f.clickOpen();
+    QCOMPARE(env.messages.messages, QStringList{Refusal});
+    QCOMPARE(env.messages.captions, QStringList{QStringLiteral("Ardenta")});
+    QVERIFY(env.documentOpener.opened.isEmpty());
+    QCOMPARE(f.state(), before);
+
+    // Once the spreadsheet is closed, the same press opens the workbook.
+    env.windowFinder.spreadsheetOpen = false;
+    env.messages.messages.clear();
+    f.clickOpen();
+    QCOMPARE(env.documentOpener.opened,
+             QStringList{env.projectsFolder() + QStringLiteral("/Альфа/orla.xls")});
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestListFormOpen::workbookOfTheSelectedEntry_data()
+{
+    QTest::addColumn<bool>("projectLoadedBefore");
+    QTest::newRow("another project loaded before") << true;
+    QTest::newRow("nothing loaded since start-up") << false;
+}
+
+// A sub-folder without a description file leaves the record as it was; the
+// workbook is still the selected entry's own, never another project's.
+void TestListFormOpen::workbookOfTheSelectedEntry()
+{
+    QFETCH(bool, projectLoadedBefore);
+    TestEnvironment env;
+    if (projectLoadedBefore) {
+        env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"));
+    }
+    env.dir.makeDir(QStringLiteral("program/Projects/Папка"));
+    Form f;
+    f.list()->setCurrentRow(f.list()->count() - 1);
+    QCOMPARE(f.list()->currentItem()->text(), QStringLiteral("Папка"));
+    const QString recordFolder = CurrentProject::get()->folder();
+    QCOMPARE(recordFolder.isEmpty(), !projectLoadedBefore);
+    takeOutcome(env);
+
+    f.clickOpen();
+    QCOMPARE(env.documentOpener.opened,
+             QStringList{env.projectsFolder() + QStringLiteral("/Папка/orla.xls")});
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(CurrentProject::get()->folder(), recordFolder);
+}
+
+void TestListFormOpen::doubleClickBehavesAsOpen_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("spreadsheetOpen");
+    QTest::newRow("started") << 33 << false;
+    QTest::newRow("file not found") << 2 << false;
+    QTest::newRow("no association") << 31 << false;
+    QTest::newRow("other failure") << 0 << false;
+    QTest::newRow("spreadsheet running") << 33 << true;
+}
+
+void TestListFormOpen::doubleClickBehavesAsOpen()
+{
+    QFETCH(int, result);
+    QFETCH(bool, spreadsheetOpen);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"));
+    env.dir.makeProject(QStringLiteral("program/Projects/Бета"), QStringLiteral("Петров"));
+    Form f;
+    QVERIFY(f.showAndWait());
+    f.list()->setCurrentRow(1);
+    takeOutcome(env);
+    env.documentOpener.result = result;
+    env.windowFinder.spreadsheetOpen = spreadsheetOpen;
+    const QStringList before = f.state();
+
+    f.clickOpen();
+    const Outcome byButton = takeOutcome(env);
+    QCOMPARE(byButton.opened.isEmpty(), spreadsheetOpen);
+    QCOMPARE(byButton.messages.isEmpty(), result > 32 && !spreadsheetOpen);
+
+    f.doubleClickRow(1);
+    QCOMPARE(takeOutcome(env), byButton);
+    QCOMPARE(env.windowFinder.asked, 2);
+    QCOMPARE(f.state(), before);
+}
+
+void TestListFormOpen::doubleClickOpensTheEntryClicked()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"));
+    env.dir.makeProject(QStringLiteral("program/Projects/Бета"), QStringLiteral("Петров"));
+    Form f;
+    QVERIFY(f.showAndWait());
+    QCOMPARE(f.list()->currentRow(), 0);
+
+    f.doubleClickRow(1);
+    QCOMPARE(f.list()->currentRow(), 1);
+    QCOMPARE(CurrentProject::get()->Creator(), QStringLiteral("Петров"));
+    QCOMPARE(env.documentOpener.opened, QStringList{env.projectsFolder() + QStringLiteral("/Бета/orla.xls")});
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestListFormOpen::doubleClickOnEmptyListDoesNothing()
+{
+    TestEnvironment env;
+    Form f;
+    QVERIFY(f.showAndWait());
+    QCOMPARE(f.list()->count(), 0);
+    const QStringList before = f.state();
+
+    f.doubleClickAt(f.list()->viewport(), QPoint(10, 10));
+    f.doubleClickAt(f.list()->viewport(), f.list()->viewport()->rect().center());
+    QVERIFY(env.documentOpener.opened.isEmpty());
+    QCOMPARE(env.windowFinder.asked, 0);
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(f.state(), before);
+}
+
+QTEST_MAIN(TestListFormOpen)
+#include "tst_listform_open.moc"
