@@ -2,10 +2,53 @@
 
 #include <QDialog>
 
-// Takes a new project's data and creates the project.
+class PlanProject;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// Takes a new project's data and creates the project, from the template
+// folder ("Ok") or from a chosen project's files ("Копировать проект").
+// The result is CurrentProject, describing the new project.
 class CreateProjectForm : public QDialog
 {
     Q_OBJECT
 public:
     explicit CreateProjectForm(QWidget* parent = nullptr);
+
+    // Path of LastCreator in the program folder.
+    static QString lastCreatorPath();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    void Form_Load();
+    void CreateCommand_Click();
+    void CopyCommand_Click();
+    void CancCommand_Click();
+    void Help_Click();
+    void SaveLastCreator();
+
+    // The checks both ways make before anything is created.
+    bool nameAndFieldsAccepted();
+    void fillRecord(PlanProject& project) const;
+    bool createFolder(PlanProject& project, const QString& source);
+    void leave(int result);
+
+    QLineEdit* m_projectName = nullptr;
+    QLineEdit* m_creator = nullptr;
+    QLineEdit* m_initiator = nullptr;
+    QPlainTextEdit* m_description = nullptr;
+    QPushButton* m_createCommand = nullptr;
+    QPushButton* m_copyCommand = nullptr;
+    QPushButton* m_cancCommand = nullptr;
+    QPushButton* m_help = nullptr;
+    // Set while a button closes the window, so the close is not taken for
+    // one by the window system.
+    bool m_leaving = false;
 };

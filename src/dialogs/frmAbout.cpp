@@ -1,7 +1,253 @@
 #include "frmAbout.h"
 
+#include "AppState.h"
+#include "DesignFonts.h"
+#include "FileSystem.h"
+#include "Platform.h"
+#include "ProgramLauncher.h"
+#include "Registry.h"
+#include "SharedRoutines.h"
+#include "SystemInfoTools.h"
+#include "TextCodec.h"
+#include "Twips.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+const char* const SysInfoPathKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+const char* const SysInfoPathValue = "PATH";
+const char* const SysInfoFolderKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
+const char* const SysInfoFolderValue = "MSINFO";
+constexpr int ValueBufferSize = 1024;
+
+enum class KeyLookup {
+    Read,
+    Failed,
+    // The value was found but cannot be taken apart: the whole search for
+    // the tool ends there.
+    Broken,
+};
+
+KeyLookup readKeyValue(quint32 root, const QString& key, const QString& valueName, QString* value)
+{
+    quint32 type = 0;
+    QByteArray data;
+    if (!Platform::registry().queryValue(root, key, valueName, ValueBufferSize, &type, &data)) {
+        value->clear();
+        return KeyLookup::Failed;
+    }
+    // The last byte decides whether a terminating NUL goes; a value of no
+    // bytes has none to look at.
+    if (data.isEmpty()) {
+        return KeyLookup::Broken;
+    }
+    if (data.endsWith('\0')) {
+        data.chop(1);
+    }
+    if (type == Registry::TextValue) {
+        *value = TextCodec::fromAnsi(data);
+    } else if (type == Registry::NumberValue) {
+        if (data.size() > 4) {
+            return KeyLookup::Broken;
+        }
+        quint32 number = 0;
+        for (qsizetype i = data.size() - 1; i >= 0; --i) {
+            number = (number << 8) | static_cast<quint8>(data.at(i));
+        }
+        *value = QString::number(number);
+    }
+    return KeyLookup::Read;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, bool black)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    if (black) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QLabel* makePicture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry,
+                    bool border)
+{
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QLatin1String(name));
+    // Through QIcon, so a high-DPI screen gets the @2x picture.
+    picture->setPixmap(QIcon(resource).pixmap(geometry.size()));
+    picture->setScaledContents(true);
+    picture->setGeometry(geometry);
+    if (border) {
+        picture->setFrameShape(QFrame::Box);
+    }
+    return picture;
+}
+
+// One of the two lines that together draw an etched separator.
+QFrame* makeLine(QWidget* parent, int index, const QColor& colour, int fromTwips, int toTwips, int atTwips,
+                 int widthPx)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setProperty("index", index);
+    line->setFrameShape(QFrame::NoFrame);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, colour);
+    line->setPalette(palette);
+    line->setGeometry(Twips::px(fromTwips), Twips::px(atTwips), Twips::px(toTwips) - Twips::px(fromTwips) + 1,
+                      widthPx);
+    return line;
+}
+
+} // namespace
+
 frmAbout::frmAbout(QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
+    buildWindow();
+    Form_Load();
+}
+
+frmAbout::~frmAbout() = default;
+
+void frmAbout::buildWindow()
+{
+    using Twips::rect;
+    setFont(DesignFonts::msSansSerif(7.8, false));
+    setFixedSize(Twips::px(5736), Twips::px(3708));
+
+    makePicture(this, "Image1", QStringLiteral(":/images/about_cd.png"), rect(96, 144, 2340, 1596), true);
+    m_lblTitle = makeLabel(this, "lblTitle", rect(2520, 120, 3135, 375), true);
+    m_lblVersion = makeLabel(this, "lblVersion", rect(2520, 480, 3135, 255), false);
+    makePicture(this, "Image2", QStringLiteral(":/images/arrow.png"), rect(1200, 2016, 1200, 240), false);
+
+    // The white line lies under the grey one and shows below it.
+    makeLine(this, 0, Qt::white, 120, 5675, 2522, 2);
+    makeLine(this, 1, QColor(128, 128, 128), 120, 5690, 2522, 1)->raise();
+
+    auto* disclaimer = makeLabel(this, "lblDisclaimer", rect(90, 2640, 4350, 1050), true);
+    disclaimer->setWordWrap(true);
+    disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    disclaimer->setText(QStringLiteral("Программа предоставляется «как есть», без каких-либо гарантий. "
+                                       "Копирование и распространение программы допускаются только "
+                                       "с разрешения правообладателя."));
+
+    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setGeometry(rect(4440, 2760, 1260, 345));
+    m_cmdOK->setDefault(true);
+    m_cmdSysInfo = new QPushButton(QStringLiteral("О системе..."), this);
+    m_cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    m_cmdSysInfo->setGeometry(rect(4440, 3240, 1245, 345));
+    setTabOrder(m_cmdOK, m_cmdSysInfo);
+    m_cmdOK->setFocus();
+
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(m_cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
+
+    // No rule for the position: the client area opens at a fixed place.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QPoint origin = screen->geometry().topLeft();
+        setGeometry(QRect(origin + QPoint(Twips::px(2340), Twips::px(1932)), size()));
+    }
+}
+
+void frmAbout::Form_Load()
+{
+    setWindowTitle(QStringLiteral("О программе ") + AppState::applicationTitle());
+    m_lblVersion->setText(AppState::versionText());
+    m_lblTitle->setText(AppState::applicationTitle());
+}
+
+void frmAbout::cmdOK_Click()
+{
+    accept();
+}
+
+void frmAbout::cmdSysInfo_Click()
+{
+    StartSysInfo();
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event)
+{
+    // OK is the cancel button too.
+    if (event->matches(QKeySequence::Cancel)) {
+        m_cmdOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmAbout::GetKeyValue(quint32 KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal)
+{
+    if (readKeyValue(KeyRoot, KeyName, SubKeyRef, &KeyVal) == KeyLookup::Read) {
+        return true;
+    }
+    KeyVal.clear();
+    return false;
+}
+
+void frmAbout::StartSysInfo()
+{
+    const auto unavailable = [] {
+        SharedRoutines::ShowMessage(QStringLiteral("Информация о системе не доступна в настоящий момент"));
+    };
+    // The command is a program's path; an empty one starts nothing.
+    const auto start = [](const QString& command) {
+        return !command.isEmpty() && Platform::launcher().startDetached(command, {});
+    };
+
+    QString path;
+    switch (readKeyValue(Registry::LocalMachine, QLatin1String(SysInfoPathKey), QLatin1String(SysInfoPathValue),
+                         &path)) {
+    case KeyLookup::Read:
+        if (!start(path)) {
+            unavailable();
+        }
+        return;
+    case KeyLookup::Broken:
+        unavailable();
+        return;
+    case KeyLookup::Failed:
+        break;
+    }
+
+    QString folder;
+    switch (readKeyValue(Registry::LocalMachine, QLatin1String(SysInfoFolderKey),
+                         QLatin1String(SysInfoFolderValue), &folder)) {
+    case KeyLookup::Read: {
+        const QString tool = FileSystem::join(folder, QStringLiteral("MSINFO32.EXE"));
+        if (Platform::fileSystem().isFile(tool)) {
+            if (!start(tool)) {
+                unavailable();
+            }
+            return;
+        }
+        break;
+    }
+    case KeyLookup::Broken:
+        unavailable();
+        return;
+    case KeyLookup::Failed:
+        break;
+    }
+
+    // Where the registry names no tool, the desktop's own one.
+    if (!SystemInfoTools::startFirstFound()) {
+        unavailable();
+    }
 }

@@ -6,6 +6,7 @@
 #include "ViewerHelpService.h"
 #include "unix/GioDocumentOpener.h"
 #include "unix/UnixFileSystem.h"
+#include "unix/UnixRegistry.h"
 #include "unix/X11WindowFinder.h"
 
 namespace {
@@ -40,6 +41,7 @@ Slot<ProgramLauncher, ProcessLauncher> s_launcher;
 Slot<DocumentOpener, GioDocumentOpener> s_documentOpener;
 Slot<WindowFinder, X11WindowFinder> s_windowFinder;
 Slot<FolderBrowser, QtFolderBrowser> s_folderBrowser;
+Slot<Registry, UnixRegistry> s_registry;
 
 } // namespace
 
@@ -50,6 +52,7 @@ ProgramLauncher& Platform::launcher() { return s_launcher.get(); }
 DocumentOpener& Platform::documentOpener() { return s_documentOpener.get(); }
 WindowFinder& Platform::windowFinder() { return s_windowFinder.get(); }
 FolderBrowser& Platform::folderBrowser() { return s_folderBrowser.get(); }
+Registry& Platform::registry() { return s_registry.get(); }
 
 FileSystem* Platform::setFileSystem(FileSystem* service) { return s_fileSystem.set(service); }
 MessageService* Platform::setMessages(MessageService* service) { return s_messages.set(service); }
@@ -58,3 +61,4 @@ ProgramLauncher* Platform::setLauncher(ProgramLauncher* service) { return s_laun
 DocumentOpener* Platform::setDocumentOpener(DocumentOpener* service) { return s_documentOpener.set(service); }
 WindowFinder* Platform::setWindowFinder(WindowFinder* service) { return s_windowFinder.set(service); }
 FolderBrowser* Platform::setFolderBrowser(FolderBrowser* service) { return s_folderBrowser.set(service); }
+Registry* Platform::setRegistry(Registry* service) { return s_registry.set(service); }

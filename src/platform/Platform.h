@@ -6,6 +6,7 @@ class FolderBrowser;
 class HelpService;
 class MessageService;
 class ProgramLauncher;
+class Registry;
 class WindowFinder;
 
 // The desktop services the program uses. Each starts as the real backend of
@@ -20,6 +21,7 @@ public:
     static DocumentOpener& documentOpener();
     static WindowFinder& windowFinder();
     static FolderBrowser& folderBrowser();
+    static Registry& registry();
 
     // Each setter takes a service the caller keeps alive; nullptr brings the
     // real backend back. They return the service that was in place.
@@ -30,4 +32,5 @@ public:
     static DocumentOpener* setDocumentOpener(DocumentOpener* service);
     static WindowFinder* setWindowFinder(WindowFinder* service);
     static FolderBrowser* setFolderBrowser(FolderBrowser* service);
+    static Registry* setRegistry(Registry* service);
 };

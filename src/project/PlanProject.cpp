@@ -31,10 +31,7 @@ bool PlanProject::CreateProjectFolder(const QString& ProjectPath, const QString&
     FileSystem& fs = Platform::fileSystem();
     const QString source = SrcProjectPath.isEmpty() ? AppState::ConfigFolder() : SrcProjectPath;
     if (!fs.makeDirectory(ProjectPath)) {
-        SharedRoutines::ShowMessage(
-            QStringLiteral("Не могу создать папку ") + ProjectPath + QStringLiteral("\r\n") +
-            QStringLiteral("Нет доступа или имя проекта содержит недопустимые, ") + QStringLiteral("\r\n") +
-            QStringLiteral("с точки зрения операционной системы, символы."));
+        SharedRoutines::ShowMessage(folderCreationMessage(ProjectPath));
         return false;
     }
     for (const QString& file : fs.files(source)) {
@@ -46,6 +43,13 @@ bool PlanProject::CreateProjectFolder(const QString& ProjectPath, const QString&
         }
     }
     return true;
+}
+
+QString PlanProject::folderCreationMessage(const QString& ProjectPath)
+{
+    return QStringLiteral("Не могу создать папку ") + ProjectPath + QStringLiteral("\r\n") +
+           QStringLiteral("Нет доступа или имя проекта содержит недопустимые, ") + QStringLiteral("\r\n") +
+           QStringLiteral("с точки зрения операционной системы, символы.");
 }
 
 void PlanProject::Copy(const PlanProject& Src)

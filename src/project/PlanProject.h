@@ -34,6 +34,8 @@ public:
     // the regular, visible files of SrcProjectPath, or of the template folder
     // when SrcProjectPath is empty. Stops at the first file that fails.
     bool CreateProjectFolder(const QString& ProjectPath, const QString& SrcProjectPath);
+    // What CreateProjectFolder shows when it cannot create ProjectPath.
+    static QString folderCreationMessage(const QString& ProjectPath);
 
     // Name, folder, Creator, Initiator and Description of Src.
     void Copy(const PlanProject& Src);

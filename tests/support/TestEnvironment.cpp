@@ -18,6 +18,7 @@ TestEnvironment::TestEnvironment()
     Platform::setDocumentOpener(&documentOpener);
     Platform::setWindowFinder(&windowFinder);
     Platform::setFolderBrowser(&folderBrowser);
+    Platform::setRegistry(&registry);
 }
 
 TestEnvironment::~TestEnvironment()
@@ -29,6 +30,7 @@ TestEnvironment::~TestEnvironment()
     Platform::setDocumentOpener(nullptr);
     Platform::setWindowFinder(nullptr);
     Platform::setFolderBrowser(nullptr);
+    Platform::setRegistry(nullptr);
     CurrentProject::reset();
     AppState::setProgramFolder(QString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeDesktop.h"
+#include "FakeRegistry.h"
 #include "FaultyFileSystem.h"
 #include "RecordingHelpService.h"
 #include "RecordingLauncher.h"
@@ -34,4 +35,5 @@ public:
     FakeDocumentOpener documentOpener;
     FakeWindowFinder windowFinder;
     FakeFolderBrowser folderBrowser;
+    FakeRegistry registry;
 };
