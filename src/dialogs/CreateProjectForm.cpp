@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <limits>
+
 namespace {
 
 // Only blanks (code 32) go; tabs and other white space stay.
@@ -56,6 +58,9 @@ QLineEdit* makeBox(QWidget* parent, const char* name, const QString& toolTip, co
     box->setToolTip(toolTip);
     box->setFont(DesignFonts::msSansSerif(7.8, false));
     box->setGeometry(geometry);
+    // Qt would cut a pasted text at 32767 characters without a word; the
+    // storage check names a field that is too long instead.
+    box->setMaxLength(std::numeric_limits<int>::max());
     return box;
 }
 

@@ -1,0 +1,184 @@
+#include "CopyProjectForm.h"
+
+#include "AppState.h"
+#include "DesignFonts.h"
+#include "FileSystem.h"
+#include "PlanProject.h"
+#include "Platform.h"
+#include "SharedRoutines.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+
+CopyProjectForm::CopyProjectForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("CopyProjectForm"));
+    buildWindow();
+}
+
+void CopyProjectForm::buildWindow()
+{
+    using Twips::rect;
+    setWindowTitle(QStringLiteral("Выбор исходного проекта"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+    setFixedSize(Twips::px(5256), Twips::px(3720));
+
+    auto* heading = new QLabel(
+        QStringLiteral("Выбор исходного проекта, из которого происходит копирование данных"), this);
+    heading->setObjectName(QStringLiteral("Label1"));
+    heading->setFont(DesignFonts::msSansSerif(9.6, true));
+    heading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    heading->setWordWrap(true);
+    heading->setGeometry(rect(36, 0, 5184, 612));
+    QPalette headingPalette = heading->palette();
+    headingPalette.setColor(QPalette::WindowText, QColor(64, 0, 0));
+    heading->setPalette(headingPalette);
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    const QRect pictureBox = rect(120, 600, 396, 372);
+    // Through QIcon, so a high-DPI screen gets the @2x picture.
+    picture->setPixmap(QIcon(QStringLiteral(":/images/copy.png")).pixmap(pictureBox.size()));
+    picture->setGeometry(pictureBox);
+
+    const QFont buttonFont = DesignFonts::msSansSerif(7.8, true);
+    auto* frame1 = new QGroupBox(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    frame1->setGeometry(rect(840, 480, 4335, 696));
+
+    m_copy = new QPushButton(QStringLiteral("Копировать"), frame1);
+    m_copy->setObjectName(QStringLiteral("Copy"));
+    m_copy->setToolTip(QStringLiteral("Подтверждение выбора"));
+    m_copy->setFont(buttonFont);
+    m_copy->setGeometry(rect(120, 216, 1815, 372));
+    m_copy->setDefault(true);
+
+    m_cancel = new QPushButton(QStringLiteral("Отмена"), frame1);
+    m_cancel->setObjectName(QStringLiteral("Cancel"));
+    m_cancel->setToolTip(QStringLiteral("Отмена выбора"));
+    m_cancel->setFont(buttonFont);
+    m_cancel->setGeometry(rect(2400, 216, 1815, 372));
+
+    auto* frame2 = new QGroupBox(this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    frame2->setGeometry(rect(120, 1200, 5055, 2412));
+
+    m_projectList = new QListWidget(frame2);
+    m_projectList->setObjectName(QStringLiteral("ProjectList"));
+    m_projectList->setToolTip(QStringLiteral("Список проектов"));
+    m_projectList->setAccessibleName(QStringLiteral("Список проектов"));
+    m_projectList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_projectList->setSortingEnabled(false);
+    m_projectList->setFont(DesignFonts::arial(10.8, false));
+    m_projectList->setGeometry(rect(120, 240, 4815, 2055));
+
+    setTabOrder(m_projectList, m_copy);
+    setTabOrder(m_copy, m_cancel);
+    m_projectList->setFocus();
+
+    connect(m_copy, &QPushButton::clicked, this, [this] { Copy_Click(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
+    connect(m_projectList, &QListWidget::itemDoubleClicked, this, [this] { ProjectList_DblClick(); });
+}
+
+void CopyProjectForm::showEvent(QShowEvent* event)
+{
+    // Every showing lists the projects folder as it is at that moment.
+    if (!event->spontaneous()) {
+        m_leaving = false;
+        Form_Load();
+    }
+    QDialog::showEvent(event);
+}
+
+void CopyProjectForm::Form_Load()
+{
+    FillProjectList();
+}
+
+void CopyProjectForm::FillProjectList()
+{
+    FileSystem& fs = Platform::fileSystem();
+    const QString folder = AppState::ProjectsFolder();
+    m_projectList->clear();
+    // A folder that cannot be listed gives the same empty list as one
+    // without sub-folders: only "Отмена" leaves then.
+    for (const QString& name : fs.entries(folder + FileSystem::separator())) {
+        if (name == QLatin1String(".") || name == QLatin1String("..")) {
+            continue;
+        }
+        if (fs.isDirectory(FileSystem::join(folder, name))) {
+            m_projectList->addItem(name);
+        }
+    }
+    if (m_projectList->count() > 0) {
+        m_projectList->setCurrentRow(0);
+        m_copy->setEnabled(true);
+    } else {
+        m_copy->setEnabled(false);
+    }
+}
+
+void CopyProjectForm::Copy_Click()
+{
+    const QList<QListWidgetItem*> selected = m_projectList->selectedItems();
+    // Without a selected entry there is nothing to choose; a bare projects
+    // folder must never be handed back as a project.
+    if (selected.isEmpty()) {
+        return;
+    }
+    const QString path = FileSystem::join(AppState::ProjectsFolder(), selected.first()->text());
+    const PlanProject probe;
+    if (probe.IsProjectLocked(path)) {
+        SharedRoutines::ShowMessage(
+            QStringLiteral("Проект не может быть скопирован, т.к. открыт другим пользователем !"));
+        return;
+    }
+    m_projectToCopy = path;
+    leave(QDialog::Accepted);
+}
+
+void CopyProjectForm::ProjectList_DblClick()
+{
+    Copy_Click();
+}
+
+void CopyProjectForm::Cancel_Click()
+{
+    m_projectToCopy.clear();
+    leave(QDialog::Rejected);
+}
+
+void CopyProjectForm::leave(int result)
+{
+    m_leaving = true;
+    done(result);
+}
+
+void CopyProjectForm::keyPressEvent(QKeyEvent* event)
+{
+    // No button is the cancel button: Escape presses nothing.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CopyProjectForm::closeEvent(QCloseEvent* event)
+{
+    // A close by the window system is an "Отмена": a value left from an
+    // earlier showing must not pass for a choice.
+    if (!m_leaving) {
+        Cancel_Click();
+    }
+    event->accept();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class QListWidget;
+class QPushButton;
+
+// Lets the user choose the existing project whose files a new project gets.
+// The choice outlives the window: the caller reads ProjectToCopy() after
+// exec() has returned.
+class CopyProjectForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CopyProjectForm(QWidget* parent = nullptr);
+
+    // The full path of the chosen project folder; empty when the user cancelled.
+    QString ProjectToCopy() const { return m_projectToCopy; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void Form_Load();
+    void FillProjectList();
+    void Copy_Click();
+    void ProjectList_DblClick();
+    void Cancel_Click();
+    void leave(int result);
+
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QListWidget* m_projectList = nullptr;
+    QString m_projectToCopy;
+    // Set while a button closes the window, so the close is not taken for
+    // one by the window system.
+    bool m_leaving = false;
+};

@@ -1,0 +1,402 @@
+#include "AppState.h"
+#include "CopyProjectForm.h"
+#include "DesignFonts.h"
+#include "TestEnvironment.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// The source-project dialog, driven through its real widgets.
+class TestCopyProjectForm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void window();
+    void controls_data();
+    void controls();
+    void listsSubFoldersOnly();
+    void listIsReadAtEachShowing();
+    void tabOrderAndInitialFocus();
+    void choices_data();
+    void choices();
+    void emptyList_data();
+    void emptyList();
+    void noSelectionChoosesNothing_data();
+    void noSelectionChoosesNothing();
+    void escapePressesNothing();
+    void leavingWithoutChoice_data();
+    void leavingWithoutChoice();
+    void modalOverItsOwner();
+};
+
+namespace {
+
+struct Dialog
+{
+    explicit Dialog(QWidget* parent = nullptr) : form(parent) {}
+    template <typename T> T* child(const char* name) const
+    {
+        T* widget = form.findChild<T*>(QLatin1String(name));
+        if (!widget) {
+            qFatal("no widget %s", name);
+        }
+        return widget;
+    }
+    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
+    QPushButton* copy() const { return child<QPushButton>("Copy"); }
+    QStringList entries() const
+    {
+        QStringList names;
+        for (int i = 0; i < list()->count(); ++i) {
+            names.append(list()->item(i)->text());
+        }
+        return names;
+    }
+    void showActive()
+    {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+
+    CopyProjectForm form;
+};
+
+void doubleClickRow(QListWidget* list, int row)
+{
+    // As the window system delivers one: a click, then the double-click.
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace
+
+void TestCopyProjectForm::initTestCase()
+{
+    // The pictures live in a static library.
+    Q_INIT_RESOURCE(ardenta);
+}
+
+void TestCopyProjectForm::window()
+{
+    TestEnvironment env;
+    Dialog d;
+    QCOMPARE(d.form.windowTitle(), QStringLiteral("Выбор исходного проекта"));
+    QCOMPARE(d.form.minimumSize(), QSize(Twips::px(5256), Twips::px(3720)));
+    QCOMPARE(d.form.maximumSize(), d.form.minimumSize());
+    const Qt::WindowFlags flags = d.form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!d.form.windowIcon().pixmap(16).isNull());
+    QVERIFY(d.copy()->isDefault());
+    QVERIFY(!d.child<QPushButton>("Cancel")->isDefault());
+}
+
+void TestCopyProjectForm::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QFont>("font");
+    const QFont buttons = DesignFonts::msSansSerif(7.8, true);
+    QTest::newRow("Label1") << "Label1"
+                            << "QLabel"
+                            << "Выбор исходного проекта, из которого происходит копирование данных"
+                            << "" << Twips::rect(36, 0, 5184, 612) << DesignFonts::msSansSerif(9.6, true);
+    QTest::newRow("Image1") << "Image1"
+                            << "QLabel"
+                            << ""
+                            << "" << Twips::rect(120, 600, 396, 372) << QFont();
+    QTest::newRow("Frame1") << "Frame1"
+                            << "QGroupBox"
+                            << ""
+                            << "" << Twips::rect(840, 480, 4335, 696) << QFont();
+    QTest::newRow("Copy") << "Copy"
+                          << "QPushButton"
+                          << "Копировать"
+                          << "Подтверждение выбора" << Twips::rect(120, 216, 1815, 372) << buttons;
+    QTest::newRow("Cancel") << "Cancel"
+                            << "QPushButton"
+                            << "Отмена"
+                            << "Отмена выбора" << Twips::rect(2400, 216, 1815, 372) << buttons;
+    QTest::newRow("Frame2") << "Frame2"
+                            << "QGroupBox"
+                            << ""
+                            << "" << Twips::rect(120, 1200, 5055, 2412) << QFont();
+    QTest::newRow("ProjectList") << "ProjectList"
+                                 << "QListWidget"
+                                 << ""
+                                 << "Список проектов" << Twips::rect(120, 240, 4815, 2055)
+                                 << DesignFonts::arial(10.8, false);
+}
+
+void TestCopyProjectForm::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+    QFETCH(QRect, geometry);
+    QFETCH(QFont, font);
+    TestEnvironment env;
+    Dialog d;
+    QWidget* widget = d.form.findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
+    QCOMPARE(widget->toolTip(), toolTip);
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto* label = qobject_cast<QLabel*>(widget); label && name == QLatin1String("Label1")) {
+        QCOMPARE(label->text(), text);
+        QVERIFY(label->alignment().testFlag(Qt::AlignHCenter));
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(64, 0, 0));
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QCOMPARE(button->text(), text);
+        QCOMPARE(button->parentWidget()->objectName(), QStringLiteral("Frame1"));
+    } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+        QVERIFY(frame->title().isEmpty());
+    } else if (name == QLatin1String("Image1")) {
+        QVERIFY(!static_cast<QLabel*>(widget)->pixmap().isNull());
+    } else if (name == QLatin1String("ProjectList")) {
+        QCOMPARE(widget->parentWidget()->objectName(), QStringLiteral("Frame2"));
+        QCOMPARE(static_cast<QListWidget*>(widget)->selectionMode(), QAbstractItemView::SingleSelection);
+        QVERIFY(!static_cast<QListWidget*>(widget)->isSortingEnabled());
+    }
+    if (font != QFont()) {
+        QCOMPARE(widget->font().family(), font.family());
+        QCOMPARE(widget->font().pointSizeF(), font.pointSizeF());
+        QCOMPARE(widget->font().bold(), font.bold());
+    }
+}
+
+void TestCopyProjectForm::listsSubFoldersOnly()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Бета"));
+    env.dir.makeDir(QStringLiteral("program/Projects/alpha")); // no descr: listed all the same
+    env.dir.makeDir(QStringLiteral("program/Projects/.hidden"));
+    env.dir.writeFile(QStringLiteral("program/Projects/file.txt"), "x");
+    env.dir.makeProject(QStringLiteral("program/Projects/Gamma"));
+    Dialog d;
+    d.form.show();
+    QCOMPARE(d.entries(), (QStringList{"alpha", "Gamma", "Бета"}));
+    QCOMPARE(d.list()->currentRow(), 0);
+    QVERIFY(d.list()->item(0)->isSelected());
+    QVERIFY(d.copy()->isEnabled());
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestCopyProjectForm::listIsReadAtEachShowing()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    Dialog d;
+    d.form.show();
+    QCOMPARE(d.entries(), QStringList{"A"});
+    QTest::mouseClick(d.child<QPushButton>("Cancel"), Qt::LeftButton);
+    env.dir.makeProject(QStringLiteral("program/Projects/B"));
+    d.form.show();
+    QCOMPARE(d.entries(), (QStringList{"A", "B"}));
+}
+
+void TestCopyProjectForm::tabOrderAndInitialFocus()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    Dialog d;
+    d.showActive();
+    QCOMPARE(QApplication::focusWidget(), d.list());
+    for (const char* name : {"Copy", "Cancel", "ProjectList"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
+}
+
+void TestCopyProjectForm::choices_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("Копировать at once") << "button" << -1 << "A";
+    QTest::newRow("Enter at once") << "enter" << -1 << "A";
+    QTest::newRow("Копировать after a click") << "button" << 2 << "C";
+    QTest::newRow("Enter after arrow keys") << "enter" << 1 << "B";
+    QTest::newRow("double-click") << "double" << 2 << "C";
+}
+
+void TestCopyProjectForm::choices()
+{
+    QFETCH(QString, how);
+    QFETCH(int, row);
+    QFETCH(QString, chosen);
+    TestEnvironment env;
+    for (const char* name : {"A", "B", "C"}) {
+        env.dir.makeProject(QStringLiteral("program/Projects/") + QLatin1String(name));
+    }
+    Dialog d;
+    d.showActive();
+    if (row >= 0 && how != QLatin1String("double")) {
+        if (how == QLatin1String("enter")) {
+            for (int i = 0; i < row; ++i) {
+                QTest::keyClick(d.list(), Qt::Key_Down);
+            }
+        } else {
+            QTest::mouseClick(d.list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              d.list()->visualItemRect(d.list()->item(row)).center());
+        }
+    }
+    if (how == QLatin1String("button")) {
+        QTest::mouseClick(d.copy(), Qt::LeftButton);
+    } else if (how == QLatin1String("enter")) {
+        QTest::keyClick(d.list(), Qt::Key_Return);
+    } else {
+        doubleClickRow(d.list(), row);
+    }
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.result(), int(QDialog::Accepted));
+    // A full path, never a bare name.
+    QCOMPARE(d.form.ProjectToCopy(), env.projectsFolder() + QLatin1Char('/') + chosen);
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestCopyProjectForm::emptyList_data()
+{
+    QTest::addColumn<bool>("folderExists");
+    QTest::newRow("no sub-folder") << true;
+    QTest::newRow("projects folder missing") << false;
+}
+
+void TestCopyProjectForm::emptyList()
+{
+    QFETCH(bool, folderExists);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Projects/only-a-file"), "x");
+    if (!folderExists) {
+        AppState::setProjectsFolder(env.dir.path(QStringLiteral("gone")));
+    }
+    Dialog d;
+    d.showActive();
+    QCOMPARE(d.list()->count(), 0);
+    QVERIFY(!d.copy()->isEnabled());
+    QTest::keyClick(d.list(), Qt::Key_Return);
+    QVERIFY(d.form.isVisible());
+    QTest::mouseClick(d.child<QPushButton>("Cancel"), Qt::LeftButton);
+    QVERIFY(!d.form.isVisible());
+    QVERIFY(d.form.ProjectToCopy().isEmpty());
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestCopyProjectForm::noSelectionChoosesNothing_data()
+{
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("Копировать") << false;
+    QTest::newRow("Enter") << true;
+}
+
+void TestCopyProjectForm::noSelectionChoosesNothing()
+{
+    QFETCH(bool, enter);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    Dialog d;
+    d.showActive();
+    // Ctrl+click takes the selection away from the one entry.
+    QTest::mouseClick(d.list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      d.list()->visualItemRect(d.list()->item(0)).center());
+    QVERIFY(d.list()->selectedItems().isEmpty());
+    if (enter) {
+        QTest::keyClick(d.list(), Qt::Key_Return);
+    } else {
+        QTest::mouseClick(d.copy(), Qt::LeftButton);
+    }
+    QVERIFY(d.form.isVisible());
+    QVERIFY(d.form.ProjectToCopy().isEmpty());
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestCopyProjectForm::escapePressesNothing()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    Dialog d;
+    d.showActive();
+    QTest::keyClick(d.list(), Qt::Key_Escape);
+    QTest::keyClick(d.copy(), Qt::Key_Escape);
+    QVERIFY(d.form.isVisible());
+    QVERIFY(d.form.ProjectToCopy().isEmpty());
+}
+
+void TestCopyProjectForm::leavingWithoutChoice_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Отмена") << "cancel";
+    QTest::newRow("close()") << "close";
+    QTest::newRow("close event") << "event";
+}
+
+// Each way out without a choice empties ProjectToCopy, even when an earlier
+// showing of the same dialog left a choice there.
+void TestCopyProjectForm::leavingWithoutChoice()
+{
+    QFETCH(QString, how);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    Dialog d;
+    d.form.show();
+    QTest::mouseClick(d.copy(), Qt::LeftButton);
+    QCOMPARE(d.form.ProjectToCopy(), env.projectsFolder() + QStringLiteral("/A"));
+    d.form.show();
+    if (how == QLatin1String("cancel")) {
+        QTest::mouseClick(d.child<QPushButton>("Cancel"), Qt::LeftButton);
+    } else if (how == QLatin1String("close")) {
+        QVERIFY(d.form.close());
+    } else {
+        QCloseEvent event;
+        QApplication::sendEvent(&d.form, &event);
+        QVERIFY(event.isAccepted());
+    }
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.result(), int(QDialog::Rejected));
+    QVERIFY(d.form.ProjectToCopy().isEmpty());
+}
+
+void TestCopyProjectForm::modalOverItsOwner()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    QWidget owner;
+    owner.setGeometry(60, 50, 600, 450);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    CopyProjectForm form(&owner);
+    QRect shownAt;
+    bool modal = false;
+    QTimer::singleShot(0, &form, [&] {
+        modal = QApplication::activeModalWidget() == &form;
+        shownAt = form.frameGeometry();
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Copy")), Qt::LeftButton);
+        if (form.isVisible()) {
+            form.done(QDialog::Rejected);
+        }
+    });
+    QCOMPARE(form.exec(), int(QDialog::Accepted));
+    QVERIFY(modal);
+    QVERIFY((shownAt.center() - owner.frameGeometry().center()).manhattanLength() <= 2);
+    QCOMPARE(form.ProjectToCopy(), env.projectsFolder() + QStringLiteral("/A"));
+}
+
+QTEST_MAIN(TestCopyProjectForm)
+#include "tst_copyprojectform.moc"

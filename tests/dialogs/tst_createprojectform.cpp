@@ -1,0 +1,964 @@
+#include "AppState.h"
+#include "CopyProjectForm.h"
+#include "CreateProjectForm.h"
+#include "CurrentProject.h"
+#include "DescriptionFile.h"
+#include "DesignFonts.h"
+#include "PlanProject.h"
+#include "TestEnvironment.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+// The create-project dialog, driven through its real widgets; the source
+// dialog it opens is answered through its widgets as well.
+class TestCreateProjectForm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void window();
+    void centredOnItsOwner();
+    void controls_data();
+    void controls();
+    void labelsNameTheirBoxes();
+    void tabOrderAndInitialFocus();
+    void keysPressNothing_data();
+    void keysPressNothing();
+    void enterInDescriptionStartsNewLine();
+    void selectionStaysVisible_data();
+    void selectionStaysVisible();
+    void leavingWithoutCreating_data();
+    void leavingWithoutCreating();
+    void helpAsksForTopic17();
+    void formLoad_data();
+    void formLoad();
+    void okFillsANewRecord();
+    void copyFillsTheSameRecord();
+    void refusals_data();
+    void refusals();
+    void secondAttemptAfterAFailedCopy();
+    void unstorableFieldsCreateNothing_data();
+    void unstorableFieldsCreateNothing();
+    void storableAtTheLimits_data();
+    void storableAtTheLimits();
+    void lastCreatorRoundTrip_data();
+    void lastCreatorRoundTrip();
+    void lastCreatorOnlyAfterOk_data();
+    void lastCreatorOnlyAfterOk();
+    void lastCreatorFailures_data();
+    void lastCreatorFailures();
+    void descrFailureStillCloses();
+};
+
+namespace {
+
+// QTest::keyClicks takes Latin-1 only: each character goes as the key event
+// a keyboard layout would send for it.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString unit(text.at(i));
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
+            unit += text.at(++i);
+        }
+        const Qt::Key key = unit.size() == 1 ? Qt::Key(unit.at(0).toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, unit, Qt::NoModifier);
+    }
+}
+
+struct Dialog
+{
+    explicit Dialog(QWidget* parent = nullptr) : form(parent) {}
+    template <typename T> T* child(const char* name) const
+    {
+        T* widget = form.findChild<T*>(QLatin1String(name));
+        if (!widget) {
+            qFatal("no widget %s", name);
+        }
+        return widget;
+    }
+    QLineEdit* box(const char* name) const { return child<QLineEdit>(name); }
+    QPlainTextEdit* description() const { return child<QPlainTextEdit>("Description"); }
+
+    // Typed key by key; a text far beyond what anyone types, or with a tab
+    // (which the keyboard would take for a move to the next box), is pasted.
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->clear();
+        if (text.size() > 200 || text.contains(QLatin1Char('\t'))) {
+            box->insert(text);
+        } else {
+            typeText(box, text);
+        }
+    }
+    void fill(const QString& name, const QString& creator, const QString& initiator, const QString& text)
+    {
+        type(box("ProjectName"), name);
+        type(box("Creator"), creator);
+        type(box("Initiator"), initiator);
+        description()->clear();
+        if (text.size() > 200) {
+            description()->setPlainText(text);
+            return;
+        }
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                QTest::keyClick(description(), Qt::Key_Return);
+            }
+            typeText(description(), lines.at(i));
+        }
+    }
+    void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void showActive()
+    {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+    QStringList texts() const
+    {
+        return {box("ProjectName")->text(), box("Creator")->text(), box("Initiator")->text(),
+                description()->toPlainText()};
+    }
+
+    CreateProjectForm form;
+};
+
+// Answers the source-project dialog that the next click opens: picks the
+// entry of that name, or presses "Отмена" for an empty one.
+struct SourceChoice
+{
+    void schedule(QObject* context, const QString& entry)
+    {
+        QTimer::singleShot(0, context, [this, entry] {
+            auto* chooser = qobject_cast<CopyProjectForm*>(QApplication::activeModalWidget());
+            if (!chooser) {
+                return;
+            }
+            shown = true;
+            auto* list = chooser->findChild<QListWidget*>(QStringLiteral("ProjectList"));
+            if (entry.isEmpty()) {
+                QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("Cancel")), Qt::LeftButton);
+            } else {
+                const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
+                if (!items.isEmpty()) {
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      list->visualItemRect(items.first()).center());
+                }
+                QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("Copy")), Qt::LeftButton);
+            }
+            // Never leave a test hanging in the nested loop.
+            if (chooser->isVisible()) {
+                chooser->done(QDialog::Rejected);
+            }
+        });
+    }
+    bool shown = false;
+};
+
+// Every path under the test folder with a digest of each file's bytes.
+QStringList snapshot(const TestEnvironment& env)
+{
+    QStringList out;
+    const QString root = env.dir.path();
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QString line = path.mid(root.size());
+        QFile file(path);
+        if (it.fileInfo().isFile() && file.open(QIODevice::ReadOnly)) {
+            line += QLatin1Char(' ') +
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex());
+        }
+        out.append(line);
+    }
+    out.sort();
+    return out;
+}
+
+QString expand(QString text, const TestEnvironment& env)
+{
+    return text.replace(QLatin1String("%F"), env.projectsFolder())
+        .replace(QLatin1String("%C"), env.configFolder())
+        .replace(QLatin1String("%P"), env.programFolder());
+}
+
+QByteArray descrOf(const QString& name, const QString& creator, const QString& initiator,
+                   const QString& description)
+{
+    return DescriptionFile::encode({name, creator, initiator, description});
+}
+
+} // namespace
+
+void TestCreateProjectForm::initTestCase()
+{
+    // The pictures live in a static library.
+    Q_INIT_RESOURCE(ardenta);
+}
+
+void TestCreateProjectForm::window()
+{
+    TestEnvironment env;
+    Dialog d;
+    QCOMPARE(d.form.windowTitle(), QStringLiteral("Создание нового проекта"));
+    QCOMPARE(d.form.minimumSize(), QSize(Twips::px(6720), Twips::px(5616)));
+    QCOMPARE(d.form.maximumSize(), d.form.minimumSize());
+    const Qt::WindowFlags flags = d.form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!d.form.windowIcon().pixmap(16).isNull());
+    const QList<QPushButton*> buttons = d.form.findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 4);
+    for (const QPushButton* button : buttons) {
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+    }
+}
+
+void TestCreateProjectForm::centredOnItsOwner()
+{
+    TestEnvironment env;
+    QWidget owner;
+    owner.setGeometry(40, 30, 700, 520);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    Dialog d(&owner);
+    d.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.form));
+    QVERIFY((d.form.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <= 2);
+}
+
+void TestCreateProjectForm::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<qreal>("points"); // 0: the design names no font
+    using Twips::rect;
+    QTest::newRow("NamePlanLabel") << "NamePlanLabel"
+                                   << "QLabel"
+                                   << "CreateProjectForm"
+                                   << "Название проекта" << QString() << rect(120, 240, 3015, 375) << 7.8;
+    QTest::newRow("ProjectName") << "ProjectName"
+                                 << "QLineEdit"
+                                 << "CreateProjectForm" << QString() << "Имя нового бизнес плана"
+                                 << rect(3360, 120, 3255, 375) << 0.0;
+    QTest::newRow("Label2") << "Label2"
+                            << "QLabel"
+                            << "CreateProjectForm"
+                            << "Имя разработчика проекта" << QString() << rect(120, 720, 3015, 375) << 7.8;
+    QTest::newRow("Creator") << "Creator"
+                             << "QLineEdit"
+                             << "CreateProjectForm" << QString() << "Введите имя разработчика проекта"
+                             << rect(3360, 600, 3255, 375) << 0.0;
+    QTest::newRow("Label1") << "Label1"
+                            << "QLabel"
+                            << "CreateProjectForm"
+                            << "Имя инициатора проекта" << QString() << rect(120, 1200, 3015, 375) << 7.8;
+    QTest::newRow("Initiator") << "Initiator"
+                               << "QLineEdit"
+                               << "CreateProjectForm" << QString() << "Имя заказчика проекта"
+                               << rect(3360, 1080, 3255, 375) << 0.0;
+    QTest::newRow("Frame1") << "Frame1"
+                            << "QGroupBox"
+                            << "CreateProjectForm"
+                            << "ОПИСАНИЕ ПРОЕКТА" << QString() << rect(120, 1680, 4215, 2895) << 9.6;
+    QTest::newRow("Description") << "Description"
+                                 << "QPlainTextEdit"
+                                 << "Frame1" << QString() << "Краткое описание проекта"
+                                 << rect(120, 240, 3975, 2535) << 0.0;
+    QTest::newRow("Image1") << "Image1"
+                            << "QLabel"
+                            << "CreateProjectForm" << QString() << QString() << rect(4440, 1800, 2175, 2775)
+                            << 0.0;
+    QTest::newRow("CreateCommand") << "CreateCommand"
+                                   << "QPushButton"
+                                   << "CreateProjectForm"
+                                   << "Ok"
+                                   << "Создать новый план" << rect(360, 4680, 2775, 375) << 9.6;
+    QTest::newRow("CopyCommand") << "CopyCommand"
+                                 << "QPushButton"
+                                 << "CreateProjectForm"
+                                 << "Копировать проект"
+                                 << "Копировать данные существующего бизнес плана"
+                                 << rect(3600, 4680, 2775, 375) << 9.6;
+    QTest::newRow("CancCommand") << "CancCommand"
+                                 << "QPushButton"
+                                 << "CreateProjectForm"
+                                 << "Отмена"
+                                 << "Отменить создание нового плана" << rect(360, 5160, 2775, 375) << 9.6;
+    QTest::newRow("Help") << "Help"
+                          << "QPushButton"
+                          << "CreateProjectForm"
+                          << "Справка"
+                          << "Получение справочной информации" << rect(3600, 5160, 2775, 375) << 9.6;
+}
+
+void TestCreateProjectForm::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, parent);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+    QFETCH(QRect, geometry);
+    QFETCH(qreal, points);
+    TestEnvironment env;
+    Dialog d;
+    QWidget* widget = d.form.findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->toolTip(), toolTip);
+    QCOMPARE(widget->geometry(), geometry);
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        shown = label->text();
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        shown = line->text();
+    } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+        shown = frame->title();
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        shown = button->text();
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        shown = edit->toPlainText();
+    }
+    QCOMPARE(shown, text);
+    if (points > 0) {
+        const QFont expected = DesignFonts::msSansSerif(points, true);
+        QCOMPARE(widget->font().family(), expected.family());
+        QCOMPARE(widget->font().pointSizeF(), points);
+        QVERIFY(widget->font().bold());
+    }
+}
+
+void TestCreateProjectForm::labelsNameTheirBoxes()
+{
+    TestEnvironment env;
+    Dialog d;
+    QCOMPARE(d.child<QLabel>("NamePlanLabel")->buddy(), d.box("ProjectName"));
+    QCOMPARE(d.child<QLabel>("Label2")->buddy(), d.box("Creator"));
+    QCOMPARE(d.child<QLabel>("Label1")->buddy(), d.box("Initiator"));
+    QVERIFY(!d.description()->accessibleName().isEmpty());
+    QCOMPARE(d.description()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(d.description()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // The frame's caption colour stays on the caption.
+    QCOMPARE(d.child<QGroupBox>("Frame1")->palette().color(QPalette::WindowText), QColor(128, 64, 64));
+    QVERIFY(d.description()->palette().color(QPalette::WindowText) != QColor(128, 64, 64));
+    auto* picture = d.child<QLabel>("Image1");
+    QVERIFY(!picture->pixmap().isNull());
+    QVERIFY(picture->hasScaledContents());
+    QCOMPARE(picture->frameShape(), QFrame::Box);
+}
+
+void TestCreateProjectForm::tabOrderAndInitialFocus()
+{
+    TestEnvironment env;
+    Dialog d;
+    d.showActive();
+    QCOMPARE(QApplication::focusWidget(), d.box("ProjectName"));
+    for (const char* name : {"Creator", "Initiator", "Description", "CreateCommand", "CopyCommand",
+                             "CancCommand", "Help", "ProjectName"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
+}
+
+void TestCreateProjectForm::keysPressNothing_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter in ProjectName") << "ProjectName" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter in Creator") << "Creator" << int(Qt::Key_Enter);
+    QTest::newRow("Escape in ProjectName") << "ProjectName" << int(Qt::Key_Escape);
+    QTest::newRow("Escape in Description") << "Description" << int(Qt::Key_Escape);
+    QTest::newRow("Enter on focused Ok") << "CreateCommand" << int(Qt::Key_Return);
+    QTest::newRow("Enter on focused Копировать проект") << "CopyCommand" << int(Qt::Key_Return);
+    QTest::newRow("Escape on focused Отмена") << "CancCommand" << int(Qt::Key_Escape);
+}
+
+void TestCreateProjectForm::keysPressNothing()
+{
+    QFETCH(QString, widget);
+    QFETCH(int, key);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Alpha"));
+    Dialog d;
+    d.showActive();
+    d.fill(QStringLiteral("Новый"), QStringLiteral("Иванов"), QString(), QString());
+    const QStringList before = snapshot(env);
+    QWidget* target = d.form.findChild<QWidget*>(widget);
+    target->setFocus();
+    SourceChoice choice;
+    choice.schedule(&d.form, QStringLiteral("Alpha"));
+    QTest::keyClick(target, Qt::Key(key));
+    QCoreApplication::processEvents();
+    QVERIFY(d.form.isVisible());
+    QVERIFY(!choice.shown);
+    QCOMPARE(snapshot(env), before);
+    QVERIFY(env.messages.messages.isEmpty());
+    QVERIFY(env.help.requests.isEmpty());
+}
+
+void TestCreateProjectForm::enterInDescriptionStartsNewLine()
+{
+    TestEnvironment env;
+    Dialog d;
+    d.form.show();
+    typeText(d.description(), QStringLiteral("Первая"));
+    QTest::keyClick(d.description(), Qt::Key_Return);
+    typeText(d.description(), QStringLiteral("Вторая"));
+    QCOMPARE(d.description()->toPlainText(), QStringLiteral("Первая\nВторая"));
+    QVERIFY(d.form.isVisible());
+}
+
+void TestCreateProjectForm::selectionStaysVisible_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("ProjectName") << "ProjectName" << true;
+    QTest::newRow("Initiator") << "Initiator" << true;
+    QTest::newRow("Creator") << "Creator" << false;
+}
+
+void TestCreateProjectForm::selectionStaysVisible()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, kept);
+    TestEnvironment env;
+    Dialog d;
+    d.showActive();
+    auto* edit = d.form.findChild<QLineEdit*>(box);
+    edit->setFocus();
+    typeText(edit, QStringLiteral("Бизнес план"));
+    QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(edit->selectedText(), QStringLiteral("ан"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(!edit->hasFocus());
+    QCOMPARE(edit->hasSelectedText(), kept);
+    if (kept) {
+        QCOMPARE(edit->selectedText(), QStringLiteral("ан"));
+        // The cursor stays where the selection began, so typing goes on as before.
+        QCOMPARE(edit->cursorPosition(), 9);
+    }
+}
+
+void TestCreateProjectForm::leavingWithoutCreating_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Отмена") << "cancel";
+    QTest::newRow("close()") << "close";
+    QTest::newRow("close event") << "event";
+}
+
+void TestCreateProjectForm::leavingWithoutCreating()
+{
+    QFETCH(QString, how);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "wb");
+    const std::shared_ptr<PlanProject> before = CurrentProject::get();
+    before->setName(QStringLiteral("Before"));
+    const QStringList disk = snapshot(env);
+    Dialog d;
+    d.form.show();
+    d.fill(QStringLiteral("Новый"), QStringLiteral("Иванов"), QStringLiteral("ООО"), QStringLiteral("текст"));
+    if (how == QLatin1String("cancel")) {
+        d.click("CancCommand");
+    } else if (how == QLatin1String("close")) {
+        QVERIFY(d.form.close());
+    } else {
+        QCloseEvent event;
+        QApplication::sendEvent(&d.form, &event);
+        QVERIFY(event.isAccepted());
+    }
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.result(), int(QDialog::Rejected));
+    QCOMPARE(snapshot(env), disk);
+    QCOMPARE(CurrentProject::get(), before);
+    QCOMPARE(before->Name(), QStringLiteral("Before"));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestCreateProjectForm::helpAsksForTopic17()
+{
+    TestEnvironment env;
+    Dialog d;
+    d.form.show();
+    d.click("Help");
+    QCOMPARE(env.help.requests,
+             (QList<QPair<QString, int>>{{env.programPath(QStringLiteral("orla.hlp")), 17}}));
+    QVERIFY(d.form.isVisible());
+}
+
+void TestCreateProjectForm::formLoad_data()
+{
+    QTest::addColumn<QString>("kind"); // file, folder or none
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<QString>("creator");
+    QTest::newRow("absent") << "none" << QByteArray() << false << "";
+    QTest::newRow("one line") << "file" << QByteArray("Иванов И.И.\r\n") << false << "Иванов И.И.";
+    QTest::newRow("blanks kept") << "file" << QByteArray("  Пётр  \r\n") << false << "  Пётр  ";
+    QTest::newRow("several lines") << "file" << QByteArray("Первый\r\nВторой\r\n") << false << "Первый";
+    QTest::newRow("no line end") << "file" << QByteArray("Сидоров") << false << "Сидоров";
+    QTest::newRow("CR LF only") << "file" << QByteArray("\r\n") << false << "";
+    QTest::newRow("zero bytes") << "file" << QByteArray() << false << "";
+    QTest::newRow("cannot be opened") << "file" << QByteArray("Иванов\r\n") << true << "";
+    QTest::newRow("a folder of that name") << "folder" << QByteArray() << false << "";
+}
+
+void TestCreateProjectForm::formLoad()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, unreadable);
+    QFETCH(QString, creator);
+    TestEnvironment env;
+    if (kind == QLatin1String("file")) {
+        env.dir.writeFile(QStringLiteral("program/LastCreator"), content);
+    } else if (kind == QLatin1String("folder")) {
+        env.dir.makeDir(QStringLiteral("program/LastCreator"));
+    }
+    if (unreadable) {
+        env.fileSystem.failOn(FaultyFileSystem::Op::Open, QStringLiteral("LastCreator"));
+    }
+    Dialog d;
+    QCOMPARE(d.texts(), (QStringList{QString(), creator, QString(), QString()}));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestCreateProjectForm::okFillsANewRecord()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "workbook");
+    const std::shared_ptr<PlanProject> before = CurrentProject::get();
+    Dialog d;
+    d.form.show();
+    // Only blanks are trimmed: the tab before the creator's name stays.
+    d.fill(QStringLiteral("  Новый план "), QStringLiteral("\t Иванов  "), QStringLiteral(" ООО «Заказчик» "),
+           QStringLiteral("  Строка 1 \nСтрока 2  "));
+    d.click("CreateCommand");
+    QVERIFY(env.messages.messages.isEmpty());
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.result(), int(QDialog::Accepted));
+    const std::shared_ptr<PlanProject> project = CurrentProject::get();
+    QVERIFY(project != before);
+    QCOMPARE(project->Name(), QStringLiteral("Новый план"));
+    QCOMPARE(project->Creator(), QStringLiteral("\t Иванов"));
+    QCOMPARE(project->Initiator(), QStringLiteral("ООО «Заказчик»"));
+    QCOMPARE(project->Description(), QStringLiteral("  Строка 1 \nСтрока 2  "));
+    QCOMPARE(project->folder(), env.projectsFolder() + QStringLiteral("/Новый план"));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/Новый план/descr")),
+             descrOf(QStringLiteral("Новый план"), QStringLiteral("\t Иванов"),
+                     QStringLiteral("ООО «Заказчик»"), QStringLiteral("  Строка 1 \nСтрока 2  ")));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/Новый план/orla.xls")),
+             QByteArray("workbook"));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/LastCreator")),
+             QStringLiteral("\t Иванов  \r\n").toUtf8());
+}
+
+void TestCreateProjectForm::copyFillsTheSameRecord()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "template");
+    env.dir.makeProject(QStringLiteral("program/Projects/Источник"), QStringLiteral("src creator"),
+                        QStringLiteral("src initiator"), QStringLiteral("src description"));
+    env.dir.writeFile(QStringLiteral("program/Projects/Источник/orla.xls"), "source workbook");
+    const std::shared_ptr<PlanProject> before = CurrentProject::get();
+    Dialog d;
+    d.form.show();
+    d.fill(QStringLiteral(" Копия "), QStringLiteral(" Петров "), QString(), QStringLiteral("новое"));
+    SourceChoice choice;
+    choice.schedule(&d.form, QStringLiteral("Источник"));
+    d.click("CopyCommand");
+    QVERIFY(choice.shown);
+    QVERIFY(env.messages.messages.isEmpty());
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.result(), int(QDialog::Accepted));
+    QCOMPARE(CurrentProject::get(), before);
+    // Nothing of the source's data: only its files.
+    QCOMPARE(before->Name(), QStringLiteral("Копия"));
+    QCOMPARE(before->Creator(), QStringLiteral("Петров"));
+    QCOMPARE(before->Initiator(), QString());
+    QCOMPARE(before->Description(), QStringLiteral("новое"));
+    QCOMPARE(before->folder(), env.projectsFolder() + QStringLiteral("/Копия"));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/Копия/descr")),
+             descrOf(QStringLiteral("Копия"), QStringLiteral("Петров"), QString(), QStringLiteral("новое")));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/Копия/orla.xls")),
+             QByteArray("source workbook"));
+    QVERIFY(!env.dir.exists(QStringLiteral("program/LastCreator")));
+}
+
+void TestCreateProjectForm::refusals_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("source");  // the entry chosen in the source dialog; empty: "Отмена"
+    QTest::addColumn<QString>("message"); // %F the projects folder; empty: none
+    // Whether the refusal came before the record was touched ("unchanged"),
+    // after the folder step ("nameless"), or from the source's load ("loaded").
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("chooserShown");
+    const QString exists = QStringLiteral("Проект уже существует !");
+    const QString empty = QStringLiteral("Не введено наименование проекта !");
+    const QString folder = PlanProject::folderCreationMessage(QStringLiteral("%F/"));
+    const auto folderOf = [](const QString& name) {
+        return PlanProject::folderCreationMessage(QStringLiteral("%F/") + name);
+    };
+    for (const bool copy : {false, true}) {
+        const char* way = copy ? "copy: " : "Ok: ";
+        const auto row = [&](const char* what) -> QTestData& {
+            return QTest::newRow(qPrintable(QLatin1String(way) + what));
+        };
+        row("empty name") << copy << ""
+                          << "Alpha" << empty << "unchanged" << false;
+        row("existing name in another case") << copy << "ALPHA"
+                                             << "Alpha" << exists << "unchanged" << false;
+        row("existing Cyrillic name in another case") << copy << "бета"
+                                                      << "Alpha" << exists << "unchanged" << false;
+        row("name of blanks") << copy << "   "
+                              << "Alpha" << folder << "nameless" << copy;
+        row("existing name within blanks") << copy << " Alpha  "
+                                           << "Alpha" << folderOf("Alpha") << "nameless" << copy;
+        row("slash") << copy << "sub/new"
+                     << "Alpha" << folderOf("sub/new") << "nameless" << copy;
+        row("backslash") << copy << "sub\\new"
+                         << "Alpha" << folderOf("sub\\new") << "nameless" << copy;
+        row("slash within blanks") << copy << "  sub/new "
+                                   << "Alpha" << folderOf("sub/new") << "nameless" << copy;
+        row("dot-dot") << copy << ".."
+                       << "Alpha" << exists << "unchanged" << false;
+    }
+    QTest::newRow("copy: source is no project") << true << "Новый"
+                                                << "sub"
+                                                << "%F/sub\r не является проектом программы Ardenta !"
+                                                << "loaded" << true;
+    QTest::newRow("copy: source choice cancelled") << true << "Новый"
+                                                   << ""
+                                                   << ""
+                                                   << "unchanged" << true;
+}
+
+void TestCreateProjectForm::refusals()
+{
+    QFETCH(bool, copy);
+    QFETCH(QString, name);
+    QFETCH(QString, source);
+    QFETCH(QString, message);
+    QFETCH(QString, record);
+    QFETCH(bool, chooserShown);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "wb");
+    env.dir.makeProject(QStringLiteral("program/Projects/Alpha"), QStringLiteral("alpha creator"));
+    env.dir.writeFile(QStringLiteral("program/Projects/Alpha/orla.xls"), "alpha workbook");
+    env.dir.makeProject(QStringLiteral("program/Projects/Бета"));
+    // A folder a name with a separator would reach into.
+    env.dir.makeDir(QStringLiteral("program/Projects/sub"));
+    const std::shared_ptr<PlanProject> before = CurrentProject::get();
+    before->setName(QStringLiteral("Before"));
+    const QStringList disk = snapshot(env);
+
+    Dialog d;
+    d.form.show();
+    d.fill(name, QStringLiteral("  Иванов "), QStringLiteral("ООО"), QStringLiteral("первая\nвторая"));
+    const QStringList typed = d.texts();
+    SourceChoice choice;
+    choice.schedule(&d.form, source);
+    d.click(copy ? "CopyCommand" : "CreateCommand");
+    QCoreApplication::processEvents();
+
+    QCOMPARE(env.messages.messages, message.isEmpty() ? QStringList() : QStringList{expand(message, env)});
+    QCOMPARE(choice.shown, chooserShown);
+    QVERIFY(d.form.isVisible());
+    QCOMPARE(d.texts(), typed);
+    // Nothing created, nothing changed, anywhere.
+    QCOMPARE(snapshot(env), disk);
+    if (record == QLatin1String("unchanged")) {
+        QCOMPARE(CurrentProject::get(), before);
+        QCOMPARE(before->Name(), QStringLiteral("Before"));
+    } else if (record == QLatin1String("nameless")) {
+        // "Ok" works on a new record, the copy on the one it had.
+        QCOMPARE(CurrentProject::get() == before, copy);
+        QCOMPARE(CurrentProject::get()->Name(), QString());
+        QCOMPARE(CurrentProject::get()->Creator(), QStringLiteral("Иванов"));
+    }
+}
+
+void TestCreateProjectForm::secondAttemptAfterAFailedCopy()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/a.txt"), "a");
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "wb");
+    env.fileSystem.failOn(FaultyFileSystem::Op::CopyFile, QStringLiteral("Config/orla.xls"));
+    Dialog d;
+    d.form.show();
+    d.fill(QStringLiteral("Новый"), QStringLiteral("Иванов"), QString(), QString());
+    d.click("CreateCommand");
+    QCOMPARE(env.messages.messages,
+             QStringList{
+                 expand(QStringLiteral("Не могу скопировать orla.xls из папки %C в папку %F/Новый"), env)});
+    QVERIFY(d.form.isVisible());
+    QCOMPARE(CurrentProject::get()->Name(), QString());
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Новый/descr")));
+    QVERIFY(!env.dir.exists(QStringLiteral("program/LastCreator")));
+    d.click("CreateCommand");
+    QCOMPARE(env.messages.messages.size(), 2);
+    QCOMPARE(env.messages.messages.last(), QStringLiteral("Проект уже существует !"));
+    QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/Новый")).entryList(QDir::Files),
+             QStringList{"a.txt"});
+}
+
+void TestCreateProjectForm::unstorableFieldsCreateNothing_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<QString>("creator");
+    QTest::addColumn<QString>("initiator");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("message");
+    const QString tooLong(DescriptionFile::MaxFieldLength + 1, QChar(0x044F)); // "я", one byte in the file
+    for (const bool copy : {false, true}) {
+        const char* way = copy ? "copy: " : "Ok: ";
+        const auto row = [&](const char* what) -> QTestData& {
+            return QTest::newRow(qPrintable(QLatin1String(way) + what));
+        };
+        row("creator too long") << copy << tooLong << ""
+                                << ""
+                                << "Имя разработчика проекта длиннее 32767 символов";
+        row("initiator outside the code page")
+            << copy << "Иванов"
+            << "ООО 漢字"
+            << ""
+            << "Имя инициатора проекта содержит символы, которые нельзя сохранить";
+        row("description outside the code page")
+            << copy << ""
+            << "" << QStringLiteral("Смайл 😀")
+            << "Описание проекта содержит символы, которые нельзя сохранить";
+        row("description too long") << copy << ""
+                                    << "" << tooLong << "Описание проекта длиннее 32767 символов";
+        // The first field that fails is named.
+        row("creator and initiator") << copy << "漢"
+                                     << "字"
+                                     << ""
+                                     << "Имя разработчика проекта содержит символы, которые нельзя сохранить";
+    }
+}
+
+void TestCreateProjectForm::unstorableFieldsCreateNothing()
+{
+    QFETCH(bool, copy);
+    QFETCH(QString, creator);
+    QFETCH(QString, initiator);
+    QFETCH(QString, description);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "wb");
+    env.dir.makeProject(QStringLiteral("program/Projects/Alpha"));
+    const std::shared_ptr<PlanProject> before = CurrentProject::get();
+    before->setName(QStringLiteral("Before"));
+    const QStringList disk = snapshot(env);
+    Dialog d;
+    d.form.show();
+    d.fill(QStringLiteral("Новый"), creator, initiator, description);
+    const QStringList typed = d.texts();
+    SourceChoice choice;
+    choice.schedule(&d.form, QStringLiteral("Alpha"));
+    d.click(copy ? "CopyCommand" : "CreateCommand");
+    QCoreApplication::processEvents();
+    QCOMPARE(env.messages.messages, QStringList{message});
+    // Refused before the source is even asked for.
+    QVERIFY(!choice.shown);
+    QVERIFY(d.form.isVisible());
+    QCOMPARE(d.texts(), typed);
+    QCOMPARE(snapshot(env), disk);
+    QCOMPARE(CurrentProject::get(), before);
+    QCOMPARE(before->Name(), QStringLiteral("Before"));
+}
+
+void TestCreateProjectForm::storableAtTheLimits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("creator");
+    QTest::addColumn<QString>("description");
+    const QString longest(DescriptionFile::MaxFieldLength, QLatin1Char('a'));
+    QTest::newRow("creator at the limit once trimmed") << "Новый"
+                                                       << "  " + longest + " "
+                                                       << "";
+    QTest::newRow("description at the limit") << "Новый"
+                                              << "" << longest;
+    // The folder's name is what counts; the description file holds "?" for it.
+    QTest::newRow("name outside the code page") << "Проект 漢"
+                                                << ""
+                                                << "";
+}
+
+void TestCreateProjectForm::storableAtTheLimits()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, creator);
+    QFETCH(QString, description);
+    TestEnvironment env;
+    Dialog d;
+    d.form.show();
+    d.fill(name, creator, QString(), description);
+    d.click("CreateCommand");
+    QVERIFY(env.messages.messages.isEmpty());
+    QVERIFY(!d.form.isVisible());
+    const QByteArray stored =
+        env.dir.readFile(QStringLiteral("program/Projects/") + name + QStringLiteral("/descr"));
+    const DescriptionFile::Fields fields = DescriptionFile::decode(stored);
+    QCOMPARE(fields.creator, creator.trimmed());
+    QCOMPARE(fields.description, description);
+}
+
+void TestCreateProjectForm::lastCreatorRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("old"); // "-": no file
+    QTest::addColumn<QString>("creator");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("first time") << QByteArray("-") << "Иванов" << QByteArray("Иванов\r\n");
+    QTest::newRow("blanks kept") << QByteArray("-") << "  Пётр  " << QByteArray("  Пётр  \r\n");
+    QTest::newRow("empty creator") << QByteArray("Старый\r\n") << "" << QByteArray("\r\n");
+    QTest::newRow("older file of several lines")
+        << QByteArray("Старый\r\nещё\r\n") << "Новый" << QByteArray("Новый\r\n");
+}
+
+void TestCreateProjectForm::lastCreatorRoundTrip()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QString, creator);
+    QFETCH(QByteArray, bytes);
+    TestEnvironment env;
+    if (old != "-") {
+        env.dir.writeFile(QStringLiteral("program/LastCreator"), old);
+    }
+    {
+        Dialog d;
+        d.form.show();
+        d.fill(QStringLiteral("Новый"), creator, QString(), QString());
+        d.click("CreateCommand");
+        QVERIFY(!d.form.isVisible());
+    }
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/LastCreator")), bytes);
+    Dialog next;
+    QCOMPARE(next.box("Creator")->text(), creator);
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestCreateProjectForm::lastCreatorOnlyAfterOk_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("successful copy") << "copy";
+    QTest::newRow("failed Ok") << "failed";
+    QTest::newRow("Отмена") << "cancel";
+}
+
+void TestCreateProjectForm::lastCreatorOnlyAfterOk()
+{
+    QFETCH(QString, how);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Alpha"));
+    env.dir.writeFile(QStringLiteral("program/LastCreator"), "Прежний\r\n");
+    Dialog d;
+    d.form.show();
+    QCOMPARE(d.box("Creator")->text(), QStringLiteral("Прежний"));
+    d.fill(how == QLatin1String("failed") ? QStringLiteral("a/b") : QStringLiteral("Новый"),
+           QStringLiteral("Другой"), QString(), QString());
+    if (how == QLatin1String("copy")) {
+        SourceChoice choice;
+        choice.schedule(&d.form, QStringLiteral("Alpha"));
+        d.click("CopyCommand");
+        QVERIFY(!d.form.isVisible());
+        QVERIFY(env.dir.exists(QStringLiteral("program/Projects/Новый/descr")));
+    } else {
+        d.click(how == QLatin1String("failed") ? "CreateCommand" : "CancCommand");
+    }
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/LastCreator")), QByteArray("Прежний\r\n"));
+}
+
+void TestCreateProjectForm::lastCreatorFailures_data()
+{
+    QTest::addColumn<bool>("oldFile");
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("message"); // %P the program folder
+    QTest::addColumn<QByteArray>("left"); // "-": no file
+    QTest::newRow("old file cannot be deleted")
+        << true << int(FaultyFileSystem::Op::RemoveFile) << "Не удается удалить файл %P/LastCreator"
+        << QByteArray("Старый\r\n");
+    QTest::newRow("cannot be created after the delete")
+        << true << int(FaultyFileSystem::Op::OpenWrite) << "Не удается открыть файл %P/LastCreator"
+        << QByteArray("-");
+    QTest::newRow("cannot be created") << false << int(FaultyFileSystem::Op::OpenWrite)
+                                       << "Не удается открыть файл %P/LastCreator" << QByteArray("-");
+    // A failing write goes unreported; half the bytes reach the file.
+    QTest::newRow("write fails") << false << int(FaultyFileSystem::Op::Write) << "" << QByteArray("Нов");
+}
+
+void TestCreateProjectForm::lastCreatorFailures()
+{
+    QFETCH(bool, oldFile);
+    QFETCH(int, op);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, left);
+    TestEnvironment env;
+    if (oldFile) {
+        env.dir.writeFile(QStringLiteral("program/LastCreator"), "Старый\r\n");
+    }
+    env.fileSystem.failOn(FaultyFileSystem::Op(op), QStringLiteral("/LastCreator"));
+    Dialog d;
+    d.form.show();
+    d.fill(QStringLiteral("Проект"), QStringLiteral("Новый"), QString(), QString());
+    d.click("CreateCommand");
+    QCOMPARE(env.messages.messages, message.isEmpty() ? QStringList() : QStringList{expand(message, env)});
+    // The project stands and the dialog closes all the same.
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.result(), int(QDialog::Accepted));
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/Проект/descr")));
+    if (left == "-") {
+        QVERIFY(!env.dir.exists(QStringLiteral("program/LastCreator")));
+    } else {
+        QCOMPARE(env.dir.readFile(QStringLiteral("program/LastCreator")), left);
+    }
+}
+
+void TestCreateProjectForm::descrFailureStillCloses()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "wb");
+    env.fileSystem.failOn(FaultyFileSystem::Op::OpenWrite, QStringLiteral("descr.tmp"));
+    Dialog d;
+    d.form.show();
+    d.fill(QStringLiteral("Новый"), QStringLiteral("Иванов"), QString(), QString());
+    d.click("CreateCommand");
+    QCOMPARE(env.messages.messages,
+             QStringList{expand(QStringLiteral("Не удается создать файл %F/Новый/descr"), env)});
+    QVERIFY(!d.form.isVisible());
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/Новый/orla.xls")));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/LastCreator")), QByteArray("Иванов\r\n"));
+}
+
+QTEST_MAIN(TestCreateProjectForm)
+#include "tst_createprojectform.moc"
