@@ -1,5 +1,7 @@
 #include "CreateProjectForm.h"
 
+#include "DescriptionBox.h"
+#include "SelectionKeepingLineEdit.h"
 #include "AppState.h"
 #include "CopyProjectForm.h"
 #include "CurrentProject.h"
@@ -51,9 +53,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-QLineEdit* makeBox(QWidget* parent, const char* name, const QString& toolTip, const QRect& geometry)
+QLineEdit* makeBox(QLineEdit* box, const char* name, const QString& toolTip, const QRect& geometry)
 {
-    auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setToolTip(toolTip);
     box->setFont(DesignFonts::msSansSerif(7.8, false));
@@ -103,24 +104,20 @@ void CreateProjectForm::buildWindow()
     auto* namePlanLabel =
         makeLabel(this, "NamePlanLabel", QStringLiteral("Название проекта"), rect(120, 240, 3015, 375));
     m_projectName =
-        makeBox(this, "ProjectName", QStringLiteral("Имя нового бизнес плана"), rect(3360, 120, 3255, 375));
+        makeBox(new SelectionKeepingLineEdit(this), "ProjectName", QStringLiteral("Имя нового бизнес плана"), rect(3360, 120, 3255, 375));
     namePlanLabel->setBuddy(m_projectName);
 
     auto* label2 =
         makeLabel(this, "Label2", QStringLiteral("Имя разработчика проекта"), rect(120, 720, 3015, 375));
-    m_creator = makeBox(this, "Creator", QStringLiteral("Введите имя разработчика проекта"),
+    m_creator = makeBox(new QLineEdit(this), "Creator", QStringLiteral("Введите имя разработчика проекта"),
                         rect(3360, 600, 3255, 375));
     label2->setBuddy(m_creator);
 
     auto* label1 =
         makeLabel(this, "Label1", QStringLiteral("Имя инициатора проекта"), rect(120, 1200, 3015, 375));
     m_initiator =
-        makeBox(this, "Initiator", QStringLiteral("Имя заказчика проекта"), rect(3360, 1080, 3255, 375));
+        makeBox(new SelectionKeepingLineEdit(this), "Initiator", QStringLiteral("Имя заказчика проекта"), rect(3360, 1080, 3255, 375));
     label1->setBuddy(m_initiator);
-
-    // These two keep their selection visible when the focus leaves them.
-    m_projectName->installEventFilter(this);
-    m_initiator->installEventFilter(this);
 
     auto* frame1 = new QGroupBox(QStringLiteral("ОПИСАНИЕ ПРОЕКТА"), this);
     frame1->setObjectName(QStringLiteral("Frame1"));
@@ -133,17 +130,11 @@ void CreateProjectForm::buildWindow()
     captionPalette.setColor(QPalette::WindowText, QColor(128, 64, 64));
     frame1->setPalette(captionPalette);
 
-    m_description = new QPlainTextEdit(frame1);
-    m_description->setObjectName(QStringLiteral("Description"));
+    m_description = new DescriptionBox(frame1);
     m_description->setToolTip(QStringLiteral("Краткое описание проекта"));
     m_description->setAccessibleName(QStringLiteral("Описание проекта"));
     m_description->setPalette(plain);
     m_description->setFont(DesignFonts::msSansSerif(7.8, false));
-    m_description->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Tab moves on to the buttons; Enter starts a new line.
-    m_description->setTabChangesFocus(true);
     m_description->setGeometry(rect(120, 240, 3975, 2535));
 
     auto* picture = new QLabel(this);
@@ -206,7 +197,7 @@ bool CreateProjectForm::nameAndFieldsAccepted()
     // Checked before anything exists on disk: a description file that cannot
     // be written would leave a project folder without its data.
     const QString problem = DescriptionFile::unstorableField(
-        trimBlanks(m_creator->text()), trimBlanks(m_initiator->text()), m_description->toPlainText());
+        trimBlanks(m_creator->text()), trimBlanks(m_initiator->text()), m_description->description());
     if (!problem.isEmpty()) {
         SharedRoutines::ShowMessage(problem);
         return false;
@@ -219,7 +210,7 @@ void CreateProjectForm::fillRecord(PlanProject& project) const
     project.setName(trimBlanks(m_projectName->text()));
     project.setCreator(trimBlanks(m_creator->text()));
     project.setInitiator(trimBlanks(m_initiator->text()));
-    project.setDescription(m_description->toPlainText());
+    project.setDescription(m_description->description());
     project.setFolder(FileSystem::join(AppState::ProjectsFolder(), project.Name()));
 }
 
@@ -337,26 +328,4 @@ void CreateProjectForm::closeEvent(QCloseEvent* event)
         CancCommand_Click();
     }
     event->accept();
-}
-
-bool CreateProjectForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && (watched == m_projectName || watched == m_initiator)) {
-        // QLineEdit drops its selection when it loses the focus; put it back,
-        // cursor end included.
-        auto* box = static_cast<QLineEdit*>(watched);
-        const int start = box->selectionStart();
-        const int length = box->selectionLength();
-        const bool cursorAtStart = box->cursorPosition() == start;
-        watched->event(event);
-        if (length > 0) {
-            if (cursorAtStart) {
-                box->setSelection(start + length, -length);
-            } else {
-                box->setSelection(start, length);
-            }
-        }
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

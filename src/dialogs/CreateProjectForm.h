@@ -4,7 +4,7 @@
 
 class PlanProject;
 class QLineEdit;
-class QPlainTextEdit;
+class DescriptionBox;
 class QPushButton;
 
 // Takes a new project's data and creates the project, from the template
@@ -23,7 +23,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
@@ -43,7 +42,7 @@ private:
     QLineEdit* m_projectName = nullptr;
     QLineEdit* m_creator = nullptr;
     QLineEdit* m_initiator = nullptr;
-    QPlainTextEdit* m_description = nullptr;
+    DescriptionBox* m_description = nullptr;
     QPushButton* m_createCommand = nullptr;
     QPushButton* m_copyCommand = nullptr;
     QPushButton* m_cancCommand = nullptr;

@@ -1,5 +1,6 @@
 #include "EditProjectDescription.h"
 
+#include "DescriptionBox.h"
 #include "DescriptionFile.h"
 #include "DesignFonts.h"
 #include "PlanProject.h"
@@ -13,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+
+#include <limits>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -20,7 +23,8 @@
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry, QWidget* buddy)
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                  QWidget* buddy)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -35,6 +39,9 @@ QLineEdit* makeBox(QLineEdit* box, const char* name, const QString& toolTip, con
     box->setObjectName(QLatin1String(name));
     box->setToolTip(toolTip);
     box->setGeometry(geometry);
+    // Qt would cut a pasted text at 32767 characters without a word; the
+    // storage check names a field that is too long instead.
+    box->setMaxLength(std::numeric_limits<int>::max());
     return box;
 }
 
@@ -75,18 +82,23 @@ void EditProjectDescription::buildWindow()
                             QStringLiteral("Имя нового бизнес плана"), rect(3360, 120, 3255, 375));
     m_projectName->setEnabled(false);
     QPalette namePalette = m_projectName->palette();
-    // The light grey of inactive window captions' text.
+    // The light grey of inactive window captions' text, under the darker
+    // grey of disabled text, so the name stays readable.
     namePalette.setColor(QPalette::Disabled, QPalette::Base, QColor(212, 208, 200));
+    namePalette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
     m_projectName->setPalette(namePalette);
-    makeLabel(this, "NamePlanLabel", QStringLiteral("Название проекта"), rect(120, 240, 3015, 375), m_projectName);
+    makeLabel(this, "NamePlanLabel", QStringLiteral("Название проекта"), rect(120, 240, 3015, 375),
+              m_projectName);
 
     m_creator = makeBox(new QLineEdit(this), "Creator", QStringLiteral("Введите имя разработчика проекта"),
                         rect(3360, 600, 3255, 375));
-    makeLabel(this, "Label2", QStringLiteral("Имя разработчика проекта"), rect(120, 720, 3015, 375), m_creator);
+    makeLabel(this, "Label2", QStringLiteral("Имя разработчика проекта"), rect(120, 720, 3015, 375),
+              m_creator);
 
-    m_initiator = makeBox(new SelectionKeepingLineEdit(this), "Initiator", QStringLiteral("Имя заказчика проекта"),
-                          rect(3360, 1080, 3255, 375));
-    makeLabel(this, "Label1", QStringLiteral("Имя инициатора проекта"), rect(120, 1200, 3015, 375), m_initiator);
+    m_initiator = makeBox(new SelectionKeepingLineEdit(this), "Initiator",
+                          QStringLiteral("Имя заказчика проекта"), rect(3360, 1080, 3255, 375));
+    makeLabel(this, "Label1", QStringLiteral("Имя инициатора проекта"), rect(120, 1200, 3015, 375),
+              m_initiator);
 
     auto* frame1 = new QGroupBox(QStringLiteral("ОПИСАНИЕ ПРОЕКТА"), this);
     frame1->setObjectName(QStringLiteral("Frame1"));
@@ -98,16 +110,10 @@ void EditProjectDescription::buildWindow()
     framePalette.setColor(QPalette::WindowText, QColor(128, 64, 64));
     frame1->setPalette(framePalette);
 
-    m_description = new QPlainTextEdit(frame1);
-    m_description->setObjectName(QStringLiteral("Description"));
+    m_description = new DescriptionBox(frame1);
     m_description->setToolTip(QStringLiteral("Каткое описание проекта"));
     m_description->setPalette(plain);
     m_description->setFont(font());
-    m_description->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Enter starts a new line; Tab moves on to the next control.
-    m_description->setTabChangesFocus(true);
     m_description->setGeometry(rect(120, 240, 3975, 2535));
 
     auto* image1 = new QLabel(this);
@@ -119,12 +125,13 @@ void EditProjectDescription::buildWindow()
     image1->setFrameShape(QFrame::Box);
     image1->setGeometry(imageRect);
 
-    m_createCommand = makeButton(this, "CreateCommand", QStringLiteral("Изменить"),
-                                 QStringLiteral("Сохранить изменения в описании проекта"), rect(240, 4680, 1815, 375));
+    m_createCommand =
+        makeButton(this, "CreateCommand", QStringLiteral("Изменить"),
+                   QStringLiteral("Сохранить изменения в описании проекта"), rect(240, 4680, 1815, 375));
     m_cancCommand = makeButton(this, "CancCommand", QStringLiteral("Отмена"),
                                QStringLiteral("Отменить выполненные изменения"), rect(2400, 4680, 1935, 375));
-    m_help = makeButton(this, "Help", QStringLiteral("Справка"), QStringLiteral("Получение справочной информации"),
-                        rect(4680, 4680, 1815, 375));
+    m_help = makeButton(this, "Help", QStringLiteral("Справка"),
+                        QStringLiteral("Получение справочной информации"), rect(4680, 4680, 1815, 375));
 
     setTabOrder(m_creator, m_initiator);
     setTabOrder(m_initiator, m_description);
@@ -166,31 +173,16 @@ void EditProjectDescription::Form_Load()
     m_projectName->setText(m_editedProject->Name());
     m_creator->setText(m_editedProject->Creator());
     m_initiator->setText(m_editedProject->Initiator());
-    m_loadedDescription = m_editedProject->Description();
-    m_description->setPlainText(m_loadedDescription);
-    m_shownDescription = m_description->document()->toRawText();
-}
-
-QString EditProjectDescription::descriptionText() const
-{
-    const QString raw = m_description->document()->toRawText();
-    if (raw == m_shownDescription) {
-        return m_loadedDescription;
-    }
-    // The raw text, unlike toPlainText(), keeps no-break spaces; its block
-    // and line separators become the record's CR LF.
-    QString text = raw;
-    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
-    return text;
+    m_description->setDescription(m_editedProject->Description());
 }
 
 void EditProjectDescription::CreateCommand_Click()
 {
     if (m_editedProject) {
-        const QString description = descriptionText();
+        const QString description = m_description->description();
         // Checked here rather than at the save, so nothing typed is lost.
-        const QString problem = DescriptionFile::unstorableField(m_creator->text(), m_initiator->text(), description);
+        const QString problem =
+            DescriptionFile::unstorableField(m_creator->text(), m_initiator->text(), description);
         if (!problem.isEmpty()) {
             SharedRoutines::ShowMessage(problem);
             return;

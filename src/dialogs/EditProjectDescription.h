@@ -6,7 +6,7 @@
 
 class PlanProject;
 class QLineEdit;
-class QPlainTextEdit;
+class DescriptionBox;
 class QPushButton;
 
 // Edits the creator, initiator and description of a project record in place;
@@ -37,19 +37,16 @@ private:
     void Help_Click();
 
     // The description box's text with CR LF line breaks, as the record keeps it.
-    QString descriptionText() const;
 
     std::shared_ptr<PlanProject> m_editedProject;
     QLineEdit* m_projectName = nullptr;
     QLineEdit* m_creator = nullptr;
     QLineEdit* m_initiator = nullptr;
-    QPlainTextEdit* m_description = nullptr;
+    DescriptionBox* m_description = nullptr;
     QPushButton* m_createCommand = nullptr;
     QPushButton* m_cancCommand = nullptr;
     QPushButton* m_help = nullptr;
     bool m_loaded = false;
     // The record's description and the box's text right after loading it, so
     // an untouched description goes back exactly as it came.
-    QString m_loadedDescription;
-    QString m_shownDescription;
 };

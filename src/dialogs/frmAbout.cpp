@@ -27,7 +27,8 @@ const char* const SysInfoFolderKey = "SOFTWARE\\Microsoft\\Shared Tools Location
 const char* const SysInfoFolderValue = "MSINFO";
 constexpr int ValueBufferSize = 1024;
 
-enum class KeyLookup {
+enum class KeyLookup
+{
     Read,
     Failed,
     // The value was found but cannot be taken apart: the whole search for
@@ -212,8 +213,8 @@ void frmAbout::StartSysInfo()
     };
 
     QString path;
-    switch (readKeyValue(Registry::LocalMachine, QLatin1String(SysInfoPathKey), QLatin1String(SysInfoPathValue),
-                         &path)) {
+    switch (readKeyValue(Registry::LocalMachine, QLatin1String(SysInfoPathKey),
+                         QLatin1String(SysInfoPathValue), &path)) {
     case KeyLookup::Read:
         if (!start(path)) {
             unavailable();

@@ -341,6 +341,7 @@ void ListForm::RefreshProjectList()
     if (m_projectList->count() == 0) {
         m_openCommand->setEnabled(false);
         m_delCommand->setEnabled(false);
+        updateEditEnabled();
         return;
     }
 

@@ -149,7 +149,7 @@ void TestListFormNew::okCreatesFromTheTemplate()
     // Name, creator and initiator trimmed; the description as typed.
     const QByteArray expected =
         DescriptionFile::encode({QStringLiteral("Новый план"), QStringLiteral("Иванов И.И."),
-                                 QStringLiteral("ООО «Ромашка»"), QStringLiteral("Строка 1\nСтрока 2")});
+                                 QStringLiteral("ООО «Ромашка»"), QStringLiteral("Строка 1\r\nСтрока 2")});
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/Новый план/descr")), expected);
     QCOMPARE(env.dir.readFile(QStringLiteral("program/LastCreator")), QByteArray("  Иванов И.И. \r\n"));
 

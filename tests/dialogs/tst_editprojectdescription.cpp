@@ -1,0 +1,715 @@
+#include "AppState.h"
+#include "CaptionFit.h"
+#include "CurrentProject.h"
+#include "DescriptionFile.h"
+#include "DesignFonts.h"
+#include "EditProjectDescription.h"
+#include "ListForm.h"
+#include "PlanProject.h"
+#include "TestEnvironment.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// The edit-project dialog on its own and as the main window's
+// "Изменить описание" shows it.
+class TestEditProjectDescription : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void window();
+    void controls_data();
+    void controls();
+    void labelsNameTheirBoxes();
+    void tabOrderAndInitialFocus();
+    void loadFillsTheBoxes();
+    void changeStoresTextsAsTyped_data();
+    void changeStoresTextsAsTyped();
+    void untouchedDescriptionGoesBackExactly_data();
+    void untouchedDescriptionGoesBackExactly();
+    void leavingWithoutChange_data();
+    void leavingWithoutChange();
+    void enterAndEscapePressNothing();
+    void unstorableTextKeepsTheDialogOpen_data();
+    void unstorableTextKeepsTheDialogOpen();
+    void helpAsksForTopic18();
+    void initiatorKeepsItsSelection();
+    void fromMainWindowChangeIsSaved();
+    void fromMainWindowLeavingRewritesDescr_data();
+    void fromMainWindowLeavingRewritesDescr();
+    void fromMainWindowUnstorableTextThenFixed();
+    void editButtonNeedsALoadedProject_data();
+    void editButtonNeedsALoadedProject();
+};
+
+namespace {
+
+std::shared_ptr<PlanProject> makeRecord(const QString& folder)
+{
+    auto record = std::make_shared<PlanProject>();
+    record->setName(QStringLiteral("Альфа"));
+    record->setFolder(folder);
+    record->setCreator(QStringLiteral("Иванов"));
+    record->setInitiator(QStringLiteral("ООО Заказчик"));
+    record->setDescription(QStringLiteral("Строка 1\r\nСтрока 2"));
+    return record;
+}
+
+struct Dialog
+{
+    explicit Dialog(std::shared_ptr<PlanProject> record = {})
+    {
+        if (record) {
+            form.SetCurrentproject(std::move(record));
+        }
+    }
+    template <typename T> T* child(const char* name) const
+    {
+        T* widget = form.findChild<T*>(QLatin1String(name));
+        if (!widget) {
+            qFatal("no widget %s", name);
+        }
+        return widget;
+    }
+    QLineEdit* box(const char* name) const { return child<QLineEdit>(name); }
+    QPlainTextEdit* description() const { return child<QPlainTextEdit>("Description"); }
+    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
+    void showActive()
+    {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+
+    EditProjectDescription form;
+};
+
+// Runs action on the edit dialog once its exec() has started; a dialog the
+// action leaves open is closed afterwards, so a failing test cannot hang.
+struct ModalDriver
+{
+    void schedule(std::function<void(EditProjectDescription*)> action)
+    {
+        QTimer::singleShot(0, [this, action] {
+            auto* dialog = qobject_cast<EditProjectDescription*>(QApplication::activeModalWidget());
+            found = dialog != nullptr;
+            if (!dialog) {
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    other->done(QDialog::Rejected);
+                }
+                return;
+            }
+            parentName = dialog->parentWidget() ? dialog->parentWidget()->objectName() : QString();
+            action(dialog);
+            if (dialog->isVisible()) {
+                leftOpen = true;
+                dialog->done(QDialog::Rejected);
+            }
+        });
+    }
+    bool found = false;
+    bool leftOpen = false;
+    QString parentName;
+};
+
+template <typename T> T* childOf(QWidget* parent, const char* name)
+{
+    T* widget = parent->findChild<T*>(QLatin1String(name));
+    if (!widget) {
+        qFatal("no widget %s", name);
+    }
+    return widget;
+}
+
+void setText(QWidget* dialog, const char* name, const QString& text)
+{
+    childOf<QLineEdit>(dialog, name)->setText(text);
+}
+
+void click(QWidget* dialog, const char* name)
+{
+    QTest::mouseClick(childOf<QPushButton>(dialog, name), Qt::LeftButton);
+}
+
+// Types text key by key; QTest::keyClicks takes Latin-1 only.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+void TestEditProjectDescription::initTestCase()
+{
+    // The pictures live in a static library.
+    Q_INIT_RESOURCE(ardenta);
+}
+
+void TestEditProjectDescription::window()
+{
+    TestEnvironment env;
+    Dialog d;
+    QCOMPARE(d.form.windowTitle(), QStringLiteral("Коррекция данных проекта"));
+    QCOMPARE(d.form.minimumSize(), QSize(Twips::px(6720), Twips::px(5112)));
+    QCOMPARE(d.form.maximumSize(), d.form.minimumSize());
+    const Qt::WindowFlags flags = d.form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!d.form.windowIcon().pixmap(16).isNull());
+    for (const char* name : {"CreateCommand", "CancCommand", "Help"}) {
+        QVERIFY2(!d.button(name)->isDefault() && !d.button(name)->autoDefault(), name);
+    }
+    QCOMPARE(CaptionFit::overflowing(&d.form), QStringList());
+    // Centred on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY((d.form.frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+}
+
+void TestEditProjectDescription::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QFont>("font");
+    const QFont labels = DesignFonts::msSansSerif(7.8, true);
+    const QFont buttons = DesignFonts::msSansSerif(9.6, true);
+    const QString top = QStringLiteral("EditProjectDescription");
+    QTest::newRow("NamePlanLabel") << "NamePlanLabel" << top << "Название проекта"
+                                   << "" << Twips::rect(120, 240, 3015, 375) << labels;
+    QTest::newRow("ProjectName") << "ProjectName" << top << ""
+                                 << "Имя нового бизнес плана" << Twips::rect(3360, 120, 3255, 375) << QFont();
+    QTest::newRow("Label2") << "Label2" << top << "Имя разработчика проекта"
+                            << "" << Twips::rect(120, 720, 3015, 375) << labels;
+    QTest::newRow("Creator") << "Creator" << top << ""
+                             << "Введите имя разработчика проекта" << Twips::rect(3360, 600, 3255, 375)
+                             << QFont();
+    QTest::newRow("Label1") << "Label1" << top << "Имя инициатора проекта"
+                            << "" << Twips::rect(120, 1200, 3015, 375) << labels;
+    QTest::newRow("Initiator") << "Initiator" << top << ""
+                               << "Имя заказчика проекта" << Twips::rect(3360, 1080, 3255, 375) << QFont();
+    QTest::newRow("Frame1") << "Frame1" << top << "ОПИСАНИЕ ПРОЕКТА"
+                            << "" << Twips::rect(120, 1680, 4215, 2895) << buttons;
+    QTest::newRow("Description") << "Description"
+                                 << "Frame1"
+                                 << ""
+                                 << "Каткое описание проекта" << Twips::rect(120, 240, 3975, 2535) << QFont();
+    QTest::newRow("Image1") << "Image1" << top << ""
+                            << "" << Twips::rect(4440, 1800, 2175, 2775) << QFont();
+    QTest::newRow("CreateCommand") << "CreateCommand" << top << "Изменить"
+                                   << "Сохранить изменения в описании проекта"
+                                   << Twips::rect(240, 4680, 1815, 375) << buttons;
+    QTest::newRow("CancCommand") << "CancCommand" << top << "Отмена"
+                                 << "Отменить выполненные изменения" << Twips::rect(2400, 4680, 1935, 375)
+                                 << buttons;
+    QTest::newRow("Help") << "Help" << top << "Справка"
+                          << "Получение справочной информации" << Twips::rect(4680, 4680, 1815, 375)
+                          << buttons;
+}
+
+void TestEditProjectDescription::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+    QFETCH(QRect, geometry);
+    QFETCH(QFont, font);
+    TestEnvironment env;
+    Dialog d;
+    QWidget* widget = d.form.findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->toolTip(), toolTip);
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto* label = qobject_cast<QLabel*>(widget); label && !text.isEmpty()) {
+        QCOMPARE(label->text(), text);
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QCOMPARE(button->text(), text);
+    } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+        QCOMPARE(frame->title(), text);
+        QCOMPARE(frame->palette().color(QPalette::WindowText), QColor(128, 64, 64));
+    } else if (name == QLatin1String("Image1")) {
+        auto* picture = static_cast<QLabel*>(widget);
+        QVERIFY(!picture->pixmap().isNull());
+        QVERIFY(picture->hasScaledContents());
+        QCOMPARE(picture->frameShape(), QFrame::Box);
+    }
+    if (font != QFont()) {
+        QCOMPARE(widget->font().family(), font.family());
+        QCOMPARE(widget->font().pointSizeF(), font.pointSizeF());
+        QCOMPARE(widget->font().bold(), font.bold());
+    }
+}
+
+void TestEditProjectDescription::labelsNameTheirBoxes()
+{
+    TestEnvironment env;
+    Dialog d;
+    QCOMPARE(d.child<QLabel>("NamePlanLabel")->buddy(), d.box("ProjectName"));
+    QCOMPARE(d.child<QLabel>("Label2")->buddy(), d.box("Creator"));
+    QCOMPARE(d.child<QLabel>("Label1")->buddy(), d.box("Initiator"));
+    // The name can be neither focused nor edited, on a grey ground.
+    QVERIFY(!d.box("ProjectName")->isEnabled());
+    QCOMPARE(d.box("ProjectName")->palette().color(QPalette::Disabled, QPalette::Base),
+             QColor(212, 208, 200));
+    // The frame's caption colour stays out of the box inside it.
+    QVERIFY(d.description()->palette().color(QPalette::Text) != QColor(128, 64, 64));
+    QVERIFY(!d.description()->font().bold());
+    QCOMPARE(d.description()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(d.description()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+void TestEditProjectDescription::tabOrderAndInitialFocus()
+{
+    TestEnvironment env;
+    Dialog d(makeRecord(env.projectsFolder() + QStringLiteral("/Альфа")));
+    d.showActive();
+    QCOMPARE(QApplication::focusWidget(), d.box("Creator"));
+    for (const char* name : {"Initiator", "Description", "CreateCommand", "CancCommand", "Help", "Creator"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
+    // Tab leaves the description box instead of typing a tab into it.
+    d.description()->setFocus();
+    QTest::keyClick(d.description(), Qt::Key_Tab);
+    QCOMPARE(d.description()->toPlainText(), QStringLiteral("Строка 1\nСтрока 2"));
+}
+
+void TestEditProjectDescription::loadFillsTheBoxes()
+{
+    TestEnvironment env;
+    Dialog d(makeRecord(env.projectsFolder() + QStringLiteral("/Альфа")));
+    d.form.show();
+    QCOMPARE(d.box("ProjectName")->text(), QStringLiteral("Альфа"));
+    QCOMPARE(d.box("Creator")->text(), QStringLiteral("Иванов"));
+    QCOMPARE(d.box("Initiator")->text(), QStringLiteral("ООО Заказчик"));
+    QCOMPARE(d.description()->toPlainText(), QStringLiteral("Строка 1\nСтрока 2"));
+}
+
+void TestEditProjectDescription::changeStoresTextsAsTyped_data()
+{
+    QTest::addColumn<QString>("creator");     // typed into the emptied box
+    QTest::addColumn<QString>("initiator");   // the same
+    QTest::addColumn<QString>("typedAtEnd");  // keys typed at the end of the description, "\n" for Enter
+    QTest::addColumn<QString>("description"); // the record's description afterwards
+    const QString old = QStringLiteral("Строка 1\r\nСтрока 2");
+    QTest::newRow("blanks kept") << "  Петров  "
+                                 << " ЗАО Клиент "
+                                 << "" << old;
+    QTest::newRow("empty texts") << ""
+                                 << ""
+                                 << "" << old;
+    QTest::newRow("only the description") << "Иванов"
+                                          << "ООО Заказчик"
+                                          << "\nСтрока 3  " << old + QStringLiteral("\r\nСтрока 3  ");
+    QTest::newRow("blank line typed") << "Иванов"
+                                      << "ООО Заказчик"
+                                      << "\n\n"
+                                      << old + QStringLiteral("\r\n\r\n");
+}
+
+void TestEditProjectDescription::changeStoresTextsAsTyped()
+{
+    QFETCH(QString, creator);
+    QFETCH(QString, initiator);
+    QFETCH(QString, typedAtEnd);
+    QFETCH(QString, description);
+    TestEnvironment env;
+    const QString folder = env.projectsFolder() + QStringLiteral("/Альфа");
+    const std::shared_ptr<PlanProject> record = makeRecord(folder);
+    Dialog d(record);
+    d.showActive();
+    for (const char* name : {"Creator", "Initiator"}) {
+        QLineEdit* box = d.box(name);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        typeText(box, name == QByteArray("Creator") ? creator : initiator);
+    }
+    d.description()->setFocus();
+    d.description()->moveCursor(QTextCursor::End);
+    const QStringList lines = typedAtEnd.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            QTest::keyClick(d.description(), Qt::Key_Return);
+        }
+        typeText(d.description(), lines.at(i));
+    }
+    QTest::mouseClick(d.button("CreateCommand"), Qt::LeftButton);
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.result(), int(QDialog::Accepted));
+    QCOMPARE(record->Creator(), creator);
+    QCOMPARE(record->Initiator(), initiator);
+    QCOMPARE(record->Description(), description);
+    QCOMPARE(record->Name(), QStringLiteral("Альфа"));
+    QCOMPARE(record->folder(), folder);
+    // The dialog let go of the record; it changes the record only in memory.
+    QCOMPARE(record.use_count(), 1L);
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestEditProjectDescription::untouchedDescriptionGoesBackExactly_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::newRow("CR LF") << "a\r\nb";
+    QTest::newRow("LF alone") << "a\nb";
+    QTest::newRow("CR alone") << "a\rb";
+    QTest::newRow("trailing break") << "a\r\n";
+    QTest::newRow("no-break space and tab") << QStringLiteral("a\u00a0b\tc");
+    QTest::newRow("empty") << "";
+}
+
+// Line breaks the box does not keep as they were still go back unchanged
+// when the description was not edited.
+void TestEditProjectDescription::untouchedDescriptionGoesBackExactly()
+{
+    QFETCH(QString, description);
+    TestEnvironment env;
+    const std::shared_ptr<PlanProject> record = makeRecord(env.projectsFolder() + QStringLiteral("/Альфа"));
+    record->setDescription(description);
+    Dialog d(record);
+    d.showActive();
+    QTest::keyClick(d.box("Creator"), Qt::Key_End);
+    QTest::keyClicks(d.box("Creator"), QStringLiteral("!"));
+    QTest::mouseClick(d.button("CreateCommand"), Qt::LeftButton);
+    QCOMPARE(record->Description(), description);
+    QCOMPARE(record->Creator(), QStringLiteral("Иванов!"));
+}
+
+void TestEditProjectDescription::leavingWithoutChange_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Отмена") << "cancel";
+    QTest::newRow("close by the window system") << "close";
+    QTest::newRow("close event") << "event";
+}
+
+void TestEditProjectDescription::leavingWithoutChange()
+{
+    QFETCH(QString, how);
+    TestEnvironment env;
+    const std::shared_ptr<PlanProject> record = makeRecord(env.projectsFolder() + QStringLiteral("/Альфа"));
+    Dialog d(record);
+    d.showActive();
+    QTest::keyClicks(d.box("Creator"), QStringLiteral("xyz"));
+    QTest::keyClicks(d.box("Initiator"), QStringLiteral("xyz"));
+    d.description()->setPlainText(QStringLiteral("другое"));
+    if (how == QLatin1String("cancel")) {
+        QTest::mouseClick(d.button("CancCommand"), Qt::LeftButton);
+    } else if (how == QLatin1String("close")) {
+        QVERIFY(d.form.close());
+    } else {
+        QCloseEvent event;
+        QApplication::sendEvent(&d.form, &event);
+        QVERIFY(event.isAccepted());
+    }
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.result(), int(QDialog::Rejected));
+    QCOMPARE(record->Name(), QStringLiteral("Альфа"));
+    QCOMPARE(record->Creator(), QStringLiteral("Иванов"));
+    QCOMPARE(record->Initiator(), QStringLiteral("ООО Заказчик"));
+    QCOMPARE(record->Description(), QStringLiteral("Строка 1\r\nСтрока 2"));
+    QCOMPARE(record.use_count(), 1L);
+}
+
+void TestEditProjectDescription::enterAndEscapePressNothing()
+{
+    TestEnvironment env;
+    const std::shared_ptr<PlanProject> record = makeRecord(env.projectsFolder() + QStringLiteral("/Альфа"));
+    Dialog d(record);
+    d.showActive();
+    QTest::keyClicks(d.box("Creator"), QStringLiteral("x"));
+    for (const char* focus : {"Creator", "Initiator", "CreateCommand", "CancCommand", "Help"}) {
+        QWidget* widget = d.form.findChild<QWidget*>(QLatin1String(focus));
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_Return);
+        QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(widget, Qt::Key_Escape);
+        QVERIFY2(d.form.isVisible(), focus);
+    }
+    // Enter in the description box starts a new line.
+    d.description()->setFocus();
+    d.description()->moveCursor(QTextCursor::End);
+    QTest::keyClick(d.description(), Qt::Key_Return);
+    QVERIFY(d.form.isVisible());
+    QCOMPARE(d.description()->toPlainText(), QStringLiteral("Строка 1\nСтрока 2\n"));
+    QCOMPARE(record->Creator(), QStringLiteral("Иванов"));
+    QVERIFY(env.help.requests.isEmpty());
+}
+
+void TestEditProjectDescription::unstorableTextKeepsTheDialogOpen_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named"); // the field's name in the message
+    const QString tooLong(DescriptionFile::MaxFieldLength + 1, QLatin1Char('x'));
+    QTest::newRow("creator outside the code page")
+        << "Creator" << QStringLiteral("Иванов 中") << "разработчика";
+    QTest::newRow("initiator outside the code page")
+        << "Initiator" << QStringLiteral("ООО ★") << "инициатора";
+    QTest::newRow("description outside the code page")
+        << "Description" << QStringLiteral("смайлик \U0001F600") << "Описание";
+    QTest::newRow("description too long") << "Description" << tooLong << "Описание";
+    // CR LF counts two characters: the text grows by one when stored.
+    QTest::newRow("description too long once stored")
+        << "Description"
+        << QString(DescriptionFile::MaxFieldLength - 1, QLatin1Char('x')) + QStringLiteral("\n\n")
+        << "Описание";
+}
+
+void TestEditProjectDescription::unstorableTextKeepsTheDialogOpen()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    TestEnvironment env;
+    const std::shared_ptr<PlanProject> record = makeRecord(env.projectsFolder() + QStringLiteral("/Альфа"));
+    Dialog d(record);
+    d.showActive();
+    if (field == QLatin1String("Description")) {
+        d.description()->setPlainText(text);
+    } else {
+        d.box(field.toLatin1().constData())->setText(text);
+    }
+    QTest::mouseClick(d.button("CreateCommand"), Qt::LeftButton);
+    QCOMPARE(env.messages.messages.size(), 1);
+    QVERIFY2(env.messages.messages.constFirst().contains(named),
+             qPrintable(env.messages.messages.constFirst()));
+    QCOMPARE(env.messages.captions, QStringList{QStringLiteral("Ardenta")});
+    // Nothing typed is lost and the record is as it was.
+    QVERIFY(d.form.isVisible());
+    if (field == QLatin1String("Description")) {
+        QCOMPARE(d.description()->toPlainText(), text);
+    } else {
+        QCOMPARE(d.box(field.toLatin1().constData())->text(), text);
+    }
+    QCOMPARE(record->Creator(), QStringLiteral("Иванов"));
+    QCOMPARE(record->Initiator(), QStringLiteral("ООО Заказчик"));
+    QCOMPARE(record->Description(), QStringLiteral("Строка 1\r\nСтрока 2"));
+    QCOMPARE(record.use_count(), 2L);
+    // Once put right, "Изменить" goes through.
+    d.box("Creator")->setText(QStringLiteral("Петров"));
+    d.box("Initiator")->setText(QStringLiteral("Клиент"));
+    d.description()->setPlainText(QStringLiteral("ok"));
+    QTest::mouseClick(d.button("CreateCommand"), Qt::LeftButton);
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(record->Creator(), QStringLiteral("Петров"));
+    QCOMPARE(record->Description(), QStringLiteral("ok"));
+    QCOMPARE(env.messages.messages.size(), 1);
+}
+
+void TestEditProjectDescription::helpAsksForTopic18()
+{
+    TestEnvironment env;
+    Dialog d(makeRecord(env.projectsFolder() + QStringLiteral("/Альфа")));
+    d.showActive();
+    QTest::mouseClick(d.button("Help"), Qt::LeftButton);
+    QCOMPARE(env.help.requests,
+             (QList<QPair<QString, int>>{{env.programPath(QStringLiteral("orla.hlp")), 18}}));
+    QVERIFY(d.form.isVisible());
+}
+
+void TestEditProjectDescription::initiatorKeepsItsSelection()
+{
+    TestEnvironment env;
+    Dialog d(makeRecord(env.projectsFolder() + QStringLiteral("/Альфа")));
+    d.showActive();
+    QLineEdit* initiator = d.box("Initiator");
+    initiator->setFocus();
+    initiator->setSelection(4, 8);
+    QTest::keyClick(initiator, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), d.description());
+    QCOMPARE(initiator->selectedText(), QStringLiteral("Заказчик"));
+}
+
+void TestEditProjectDescription::fromMainWindowChangeIsSaved()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"),
+                        QStringLiteral("ООО Заказчик"), QStringLiteral("Строка 1\r\nСтрока 2"));
+    env.dir.makeProject(QStringLiteral("program/Projects/Бета"), QStringLiteral("beta"));
+    ListForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ModalDriver driver;
+    driver.schedule([](EditProjectDescription* dialog) {
+        setText(dialog, "Creator", QStringLiteral(" Петров "));
+        setText(dialog, "Initiator", QString());
+        click(dialog, "CreateCommand");
+    });
+    QTest::mouseClick(childOf<QPushButton>(&form, "EditDescription"), Qt::LeftButton);
+    QVERIFY(driver.found);
+    QVERIFY(!driver.leftOpen);
+    QCOMPARE(driver.parentName, QStringLiteral("ListForm"));
+
+    const DescriptionFile::Fields stored =
+        DescriptionFile::decode(env.dir.readFile(QStringLiteral("program/Projects/Альфа/descr")));
+    QCOMPARE(stored.name, QStringLiteral("Альфа"));
+    QCOMPARE(stored.creator, QStringLiteral(" Петров "));
+    QCOMPARE(stored.initiator, QString());
+    QCOMPARE(stored.description, QStringLiteral("Строка 1\r\nСтрока 2"));
+    // The main window shows the project again from its file.
+    QCOMPARE(childOf<QLineEdit>(&form, "AuthorName")->text(), QStringLiteral(" Петров "));
+    QCOMPARE(childOf<QLineEdit>(&form, "ProjectInitional")->text(), QString());
+    // Name and folder stay: no folder is renamed or added, and the other
+    // project is untouched.
+    QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             (QStringList{"Альфа", "Бета"}));
+    QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/Альфа")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"descr"});
+    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("program/Projects/Бета/descr"))).creator,
+             QStringLiteral("beta"));
+    QCOMPARE(CurrentProject::get()->Name(), QStringLiteral("Альфа"));
+    QCOMPARE(CurrentProject::get()->folder(), env.projectsFolder() + QStringLiteral("/Альфа"));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestEditProjectDescription::fromMainWindowLeavingRewritesDescr_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Отмена") << "cancel";
+    QTest::newRow("close by the window system") << "close";
+}
+
+// "Отмена" keeps the record as it was, and the description file is written
+// again all the same, with the same bytes.
+void TestEditProjectDescription::fromMainWindowLeavingRewritesDescr()
+{
+    QFETCH(QString, how);
+    TestEnvironment env;
+    const QString descr =
+        env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"),
+                            QStringLiteral("ООО Заказчик"), QStringLiteral("Строка 1\r\nСтрока 2")) +
+        QStringLiteral("/descr");
+    const QByteArray before = env.dir.readFile(QStringLiteral("program/Projects/Альфа/descr"));
+    const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6));
+    {
+        QFile file(descr);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    ListForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ModalDriver driver;
+    driver.schedule([how](EditProjectDescription* dialog) {
+        setText(dialog, "Creator", QStringLiteral("Другой"));
+        childOf<QPlainTextEdit>(dialog, "Description")->setPlainText(QStringLiteral("другое"));
+        if (how == QLatin1String("cancel")) {
+            click(dialog, "CancCommand");
+        } else {
+            dialog->close();
+        }
+    });
+    QTest::mouseClick(childOf<QPushButton>(&form, "EditDescription"), Qt::LeftButton);
+    QVERIFY(driver.found);
+    QVERIFY(!driver.leftOpen);
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/Альфа/descr")), before);
+    QVERIFY(QFileInfo(descr).lastModified() != longAgo);
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Альфа/descr.tmp")));
+    QCOMPARE(childOf<QLineEdit>(&form, "AuthorName")->text(), QStringLiteral("Иванов"));
+    QCOMPARE(CurrentProject::get()->Creator(), QStringLiteral("Иванов"));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestEditProjectDescription::fromMainWindowUnstorableTextThenFixed()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"));
+    ListForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ModalDriver driver;
+    bool openAfterFirstClick = false;
+    driver.schedule([&](EditProjectDescription* dialog) {
+        setText(dialog, "Creator", QStringLiteral("中文"));
+        click(dialog, "CreateCommand");
+        openAfterFirstClick = dialog->isVisible();
+        setText(dialog, "Creator", QStringLiteral("Сидоров"));
+        click(dialog, "CreateCommand");
+    });
+    QTest::mouseClick(childOf<QPushButton>(&form, "EditDescription"), Qt::LeftButton);
+    QVERIFY(driver.found);
+    QVERIFY(openAfterFirstClick);
+    QVERIFY(!driver.leftOpen);
+    QCOMPARE(env.messages.messages.size(), 1);
+    QVERIFY(env.messages.messages.constFirst().contains(QStringLiteral("разработчика")));
+    QCOMPARE(
+        DescriptionFile::decode(env.dir.readFile(QStringLiteral("program/Projects/Альфа/descr"))).creator,
+        QStringLiteral("Сидоров"));
+}
+
+void TestEditProjectDescription::editButtonNeedsALoadedProject_data()
+{
+    QTest::addColumn<QStringList>("folders"); // sub-folders of the projects folder; "*" marks a project
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("no sub-folder") << QStringList{} << false;
+    QTest::newRow("projects folder missing") << QStringList{"-"} << false;
+    QTest::newRow("a sub-folder that is no project") << QStringList{"Papka"} << false;
+    QTest::newRow("a project") << QStringList{"*Project"} << true;
+    QTest::newRow("a project not selected at first") << QStringList{"Papka", "*Project"} << false;
+}
+
+// With no project loaded the save after the dialog would have no folder to
+// write to, so the button is off until a project loads.
+void TestEditProjectDescription::editButtonNeedsALoadedProject()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(bool, enabled);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"),
+                      env.dir.path(QStringLiteral("other")).toUtf8() + "\r\n");
+    if (folders != QStringList{QStringLiteral("-")}) {
+        env.dir.makeDir(QStringLiteral("other"));
+    }
+    for (const QString& folder : folders) {
+        if (folder.startsWith(QLatin1Char('*'))) {
+            env.dir.makeProject(QStringLiteral("other/") + folder.mid(1));
+        } else if (folder != QLatin1String("-")) {
+            env.dir.makeDir(QStringLiteral("other/") + folder);
+        }
+    }
+    ListForm form;
+    auto* edit = childOf<QPushButton>(&form, "EditDescription");
+    QCOMPARE(edit->isEnabled(), enabled);
+    QListWidget* list = childOf<QListWidget>(&form, "ProjectList");
+    if (list->count() > 1) {
+        list->setCurrentRow(1);
+        QVERIFY(edit->isEnabled());
+    }
+    // Where the button is off, a click cannot reach the dialog either.
+    if (!edit->isEnabled()) {
+        ModalDriver driver;
+        driver.schedule([](EditProjectDescription*) {});
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!driver.found);
+    }
+}
+
+QTEST_MAIN(TestEditProjectDescription)
+#include "tst_editprojectdescription.moc"

@@ -1,0 +1,527 @@
+#include "AppState.h"
+#include "ListForm.h"
+#include "Platform.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+// Changing the projects folder: the browse button, and a path typed into
+// the folder box and accepted by Enter or by leaving the box.
+class TestListFormFolder : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void enterOnExistingFolder_data();
+    void enterOnExistingFolder();
+    void otherKeysOnlyType();
+    void leavingTheBoxAccepts_data();
+    void leavingTheBoxAccepts();
+    void enterThenLeavingRunsTwice();
+    void missingFolderAnsweredNo_data();
+    void missingFolderAnsweredNo();
+    void missingFolderAnsweredYes_data();
+    void missingFolderAnsweredYes();
+    void browse_data();
+    void browse();
+    void realBrowser_data();
+    void realBrowser();
+    void focusLossReasons_data();
+    void focusLossReasons();
+    void boxOverTheWindowDoesNotAskAgain_data();
+    void boxOverTheWindowDoesNotAskAgain();
+};
+
+namespace {
+
+const QString CreateFailure = QStringLiteral("\r\nНет доступа или папка содержит недопустимые, \r\n"
+                                             "с точки зрения операционной системы, символы.");
+
+struct Form
+{
+    Form() : form(new ListForm) {}
+    ~Form() { delete form; }
+    template <typename T> T* child(const char* name) const
+    {
+        T* widget = form->findChild<T*>(QLatin1String(name));
+        if (!widget) {
+            qFatal("no widget %s", name);
+        }
+        return widget;
+    }
+    QLineEdit* folder() const { return child<QLineEdit>("CurFolder"); }
+    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
+    QStringList entries() const
+    {
+        QStringList names;
+        for (int i = 0; i < list()->count(); ++i) {
+            names.append(list()->item(i)->text());
+        }
+        return names;
+    }
+    void showActive()
+    {
+        form->show();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+    // Puts the focus into the box and replaces its text as a user would.
+    void type(const QString& text)
+    {
+        folder()->setFocus(Qt::MouseFocusReason);
+        folder()->selectAll();
+        QTest::keyClick(folder(), Qt::Key_Delete);
+        for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Press, folder(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, folder(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
+    ListForm* form;
+};
+
+QByteArray settings(const TestEnvironment& env)
+{
+    return env.dir.readFile(QStringLiteral("program/ProjectsFolder.cfg"));
+}
+
+bool settingsWritten(const TestEnvironment& env)
+{
+    return env.dir.exists(QStringLiteral("program/ProjectsFolder.cfg"));
+}
+
+QString question(const QString& path)
+{
+    return QStringLiteral("Папка ") + path + QStringLiteral(" не существует !\rСоздать новую ?");
+}
+
+// Pops a real window over the main window while each box is "shown", as a
+// message box would, so the folder box loses the focus to another window.
+class WindowPoppingMessages : public ScriptedMessageService
+{
+public:
+    explicit WindowPoppingMessages(QWidget* mainWindow) : m_mainWindow(mainWindow) {}
+
+    void showMessage(const QString& caption, const QString& text) override
+    {
+        popOver();
+        ScriptedMessageService::showMessage(caption, text);
+    }
+    bool askYesNoWithHelp(const QString& caption, const QString& text, const QString& helpFile,
+                          int context) override
+    {
+        // A question asked again while the first is still up would open
+        // itself again and again; count it and stop there.
+        if (m_depth > 0) {
+            ++reentered;
+            return false;
+        }
+        ++m_depth;
+        popOver();
+        const bool yes = ScriptedMessageService::askYesNoWithHelp(caption, text, helpFile, context);
+        --m_depth;
+        return yes;
+    }
+
+    int reentered = 0;
+    int focusTaken = 0; // times the main window had lost the focus to the box
+
+private:
+    void popOver()
+    {
+        QWidget box;
+        box.setWindowTitle(QStringLiteral("box"));
+        box.resize(200, 100);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        if (!QTest::qWaitForWindowActive(&box)) {
+            qWarning("the box never became active");
+        }
+        const QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != m_mainWindow) {
+            ++focusTaken;
+        }
+        box.hide();
+        QApplication::setActiveWindow(m_mainWindow);
+        if (!QTest::qWaitForWindowActive(m_mainWindow)) {
+            qWarning("the main window never became active again");
+        }
+    }
+    QWidget* m_mainWindow;
+    int m_depth = 0;
+};
+
+} // namespace
+
+void TestListFormFolder::enterOnExistingFolder_data()
+{
+    QTest::addColumn<QString>("relative"); // typed: the test folder + this
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << "/other" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << "/other" << int(Qt::Key_Enter);
+    QTest::newRow("trailing separator kept") << "/other/" << int(Qt::Key_Return);
+    QTest::newRow("doubled separator kept") << "//other" << int(Qt::Key_Return);
+}
+
+void TestListFormFolder::enterOnExistingFolder()
+{
+    QFETCH(QString, relative);
+    QFETCH(int, key);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Old"));
+    env.dir.makeProject(QStringLiteral("other/Альфа"), QStringLiteral("creator"));
+    env.dir.makeDir(QStringLiteral("other/Бета"));
+    Form f;
+    f.showActive();
+    const QString typed = env.dir.path() + relative;
+    f.type(typed);
+    QTest::keyClick(f.folder(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QVERIFY(env.messages.questions.isEmpty());
+    QCOMPARE(AppState::ProjectsFolder(), typed);
+    QCOMPARE(settings(env), typed.toUtf8() + "\r\n");
+    QCOMPARE(f.folder()->text(), typed);
+    QCOMPARE(f.entries(), (QStringList{"Альфа", "Бета"}));
+    QCOMPARE(f.child<QLineEdit>("AuthorName")->text(), QStringLiteral("creator"));
+    QCOMPARE(QApplication::focusWidget(), f.folder());
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestListFormFolder::otherKeysOnlyType()
+{
+    TestEnvironment env;
+    env.dir.makeDir(QStringLiteral("other"));
+    Form f;
+    f.showActive();
+    f.type(env.dir.path(QStringLiteral("other")));
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Home, Qt::Key_Escape, Qt::Key_Space}) {
+        QTest::keyClick(f.folder(), key);
+    }
+    QVERIFY(!settingsWritten(env));
+    QVERIFY(env.messages.questions.isEmpty());
+    QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
+    QCOMPARE(f.folder()->text(), QStringLiteral(" ") + env.dir.path(QStringLiteral("other")));
+}
+
+void TestListFormFolder::leavingTheBoxAccepts_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Tab") << "tab";
+    QTest::newRow("Shift+Tab") << "backtab";
+    QTest::newRow("click on a button") << "click";
+}
+
+// Leaving the box unchanged accepts the same folder again: the settings
+// file is rewritten and the list rebuilt, each time.
+void TestListFormFolder::leavingTheBoxAccepts()
+{
+    QFETCH(QString, how);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    Form f;
+    f.showActive();
+    for (int round = 0; round < 2; ++round) {
+        QFile::remove(env.programPath(QStringLiteral("ProjectsFolder.cfg")));
+        const QString added = QStringLiteral("Added") + QString::number(round);
+        env.dir.makeDir(QStringLiteral("program/Projects/") + added);
+        f.folder()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!settingsWritten(env));
+        if (how == QLatin1String("tab")) {
+            QTest::keyClick(f.folder(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), f.child<QWidget>("ChangeFolder"));
+        } else if (how == QLatin1String("backtab")) {
+            QTest::keyClick(f.folder(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), f.child<QWidget>("DelCommand"));
+        } else {
+            QTest::mouseClick(f.child<QToolButton>("HelpCommand"), Qt::LeftButton);
+            QCOMPARE(env.help.requests.size(), round + 1);
+        }
+        QCOMPARE(settings(env), env.projectsFolder().toUtf8() + "\r\n");
+        QVERIFY2(f.entries().contains(added), qPrintable(f.entries().join(QLatin1Char(','))));
+    }
+    QVERIFY(env.messages.questions.isEmpty());
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestListFormFolder::enterThenLeavingRunsTwice()
+{
+    TestEnvironment env;
+    env.dir.makeDir(QStringLiteral("other"));
+    Form f;
+    f.showActive();
+    f.type(env.dir.path(QStringLiteral("other")));
+    QTest::keyClick(f.folder(), Qt::Key_Return);
+    QVERIFY(settingsWritten(env));
+    QFile::remove(env.programPath(QStringLiteral("ProjectsFolder.cfg")));
+    env.dir.makeDir(QStringLiteral("other/Late"));
+    QTest::keyClick(f.folder(), Qt::Key_Tab);
+    QCOMPARE(settings(env), env.dir.path(QStringLiteral("other")).toUtf8() + "\r\n");
+    QCOMPARE(f.entries(), QStringList{"Late"});
+}
+
+void TestListFormFolder::missingFolderAnsweredNo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter") << "enter";
+    QTest::newRow("Tab") << "tab";
+}
+
+void TestListFormFolder::missingFolderAnsweredNo()
+{
+    QFETCH(QString, how);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    Form f;
+    f.showActive();
+    const QString typed = env.dir.path(QStringLiteral("Новая папка"));
+    f.type(typed);
+    env.messages.setNextAnswer(false);
+    QTest::keyClick(f.folder(), how == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Tab);
+
+    QCOMPARE(env.messages.questions.size(), 1);
+    const ScriptedMessageService::Question& asked = env.messages.questions.constFirst();
+    QCOMPARE(asked.caption, QStringLiteral("Создание новой папки проектов"));
+    QCOMPARE(asked.text, question(typed));
+    QCOMPARE(asked.helpFile, env.programPath(QStringLiteral("kesta.hlp")));
+    QCOMPARE(asked.helpContext, 1);
+
+    // The previous folder stays in force; the box keeps the text and the focus.
+    QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
+    QVERIFY(!settingsWritten(env));
+    QCOMPARE(f.entries(), QStringList{"A"});
+    QCOMPARE(f.folder()->text(), typed);
+    QCOMPARE(QApplication::focusWidget(), f.folder());
+    QVERIFY(!env.dir.exists(QStringLiteral("Новая папка")));
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(env.messages.unansweredQuestions, 0);
+}
+
+void TestListFormFolder::missingFolderAnsweredYes_data()
+{
+    QTest::addColumn<QString>("relative"); // typed: the test folder + this; "" types nothing
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<bool>("fault"); // the creation fails through the file system
+    const QString tooLong = QStringLiteral("/") + QString(300, QLatin1Char('x'));
+    QTest::newRow("parent exists") << "/new" << true << false;
+    QTest::newRow("parent exists, trailing separator") << "/new/" << true << false;
+    QTest::newRow("Cyrillic name") << "/Проекты 2024" << true << false;
+    QTest::newRow("parent missing") << "/gone/new" << false << false;
+    QTest::newRow("parent is a file") << "/file/new" << false << false;
+    QTest::newRow("name too long") << tooLong << false << false;
+    QTest::newRow("names a file") << "/file/" << false << false;
+    QTest::newRow("hidden folder") << "/.hidden" << false << false;
+    QTest::newRow("creation refused") << "/new" << false << true;
+    QTest::newRow("empty box") << "" << false << false;
+}
+
+void TestListFormFolder::missingFolderAnsweredYes()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, made);
+    QFETCH(bool, fault);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    env.dir.writeFile(QStringLiteral("file"), "x");
+    env.dir.makeDir(QStringLiteral(".hidden"));
+    if (fault) {
+        env.fileSystem.failOn(FaultyFileSystem::Op::MakeDirectory, QStringLiteral("/new"));
+    }
+    Form f;
+    f.showActive();
+    const QString typed = relative.isEmpty() ? QString() : env.dir.path() + relative;
+    f.type(typed);
+    env.messages.setNextAnswer(true);
+    QTest::keyClick(f.folder(), Qt::Key_Return);
+
+    QCOMPARE(env.messages.questions.size(), 1);
+    QCOMPARE(env.messages.questions.constFirst().text, question(typed));
+    if (made) {
+        QVERIFY(QFileInfo(typed).isDir());
+        QVERIFY(env.messages.messages.isEmpty());
+        QCOMPARE(AppState::ProjectsFolder(), typed);
+        QCOMPARE(settings(env), typed.toUtf8() + "\r\n");
+        QCOMPARE(f.entries(), QStringList());
+        QVERIFY(!f.child<QToolButton>("OpenCommand")->isEnabled());
+        QVERIFY(!f.child<QToolButton>("DelCommand")->isEnabled());
+        QCOMPARE(f.folder()->text(), typed);
+    } else {
+        QCOMPARE(env.messages.messages,
+                 QStringList{QStringLiteral("Не могу создать папку ") + typed + CreateFailure});
+        QCOMPARE(env.messages.captions, QStringList{QStringLiteral("Ardenta")});
+        QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
+        QVERIFY(!settingsWritten(env));
+        QCOMPARE(f.entries(), QStringList{"A"});
+        QCOMPARE(f.folder()->text(), typed);
+        QCOMPARE(QApplication::focusWidget(), f.folder());
+        QVERIFY(!env.dir.exists(QStringLiteral("gone")));
+        // The question comes again at the next Enter.
+        env.messages.setNextAnswer(false);
+        QTest::keyClick(f.folder(), Qt::Key_Return);
+        QCOMPARE(env.messages.questions.size(), 2);
+    }
+    QVERIFY(f.form->isVisible());
+}
+
+void TestListFormFolder::browse_data()
+{
+    QTest::addColumn<QString>("answer");      // %T the test folder
+    QTest::addColumn<QStringList>("entries"); // {"*"}: not looked at
+    QTest::newRow("a folder") << "%T/other" << QStringList{"P"};
+    QTest::newRow("trailing separator kept") << "%T/other/" << QStringList{"P"};
+    QTest::newRow("the root") << "/" << QStringList{"*"};
+    QTest::newRow("a missing folder, no question") << "%T/missing" << QStringList{};
+    QTest::newRow("cancelled") << "" << QStringList{"A"};
+}
+
+void TestListFormFolder::browse()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, entries);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    env.dir.makeProject(QStringLiteral("other/P"));
+    answer.replace(QLatin1String("%T"), env.dir.path());
+    env.folderBrowser.answer = answer;
+    Form f;
+    f.showActive();
+    QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
+    QCOMPARE(env.folderBrowser.titles, QStringList{QStringLiteral("Выберите папку с проектами")});
+    QCOMPARE(env.folderBrowser.parents, QList<QWidget*>{f.form});
+    if (answer.isEmpty()) {
+        QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
+        QCOMPARE(f.folder()->text(), env.projectsFolder());
+        QVERIFY(!settingsWritten(env));
+    } else {
+        QCOMPARE(AppState::ProjectsFolder(), answer);
+        QCOMPARE(f.folder()->text(), answer);
+        QCOMPARE(settings(env), answer.toUtf8() + "\r\n");
+    }
+    QVERIFY(env.messages.questions.isEmpty());
+    QVERIFY(!env.dir.exists(QStringLiteral("missing")));
+    if (entries != QStringList{QStringLiteral("*")}) {
+        QCOMPARE(f.entries(), entries);
+        QVERIFY(env.messages.messages.isEmpty());
+    }
+}
+
+void TestListFormFolder::realBrowser_data()
+{
+    QTest::addColumn<QString>("choice"); // %T the test folder; empty: cancel
+    QTest::newRow("a folder") << "%T/other";
+    QTest::newRow("the root") << "/";
+    QTest::newRow("cancelled") << "";
+}
+
+// The desktop's own chooser: folders only, the title, modal over the main
+// window, and the path it returns taken as it is.
+void TestListFormFolder::realBrowser()
+{
+    QFETCH(QString, choice);
+    TestEnvironment env;
+    env.dir.makeDir(QStringLiteral("other"));
+    choice.replace(QLatin1String("%T"), env.dir.path());
+    Platform::setFolderBrowser(nullptr);
+    Form f;
+    f.showActive();
+    QString title;
+    bool dirsOnly = false;
+    bool directoryMode = false;
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            return;
+        }
+        title = dialog->windowTitle();
+        dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
+        directoryMode = dialog->fileMode() == QFileDialog::Directory;
+        parent = dialog->parentWidget();
+        if (choice.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->setDirectory(choice);
+            dialog->selectFile(choice);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+    QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
+    Platform::setFolderBrowser(&env.folderBrowser);
+    QCOMPARE(title, QStringLiteral("Выберите папку с проектами"));
+    QVERIFY(dirsOnly);
+    QVERIFY(directoryMode);
+    QCOMPARE(parent, f.form);
+    QCOMPARE(AppState::ProjectsFolder(), choice.isEmpty() ? env.projectsFolder() : choice);
+    QCOMPARE(settingsWritten(env), !choice.isEmpty());
+}
+
+// A focus loss to another window (a box, a dialog, another program) or to a
+// pop-up accepts nothing; one to another control of the window does.
+void TestListFormFolder::focusLossReasons_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("accepts");
+    QTest::newRow("another window active") << int(Qt::ActiveWindowFocusReason) << false;
+    QTest::newRow("pop-up") << int(Qt::PopupFocusReason) << false;
+    QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
+    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << true;
+    QTest::newRow("mouse") << int(Qt::MouseFocusReason) << true;
+    QTest::newRow("shortcut") << int(Qt::ShortcutFocusReason) << true;
+    QTest::newRow("other") << int(Qt::OtherFocusReason) << true;
+}
+
+void TestListFormFolder::focusLossReasons()
+{
+    QFETCH(int, reason);
+    QFETCH(bool, accepts);
+    TestEnvironment env;
+    Form f;
+    const QString typed = env.dir.path(QStringLiteral("missing"));
+    f.folder()->setText(typed);
+    env.messages.setNextAnswer(false);
+    QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));
+    QApplication::sendEvent(f.folder(), &out);
+    QCOMPARE(env.messages.questions.size(), accepts ? 1 : 0);
+}
+
+void TestListFormFolder::boxOverTheWindowDoesNotAskAgain_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes, creation fails") << true;
+}
+
+// The real thing: while the question (and the failure message after it) is
+// up, another window is active and the box has lost the focus to it.
+void TestListFormFolder::boxOverTheWindowDoesNotAskAgain()
+{
+    QFETCH(bool, yes);
+    TestEnvironment env;
+    Form f;
+    WindowPoppingMessages messages(f.form);
+    Platform::setMessages(&messages);
+    f.showActive();
+    const QString typed = env.dir.path(QStringLiteral("gone/new"));
+    f.type(typed);
+    messages.setNextAnswer(yes);
+    QTest::keyClick(f.folder(), Qt::Key_Return);
+    Platform::setMessages(&env.messages);
+    QCOMPARE(messages.questions.size(), 1);
+    QCOMPARE(messages.reentered, 0);
+    QCOMPARE(messages.focusTaken, yes ? 2 : 1);
+    QCOMPARE(messages.messages.size(), yes ? 1 : 0);
+    QCOMPARE(QApplication::focusWidget(), f.folder());
+    QVERIFY(!settingsWritten(env));
+}
+
+QTEST_MAIN(TestListFormFolder)
+#include "tst_listform_folder.moc"

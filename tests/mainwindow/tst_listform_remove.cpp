@@ -1,0 +1,251 @@
+#include "AppState.h"
+#include "CurrentProject.h"
+#include "ListForm.h"
+#include "PlanProject.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+
+// Removing a project through the main window's "Удалить" button.
+class TestListFormRemove : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void removal_data();
+    void removal();
+    void answerNoDeletesNothing();
+    void fileThatCannotBeDeleted();
+    void symbolicLinksGoAsLinks();
+    void deleteEnabledExactlyWhileSelected();
+    void afterRemovalFirstEntryIsSelected();
+};
+
+namespace {
+
+struct Form
+{
+    Form() : form(new ListForm) {}
+    ~Form() { delete form; }
+    template <typename T> T* child(const char* name) const
+    {
+        T* widget = form->findChild<T*>(QLatin1String(name));
+        if (!widget) {
+            qFatal("no widget %s", name);
+        }
+        return widget;
+    }
+    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
+    QToolButton* del() const { return child<QToolButton>("DelCommand"); }
+    QStringList entries() const
+    {
+        QStringList names;
+        for (int i = 0; i < list()->count(); ++i) {
+            names.append(list()->item(i)->text());
+        }
+        return names;
+    }
+    void select(const QString& name) const
+    {
+        const QList<QListWidgetItem*> found = list()->findItems(name, Qt::MatchExactly);
+        if (found.size() == 1) {
+            list()->setCurrentItem(found.constFirst());
+        }
+    }
+
+    ListForm* form;
+};
+
+QString question(const QString& name)
+{
+    return QStringLiteral("Вы уверены, что хотите удалить проект ") + name + QStringLiteral("?");
+}
+
+} // namespace
+
+void TestListFormRemove::removal_data()
+{
+    QTest::addColumn<QStringList>("files");     // in the project folder Gamma; a trailing "/" makes a folder
+    QTest::addColumn<int>("fault");             // -1, or an operation that fails on Gamma
+    QTest::addColumn<QString>("message");       // %P the project path
+    QTest::addColumn<QStringList>("remaining"); // what is left in the project folder
+    const QStringList none;
+    QTest::newRow("only files") << QStringList{"descr", "orla.xls", "notes.txt"} << -1 << "" << none;
+    QTest::newRow("hidden files too")
+        << QStringList{"descr", "orla.xls", ".~lock.orla.xls#", ".hidden"} << -1 << "" << none;
+    QTest::newRow("empty folder") << QStringList{} << -1 << "" << none;
+    QTest::newRow("a sub-folder inside") << QStringList{"descr", "orla.xls", "archive/", "archive/old.xls"}
+                                         << -1 << "Не удается удалить папку %P" << QStringList{"archive"};
+    QTest::newRow("an empty sub-folder inside")
+        << QStringList{"descr", "sub/"} << -1 << "Не удается удалить папку %P" << QStringList{"sub"};
+    QTest::newRow("folder removal refused")
+        << QStringList{"descr"} << int(FaultyFileSystem::Op::RemoveDirectory) << "Не удается удалить папку %P"
+        << none;
+}
+
+void TestListFormRemove::removal()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, fault);
+    QFETCH(QString, message);
+    QFETCH(QStringList, remaining);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Alpha"), QStringLiteral("alpha"));
+    env.dir.makeDir(QStringLiteral("program/Projects/Gamma"));
+    for (const QString& file : files) {
+        if (file.endsWith(QLatin1Char('/'))) {
+            env.dir.makeDir(QStringLiteral("program/Projects/Gamma/") + file);
+        } else {
+            env.dir.writeFile(QStringLiteral("program/Projects/Gamma/") + file, "x");
+        }
+    }
+    const QString path = env.projectsFolder() + QStringLiteral("/Gamma");
+    if (fault >= 0) {
+        env.fileSystem.failOn(FaultyFileSystem::Op(fault), QStringLiteral("/Gamma"));
+    }
+    Form f;
+    f.select(QStringLiteral("Gamma"));
+    QCOMPARE(f.list()->currentItem()->text(), QStringLiteral("Gamma"));
+    // Made after the list was built: it shows up only when the list is rebuilt.
+    env.dir.makeProject(QStringLiteral("program/Projects/Late"));
+    env.messages.messages.clear();
+    env.messages.setNextAnswer(true);
+    QTest::mouseClick(f.del(), Qt::LeftButton);
+
+    QCOMPARE(env.messages.questions.size(), 1);
+    QCOMPARE(env.messages.questions.constFirst().caption, QStringLiteral("Ardenta"));
+    QCOMPARE(env.messages.questions.constFirst().text, question(QStringLiteral("Gamma")));
+    QVERIFY(env.messages.questions.constFirst().helpFile.isEmpty());
+    if (message.isEmpty()) {
+        QVERIFY(env.messages.messages.isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(f.entries(), (QStringList{"Alpha", "Late"}));
+    } else {
+        QCOMPARE(env.messages.messages, QStringList{message.replace(QLatin1String("%P"), path)});
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 remaining);
+        // The list is not rebuilt.
+        QCOMPARE(f.entries(), (QStringList{"Alpha", "Gamma"}));
+    }
+    // Neither the other project nor the projects folder is touched.
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/Alpha/descr")));
+    QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
+}
+
+void TestListFormRemove::answerNoDeletesNothing()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Проект 1"), QStringLiteral("creator"));
+    env.dir.writeFile(QStringLiteral("program/Projects/Проект 1/orla.xls"), "x");
+    Form f;
+    env.dir.makeProject(QStringLiteral("program/Projects/Late"));
+    env.messages.setNextAnswer(false);
+    QTest::mouseClick(f.del(), Qt::LeftButton);
+    QCOMPARE(env.messages.questions.size(), 1);
+    QCOMPARE(env.messages.questions.constFirst().caption, QStringLiteral("Ardenta"));
+    QCOMPARE(env.messages.questions.constFirst().text, question(QStringLiteral("Проект 1")));
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/Проект 1/descr")));
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/Проект 1/orla.xls")));
+    QVERIFY(env.fileSystem.removedFiles.isEmpty());
+    QCOMPARE(f.entries(), QStringList{"Проект 1"});
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(env.messages.unansweredQuestions, 0);
+}
+
+void TestListFormRemove::fileThatCannotBeDeleted()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Alpha"));
+    env.dir.writeFile(QStringLiteral("program/Projects/Alpha/orla.xls"), "x");
+    env.dir.writeFile(QStringLiteral("program/Projects/Alpha/other.txt"), "x");
+    env.fileSystem.failOn(FaultyFileSystem::Op::RemoveFile, QStringLiteral("/orla.xls"));
+    Form f;
+    env.dir.makeProject(QStringLiteral("program/Projects/Late"));
+    env.messages.setNextAnswer(true);
+    QTest::mouseClick(f.del(), Qt::LeftButton);
+    const QString path = env.projectsFolder() + QStringLiteral("/Alpha");
+    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не удается удалить файлы в папке ") + path});
+    QCOMPARE(env.messages.captions, QStringList{QStringLiteral("Ardenta")});
+    // It stops there: the folder stays with the file that resisted, and the
+    // list is not rebuilt.
+    QVERIFY(QFileInfo(path).isDir());
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/Alpha/orla.xls")));
+    QCOMPARE(f.entries(), QStringList{"Alpha"});
+}
+
+void TestListFormRemove::symbolicLinksGoAsLinks()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Alpha"));
+    const QString outsideFile = env.dir.writeFile(QStringLiteral("outside/keep.txt"), "keep");
+    const QString outsideFolder = env.dir.makeDir(QStringLiteral("outside/folder"));
+    env.dir.writeFile(QStringLiteral("outside/folder/inner.txt"), "inner");
+    QVERIFY(QFile::link(outsideFile, env.projectsFolder() + QStringLiteral("/Alpha/file-link")));
+    QVERIFY(QFile::link(outsideFolder, env.projectsFolder() + QStringLiteral("/Alpha/folder-link")));
+    QVERIFY(QFile::link(env.dir.path(QStringLiteral("nowhere")),
+                        env.projectsFolder() + QStringLiteral("/Alpha/dangling")));
+    Form f;
+    env.messages.setNextAnswer(true);
+    QTest::mouseClick(f.del(), Qt::LeftButton);
+    QVERIFY(env.messages.messages.isEmpty());
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Alpha")));
+    QCOMPARE(env.dir.readFile(QStringLiteral("outside/keep.txt")), QByteArray("keep"));
+    QCOMPARE(env.dir.readFile(QStringLiteral("outside/folder/inner.txt")), QByteArray("inner"));
+    QCOMPARE(f.entries(), QStringList());
+}
+
+void TestListFormRemove::deleteEnabledExactlyWhileSelected()
+{
+    TestEnvironment env;
+    {
+        Form f;
+        QVERIFY(!f.del()->isEnabled());
+    }
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"));
+    Form f;
+    QCOMPARE(f.list()->currentRow(), 0);
+    QVERIFY(f.del()->isEnabled());
+    f.list()->setCurrentRow(1);
+    QVERIFY(f.del()->isEnabled());
+    // Removing every project empties the list and turns the button off.
+    for (int i = 0; i < 2; ++i) {
+        env.messages.setNextAnswer(true);
+        QTest::mouseClick(f.del(), Qt::LeftButton);
+    }
+    QCOMPARE(f.entries(), QStringList());
+    QVERIFY(!f.del()->isEnabled());
+    QCOMPARE(env.messages.questions.size(), 2);
+    // A click on the disabled button asks nothing.
+    QTest::mouseClick(f.del(), Qt::LeftButton);
+    QCOMPARE(env.messages.questions.size(), 2);
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestListFormRemove::afterRemovalFirstEntryIsSelected()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("creator A"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"), QStringLiteral("creator B"));
+    env.dir.makeProject(QStringLiteral("program/Projects/C"), QStringLiteral("creator C"));
+    Form f;
+    f.select(QStringLiteral("B"));
+    QCOMPARE(f.child<QLineEdit>("AuthorName")->text(), QStringLiteral("creator B"));
+    env.messages.setNextAnswer(true);
+    QTest::mouseClick(f.del(), Qt::LeftButton);
+    QCOMPARE(env.messages.questions.constFirst().text, question(QStringLiteral("B")));
+    QCOMPARE(f.entries(), (QStringList{"A", "C"}));
+    QCOMPARE(f.list()->currentRow(), 0);
+    QCOMPARE(f.child<QLineEdit>("AuthorName")->text(), QStringLiteral("creator A"));
+    QCOMPARE(CurrentProject::get()->Name(), QStringLiteral("A"));
+    QVERIFY(f.del()->isEnabled());
+}
+
+QTEST_MAIN(TestListFormRemove)
+#include "tst_listform_remove.moc"
