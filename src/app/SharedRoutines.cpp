@@ -35,3 +35,16 @@ void SharedRoutines::ShowHelp(int context)
 {
     Platform::help().showHelp(helpFilePath(), context);
 }
+
+QString SharedRoutines::trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' ')) {
+        ++first;
+    }
+    while (last > first && text.at(last - 1) == QLatin1Char(' ')) {
+        --last;
+    }
+    return text.mid(first, last - first);
+}

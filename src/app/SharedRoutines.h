@@ -16,4 +16,7 @@ public:
     static void ShowHelp(int context);
 
     static QString helpFilePath();
+
+    // Removes blanks (code 32) from both ends; tabs and other white space stay.
+    static QString trimBlanks(const QString& text);
 };

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "BusyCursor.h"
+#include "DesignControls.h"
 #include "DesignFonts.h"
 #include "Twips.h"
 
@@ -15,23 +16,6 @@
 #include <QTimer>
 
 namespace {
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
-                  const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(font);
-    label->setGeometry(geometry);
-    return label;
-}
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
 
 // Sized to its text, as the design's labels are, keeping the right edge of
 // right-aligned ones.
@@ -62,31 +46,28 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     m_frame1->setGeometry(rect(120, 60, 7080, 4050));
     m_frame1->installEventFilter(this);
 
-    auto* logo = new QLabel(m_frame1);
-    logo->setObjectName(QStringLiteral("imgLogo"));
-    logo->setPixmap(QIcon(QStringLiteral(":/images/logo.png")).pixmap(Twips::rect(0, 0, 4275, 2445).size()));
-    logo->setScaledContents(true);
-    logo->setFrameShape(QFrame::Box);
-    logo->setGeometry(rect(120, 1080, 4275, 2445));
+    DesignControls::picture(m_frame1, "imgLogo", QStringLiteral(":/images/logo.png"),
+                            rect(120, 1080, 4275, 2445), true);
 
-    m_lblProductName = makeLabel(m_frame1, "lblProductName", QStringLiteral("Product"),
-                                 DesignFonts::arial(18, true, true), rect(300, 630, 6660, 420));
+    m_lblProductName = DesignControls::label(m_frame1, "lblProductName", QStringLiteral("Product"),
+                                             rect(300, 630, 6660, 420), DesignFonts::arial(18, true, true));
     m_lblProductName->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    setTextColour(m_lblProductName, QColor(128, 0, 0));
+    DesignControls::setTextColour(m_lblProductName, QColor(128, 0, 0));
 
-    auto* platform = makeLabel(m_frame1, "lblPlatform", QStringLiteral("Для Linux"),
-                               DesignFonts::arial(15.6, true), rect(4680, 1560, 2370, 360));
-    m_lblVersion = makeLabel(m_frame1, "lblVersion", QStringLiteral("Version"), DesignFonts::arial(12, true),
-                             rect(4680, 2220, 2340, 288));
-    auto* copyright = makeLabel(m_frame1, "lblCopyright", QStringLiteral("© 2026 Ardenta"),
-                                DesignFonts::arial(7.8, true), rect(4560, 3060, 2412, 252));
-    setTextColour(copyright, QColor(64, 0, 0));
-    auto* company = makeLabel(m_frame1, "lblCompany", QStringLiteral("Разработка: команда Ardenta"),
-                              DesignFonts::arial(7.8, true), rect(4560, 3300, 2412, 252));
-    setTextColour(company, QColor(64, 0, 0));
-    auto* warning =
-        makeLabel(m_frame1, "lblWarning", QStringLiteral("Программа защищена законом об авторском праве."),
-                  DesignFonts::arial(9, false), rect(48, 3696, 6996, 192));
+    auto* platform = DesignControls::label(m_frame1, "lblPlatform", QStringLiteral("Для Linux"),
+                                           rect(4680, 1560, 2370, 360), DesignFonts::arial(15.6, true));
+    m_lblVersion = DesignControls::label(m_frame1, "lblVersion", QStringLiteral("Version"),
+                                         rect(4680, 2220, 2340, 288), DesignFonts::arial(12, true));
+    auto* copyright = DesignControls::label(m_frame1, "lblCopyright", QStringLiteral("© 2026 Ardenta"),
+                                            rect(4560, 3060, 2412, 252), DesignFonts::arial(7.8, true));
+    DesignControls::setTextColour(copyright, QColor(64, 0, 0));
+    auto* company =
+        DesignControls::label(m_frame1, "lblCompany", QStringLiteral("Разработка: команда Ardenta"),
+                              rect(4560, 3300, 2412, 252), DesignFonts::arial(7.8, true));
+    DesignControls::setTextColour(company, QColor(64, 0, 0));
+    auto* warning = DesignControls::label(m_frame1, "lblWarning",
+                                          QStringLiteral("Программа защищена законом об авторском праве."),
+                                          rect(48, 3696, 6996, 192), DesignFonts::arial(9, false));
     warning->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     warning->setMinimumHeight(warning->sizeHint().height());
     warning->resize(warning->width(), warning->sizeHint().height());

@@ -1,16 +1,17 @@
 #include "CreateProjectForm.h"
 
-#include "DescriptionBox.h"
-#include "SelectionKeepingLineEdit.h"
 #include "AppState.h"
 #include "CopyProjectForm.h"
 #include "CurrentProject.h"
+#include "DescriptionBox.h"
 #include "DescriptionFile.h"
+#include "DesignControls.h"
 #include "DesignFonts.h"
 #include "FileSystem.h"
 #include "OneLineFile.h"
 #include "PlanProject.h"
 #include "Platform.h"
+#include "SelectionKeepingLineEdit.h"
 #include "SharedRoutines.h"
 #include "Twips.h"
 
@@ -25,61 +26,6 @@
 #include <QShowEvent>
 
 #include <limits>
-
-namespace {
-
-// Only blanks (code 32) go; tabs and other white space stay.
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' ')) {
-        ++first;
-    }
-    while (last > first && text.at(last - 1) == QLatin1Char(' ')) {
-        --last;
-    }
-    return text.mid(first, last - first);
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(DesignFonts::msSansSerif(7.8, true));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setGeometry(geometry);
-    return label;
-}
-
-QLineEdit* makeBox(QLineEdit* box, const char* name, const QString& toolTip, const QRect& geometry)
-{
-    box->setObjectName(QLatin1String(name));
-    box->setToolTip(toolTip);
-    box->setFont(DesignFonts::msSansSerif(7.8, false));
-    box->setGeometry(geometry);
-    // Qt would cut a pasted text at 32767 characters without a word; the
-    // storage check names a field that is too long instead.
-    box->setMaxLength(std::numeric_limits<int>::max());
-    return box;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip,
-                        const QRect& geometry)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(toolTip);
-    button->setFont(DesignFonts::msSansSerif(9.6, true));
-    button->setGeometry(geometry);
-    // No default button: Enter in a box must not create a project.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
-} // namespace
 
 CreateProjectForm::CreateProjectForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -101,61 +47,47 @@ void CreateProjectForm::buildWindow()
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     setFixedSize(Twips::px(6720), Twips::px(5616));
 
-    auto* namePlanLabel =
-        makeLabel(this, "NamePlanLabel", QStringLiteral("Название проекта"), rect(120, 240, 3015, 375));
+    const QFont buttonFont = DesignFonts::msSansSerif(9.6, true);
     m_projectName =
-        makeBox(new SelectionKeepingLineEdit(this), "ProjectName", QStringLiteral("Имя нового бизнес плана"), rect(3360, 120, 3255, 375));
-    namePlanLabel->setBuddy(m_projectName);
-
-    auto* label2 =
-        makeLabel(this, "Label2", QStringLiteral("Имя разработчика проекта"), rect(120, 720, 3015, 375));
-    m_creator = makeBox(new QLineEdit(this), "Creator", QStringLiteral("Введите имя разработчика проекта"),
-                        rect(3360, 600, 3255, 375));
-    label2->setBuddy(m_creator);
-
-    auto* label1 =
-        makeLabel(this, "Label1", QStringLiteral("Имя инициатора проекта"), rect(120, 1200, 3015, 375));
+        DesignControls::fieldBox(new SelectionKeepingLineEdit(this), "ProjectName",
+                                 QStringLiteral("Имя нового бизнес плана"), rect(3360, 120, 3255, 375));
+    DesignControls::fieldLabel(this, "NamePlanLabel", QStringLiteral("Название проекта"),
+                               rect(120, 240, 3015, 375), m_projectName);
+    m_creator = DesignControls::fieldBox(new QLineEdit(this), "Creator",
+                                         QStringLiteral("Введите имя разработчика проекта"),
+                                         rect(3360, 600, 3255, 375));
+    DesignControls::fieldLabel(this, "Label2", QStringLiteral("Имя разработчика проекта"),
+                               rect(120, 720, 3015, 375), m_creator);
     m_initiator =
-        makeBox(new SelectionKeepingLineEdit(this), "Initiator", QStringLiteral("Имя заказчика проекта"), rect(3360, 1080, 3255, 375));
-    label1->setBuddy(m_initiator);
+        DesignControls::fieldBox(new SelectionKeepingLineEdit(this), "Initiator",
+                                 QStringLiteral("Имя заказчика проекта"), rect(3360, 1080, 3255, 375));
+    DesignControls::fieldLabel(this, "Label1", QStringLiteral("Имя инициатора проекта"),
+                               rect(120, 1200, 3015, 375), m_initiator);
 
-    auto* frame1 = new QGroupBox(QStringLiteral("ОПИСАНИЕ ПРОЕКТА"), this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    frame1->setFont(DesignFonts::msSansSerif(9.6, true));
-    frame1->setGeometry(rect(120, 1680, 4215, 2895));
-    // The box inside names its own text colour, so the caption's does not reach it.
-    QPalette plain = palette();
-    plain.setColor(QPalette::WindowText, plain.color(QPalette::WindowText));
-    QPalette captionPalette = frame1->palette();
-    captionPalette.setColor(QPalette::WindowText, QColor(128, 64, 64));
-    frame1->setPalette(captionPalette);
-
+    QGroupBox* frame1 = DesignControls::frame(this, "Frame1", QStringLiteral("ОПИСАНИЕ ПРОЕКТА"),
+                                              rect(120, 1680, 4215, 2895), buttonFont);
     m_description = new DescriptionBox(frame1);
     m_description->setToolTip(QStringLiteral("Краткое описание проекта"));
     m_description->setAccessibleName(QStringLiteral("Описание проекта"));
-    m_description->setPalette(plain);
     m_description->setFont(DesignFonts::msSansSerif(7.8, false));
     m_description->setGeometry(rect(120, 240, 3975, 2535));
+    DesignControls::setCaptionColour(frame1, QColor(128, 64, 64));
 
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Image1"));
-    const QRect pictureBox = rect(4440, 1800, 2175, 2775);
-    // Through QIcon, so a high-DPI screen gets the @2x picture.
-    picture->setPixmap(QIcon(QStringLiteral(":/images/create.png")).pixmap(pictureBox.size()));
-    picture->setScaledContents(true);
-    picture->setFrameShape(QFrame::Box);
-    picture->setLineWidth(1);
-    picture->setGeometry(pictureBox);
+    DesignControls::picture(this, "Image1", QStringLiteral(":/images/create.png"),
+                            rect(4440, 1800, 2175, 2775), true);
 
-    m_createCommand = makeButton(this, "CreateCommand", QStringLiteral("Ok"),
-                                 QStringLiteral("Создать новый план"), rect(360, 4680, 2775, 375));
-    m_copyCommand = makeButton(this, "CopyCommand", QStringLiteral("Копировать проект"),
-                               QStringLiteral("Копировать данные существующего бизнес плана"),
-                               rect(3600, 4680, 2775, 375));
-    m_cancCommand = makeButton(this, "CancCommand", QStringLiteral("Отмена"),
-                               QStringLiteral("Отменить создание нового плана"), rect(360, 5160, 2775, 375));
-    m_help = makeButton(this, "Help", QStringLiteral("Справка"),
-                        QStringLiteral("Получение справочной информации"), rect(3600, 5160, 2775, 375));
+    m_createCommand =
+        DesignControls::button(this, "CreateCommand", QStringLiteral("Ok"),
+                               QStringLiteral("Создать новый план"), rect(360, 4680, 2775, 375), buttonFont);
+    m_copyCommand = DesignControls::button(this, "CopyCommand", QStringLiteral("Копировать проект"),
+                                           QStringLiteral("Копировать данные существующего бизнес плана"),
+                                           rect(3600, 4680, 2775, 375), buttonFont);
+    m_cancCommand = DesignControls::button(this, "CancCommand", QStringLiteral("Отмена"),
+                                           QStringLiteral("Отменить создание нового плана"),
+                                           rect(360, 5160, 2775, 375), buttonFont);
+    m_help = DesignControls::button(this, "Help", QStringLiteral("Справка"),
+                                    QStringLiteral("Получение справочной информации"),
+                                    rect(3600, 5160, 2775, 375), buttonFont);
 
     setTabOrder(m_projectName, m_creator);
     setTabOrder(m_creator, m_initiator);
@@ -196,8 +128,9 @@ bool CreateProjectForm::nameAndFieldsAccepted()
     }
     // Checked before anything exists on disk: a description file that cannot
     // be written would leave a project folder without its data.
-    const QString problem = DescriptionFile::unstorableField(
-        trimBlanks(m_creator->text()), trimBlanks(m_initiator->text()), m_description->description());
+    const QString problem = DescriptionFile::unstorableField(SharedRoutines::trimBlanks(m_creator->text()),
+                                                             SharedRoutines::trimBlanks(m_initiator->text()),
+                                                             m_description->description());
     if (!problem.isEmpty()) {
         SharedRoutines::ShowMessage(problem);
         return false;
@@ -207,9 +140,9 @@ bool CreateProjectForm::nameAndFieldsAccepted()
 
 void CreateProjectForm::fillRecord(PlanProject& project) const
 {
-    project.setName(trimBlanks(m_projectName->text()));
-    project.setCreator(trimBlanks(m_creator->text()));
-    project.setInitiator(trimBlanks(m_initiator->text()));
+    project.setName(SharedRoutines::trimBlanks(m_projectName->text()));
+    project.setCreator(SharedRoutines::trimBlanks(m_creator->text()));
+    project.setInitiator(SharedRoutines::trimBlanks(m_initiator->text()));
     project.setDescription(m_description->description());
     project.setFolder(FileSystem::join(AppState::ProjectsFolder(), project.Name()));
 }

@@ -2,8 +2,7 @@
 
 #include <QTextDocument>
 
-DescriptionBox::DescriptionBox(QWidget* parent)
-    : QPlainTextEdit(parent)
+DescriptionBox::DescriptionBox(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("Description"));
     setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -2,6 +2,7 @@
 
 #include "DescriptionBox.h"
 #include "DescriptionFile.h"
+#include "DesignControls.h"
 #include "DesignFonts.h"
 #include "PlanProject.h"
 #include "SelectionKeepingLineEdit.h"
@@ -15,51 +16,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include <limits>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextDocument>
-
-namespace {
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                  QWidget* buddy)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(DesignFonts::msSansSerif(7.8, true));
-    label->setGeometry(geometry);
-    label->setBuddy(buddy);
-    return label;
-}
-
-QLineEdit* makeBox(QLineEdit* box, const char* name, const QString& toolTip, const QRect& geometry)
-{
-    box->setObjectName(QLatin1String(name));
-    box->setToolTip(toolTip);
-    box->setGeometry(geometry);
-    // Qt would cut a pasted text at 32767 characters without a word; the
-    // storage check names a field that is too long instead.
-    box->setMaxLength(std::numeric_limits<int>::max());
-    return box;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& toolTip,
-                        const QRect& geometry)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(toolTip);
-    button->setFont(DesignFonts::msSansSerif(9.6, true));
-    button->setGeometry(geometry);
-    // No button answers Enter: neither a default one nor the focused one.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
-} // namespace
+#include <limits>
 
 EditProjectDescription::EditProjectDescription(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -78,8 +39,10 @@ void EditProjectDescription::buildWindow()
     setFont(DesignFonts::msSansSerif(7.8, false));
     setFixedSize(Twips::px(6720), Twips::px(5112));
 
-    m_projectName = makeBox(new SelectionKeepingLineEdit(this), "ProjectName",
-                            QStringLiteral("Имя нового бизнес плана"), rect(3360, 120, 3255, 375));
+    const QFont buttonFont = DesignFonts::msSansSerif(9.6, true);
+    m_projectName =
+        DesignControls::fieldBox(new SelectionKeepingLineEdit(this), "ProjectName",
+                                 QStringLiteral("Имя нового бизнес плана"), rect(3360, 120, 3255, 375));
     m_projectName->setEnabled(false);
     QPalette namePalette = m_projectName->palette();
     // The light grey of inactive window captions' text, under the darker
@@ -87,51 +50,40 @@ void EditProjectDescription::buildWindow()
     namePalette.setColor(QPalette::Disabled, QPalette::Base, QColor(212, 208, 200));
     namePalette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
     m_projectName->setPalette(namePalette);
-    makeLabel(this, "NamePlanLabel", QStringLiteral("Название проекта"), rect(120, 240, 3015, 375),
-              m_projectName);
+    DesignControls::fieldLabel(this, "NamePlanLabel", QStringLiteral("Название проекта"),
+                               rect(120, 240, 3015, 375), m_projectName);
+    m_creator = DesignControls::fieldBox(new QLineEdit(this), "Creator",
+                                         QStringLiteral("Введите имя разработчика проекта"),
+                                         rect(3360, 600, 3255, 375));
+    DesignControls::fieldLabel(this, "Label2", QStringLiteral("Имя разработчика проекта"),
+                               rect(120, 720, 3015, 375), m_creator);
+    m_initiator =
+        DesignControls::fieldBox(new SelectionKeepingLineEdit(this), "Initiator",
+                                 QStringLiteral("Имя заказчика проекта"), rect(3360, 1080, 3255, 375));
+    DesignControls::fieldLabel(this, "Label1", QStringLiteral("Имя инициатора проекта"),
+                               rect(120, 1200, 3015, 375), m_initiator);
 
-    m_creator = makeBox(new QLineEdit(this), "Creator", QStringLiteral("Введите имя разработчика проекта"),
-                        rect(3360, 600, 3255, 375));
-    makeLabel(this, "Label2", QStringLiteral("Имя разработчика проекта"), rect(120, 720, 3015, 375),
-              m_creator);
-
-    m_initiator = makeBox(new SelectionKeepingLineEdit(this), "Initiator",
-                          QStringLiteral("Имя заказчика проекта"), rect(3360, 1080, 3255, 375));
-    makeLabel(this, "Label1", QStringLiteral("Имя инициатора проекта"), rect(120, 1200, 3015, 375),
-              m_initiator);
-
-    auto* frame1 = new QGroupBox(QStringLiteral("ОПИСАНИЕ ПРОЕКТА"), this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    frame1->setFont(DesignFonts::msSansSerif(9.6, true));
-    frame1->setGeometry(rect(120, 1680, 4215, 2895));
-    // The caption's colour must not reach the box inside the frame.
-    const QPalette plain = palette();
-    QPalette framePalette = frame1->palette();
-    framePalette.setColor(QPalette::WindowText, QColor(128, 64, 64));
-    frame1->setPalette(framePalette);
-
+    QGroupBox* frame1 = DesignControls::frame(this, "Frame1", QStringLiteral("ОПИСАНИЕ ПРОЕКТА"),
+                                              rect(120, 1680, 4215, 2895), buttonFont);
     m_description = new DescriptionBox(frame1);
     m_description->setToolTip(QStringLiteral("Каткое описание проекта"));
-    m_description->setPalette(plain);
-    m_description->setFont(font());
+    m_description->setAccessibleName(QStringLiteral("Описание проекта"));
+    m_description->setFont(DesignFonts::msSansSerif(7.8, false));
     m_description->setGeometry(rect(120, 240, 3975, 2535));
+    DesignControls::setCaptionColour(frame1, QColor(128, 64, 64));
 
-    auto* image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    const QRect imageRect = rect(4440, 1800, 2175, 2775);
-    // Through QIcon, so a high-DPI screen gets the @2x picture.
-    image1->setPixmap(QIcon(QStringLiteral(":/images/edit.png")).pixmap(imageRect.size()));
-    image1->setScaledContents(true);
-    image1->setFrameShape(QFrame::Box);
-    image1->setGeometry(imageRect);
+    DesignControls::picture(this, "Image1", QStringLiteral(":/images/edit.png"), rect(4440, 1800, 2175, 2775),
+                            true);
 
-    m_createCommand =
-        makeButton(this, "CreateCommand", QStringLiteral("Изменить"),
-                   QStringLiteral("Сохранить изменения в описании проекта"), rect(240, 4680, 1815, 375));
-    m_cancCommand = makeButton(this, "CancCommand", QStringLiteral("Отмена"),
-                               QStringLiteral("Отменить выполненные изменения"), rect(2400, 4680, 1935, 375));
-    m_help = makeButton(this, "Help", QStringLiteral("Справка"),
-                        QStringLiteral("Получение справочной информации"), rect(4680, 4680, 1815, 375));
+    m_createCommand = DesignControls::button(this, "CreateCommand", QStringLiteral("Изменить"),
+                                             QStringLiteral("Сохранить изменения в описании проекта"),
+                                             rect(240, 4680, 1815, 375), buttonFont);
+    m_cancCommand = DesignControls::button(this, "CancCommand", QStringLiteral("Отмена"),
+                                           QStringLiteral("Отменить выполненные изменения"),
+                                           rect(2400, 4680, 1935, 375), buttonFont);
+    m_help = DesignControls::button(this, "Help", QStringLiteral("Справка"),
+                                    QStringLiteral("Получение справочной информации"),
+                                    rect(4680, 4680, 1815, 375), buttonFont);
 
     setTabOrder(m_creator, m_initiator);
     setTabOrder(m_initiator, m_description);

@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "AppState.h"
+#include "DesignControls.h"
 #include "DesignFonts.h"
 #include "FileSystem.h"
 #include "Platform.h"
@@ -67,49 +68,24 @@ KeyLookup readKeyValue(quint32 root, const QString& key, const QString& valueNam
     return KeyLookup::Read;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, bool black)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    if (black) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(palette);
-    }
-    return label;
-}
-
-QLabel* makePicture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry,
-                    bool border)
-{
-    auto* picture = new QLabel(parent);
-    picture->setObjectName(QLatin1String(name));
-    // Through QIcon, so a high-DPI screen gets the @2x picture.
-    picture->setPixmap(QIcon(resource).pixmap(geometry.size()));
-    picture->setScaledContents(true);
-    picture->setGeometry(geometry);
-    if (border) {
-        picture->setFrameShape(QFrame::Box);
-    }
-    return picture;
-}
-
 // One of the two lines that together draw an etched separator.
 QFrame* makeLine(QWidget* parent, int index, const QColor& colour, int fromTwips, int toTwips, int atTwips,
                  int widthPx)
 {
-    auto* line = new QFrame(parent);
-    line->setObjectName(QStringLiteral("Line1"));
+    QFrame* line = DesignControls::line(parent, "Line1", colour,
+                                        QRect(Twips::px(fromTwips), Twips::px(atTwips),
+                                              Twips::px(toTwips) - Twips::px(fromTwips) + 1, widthPx));
     line->setProperty("index", index);
-    line->setFrameShape(QFrame::NoFrame);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, colour);
-    line->setPalette(palette);
-    line->setGeometry(Twips::px(fromTwips), Twips::px(atTwips), Twips::px(toTwips) - Twips::px(fromTwips) + 1,
-                      widthPx);
     return line;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, bool black)
+{
+    QLabel* label = DesignControls::label(parent, name, QString(), geometry, parent->font());
+    if (black) {
+        DesignControls::setTextColour(label, Qt::black);
+    }
+    return label;
 }
 
 } // namespace
@@ -130,10 +106,12 @@ void frmAbout::buildWindow()
     setFont(DesignFonts::msSansSerif(7.8, false));
     setFixedSize(Twips::px(5736), Twips::px(3708));
 
-    makePicture(this, "Image1", QStringLiteral(":/images/about_cd.png"), rect(96, 144, 2340, 1596), true);
+    DesignControls::picture(this, "Image1", QStringLiteral(":/images/about_cd.png"),
+                            rect(96, 144, 2340, 1596), true);
     m_lblTitle = makeLabel(this, "lblTitle", rect(2520, 120, 3135, 375), true);
     m_lblVersion = makeLabel(this, "lblVersion", rect(2520, 480, 3135, 255), false);
-    makePicture(this, "Image2", QStringLiteral(":/images/arrow.png"), rect(1200, 2016, 1200, 240), false);
+    DesignControls::picture(this, "Image2", QStringLiteral(":/images/arrow.png"), rect(1200, 2016, 1200, 240),
+                            false);
 
     // The white line lies under the grey one and shows below it.
     makeLine(this, 0, Qt::white, 120, 5675, 2522, 2);

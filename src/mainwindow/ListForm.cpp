@@ -3,6 +3,8 @@
 #include "AppState.h"
 #include "CreateProjectForm.h"
 #include "CurrentProject.h"
+#include "DescriptionBox.h"
+#include "DesignControls.h"
 #include "DesignFonts.h"
 #include "DocumentOpener.h"
 #include "EditProjectDescription.h"
@@ -31,30 +33,6 @@
 #include <QToolButton>
 
 namespace {
-
-QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& title, const QRect& geometry)
-{
-    auto* frame = new QGroupBox(title, parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setFont(DesignFonts::msSansSerif(7.8, true));
-    frame->setGeometry(geometry);
-    return frame;
-}
-
-QLabel* makePicture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry,
-                    bool border)
-{
-    auto* picture = new QLabel(parent);
-    picture->setObjectName(QLatin1String(name));
-    // Through QIcon, so a high-DPI screen gets the @2x picture.
-    picture->setPixmap(QIcon(resource).pixmap(geometry.size()));
-    picture->setScaledContents(true);
-    picture->setGeometry(geometry);
-    if (border) {
-        picture->setFrameShape(QFrame::Box);
-    }
-    return picture;
-}
 
 QToolButton* makePictureButton(QWidget* parent, const char* name, const QString& caption, const QString& icon,
                                const QRect& geometry, const QFont& font)
@@ -86,22 +64,11 @@ QLineEdit* makeReadOnlyField(QWidget* parent, const char* name, const QString& t
     return field;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(DesignFonts::msSansSerif(7.8, true));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setGeometry(geometry);
-    return label;
-}
-
 } // namespace
 
 ListForm::ListForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("ListForm"));
     buildWindow();
@@ -119,46 +86,29 @@ void ListForm::buildWindow()
 
     const QFont smallFont = DesignFonts::msSansSerif(7.8, true);
     const QFont largeFont = DesignFonts::msSansSerif(9.6, true);
-    // The frame's caption colour must not reach the controls inside it, so
-    // they name their text colour themselves.
-    QPalette plain = palette();
-    plain.setColor(QPalette::WindowText, plain.color(QPalette::WindowText));
 
-    m_curProjectFrame = makeFrame(this, "CurProjectFrame", QStringLiteral("Текущий проект"),
-                                  rect(120, 120, 4815, 4455));
-    m_curProjectFrame->setFont(DesignFonts::arial(12, true, true));
-    QPalette titlePalette = m_curProjectFrame->palette();
-    titlePalette.setColor(QPalette::WindowText, QColor(192, 64, 0));
-    m_curProjectFrame->setPalette(titlePalette);
-
-    auto* label1 = makeLabel(m_curProjectFrame, "Label1", QStringLiteral("Имя разработчика проекта"),
-                             rect(120, 360, 1815, 495));
-    label1->setPalette(plain);
-    m_authorName = makeReadOnlyField(m_curProjectFrame, "AuthorName", QStringLiteral("Имя разработчика проекта"),
-                                     rect(2040, 360, 2655, 375));
+    m_curProjectFrame = DesignControls::frame(this, "CurProjectFrame", QStringLiteral("Текущий проект"),
+                                              rect(120, 120, 4815, 4455), DesignFonts::arial(12, true, true));
+    m_authorName = makeReadOnlyField(m_curProjectFrame, "AuthorName",
+                                     QStringLiteral("Имя разработчика проекта"), rect(2040, 360, 2655, 375));
     m_authorName->setFont(smallFont);
-    label1->setBuddy(m_authorName);
-
-    auto* label2 = makeLabel(m_curProjectFrame, "Label2", QStringLiteral("Имя инициатора проекта"),
-                             rect(120, 900, 1695, 495));
-    label2->setPalette(plain);
-    m_projectInitional = makeReadOnlyField(m_curProjectFrame, "ProjectInitional",
-                                           QStringLiteral("Имя инициатора/заказчика проекта"),
-                                           rect(2040, 960, 2655, 375));
+    DesignControls::fieldLabel(m_curProjectFrame, "Label1", QStringLiteral("Имя разработчика проекта"),
+                               rect(120, 360, 1815, 495), m_authorName)
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_projectInitional =
+        makeReadOnlyField(m_curProjectFrame, "ProjectInitional",
+                          QStringLiteral("Имя инициатора/заказчика проекта"), rect(2040, 960, 2655, 375));
     m_projectInitional->setFont(smallFont);
-    label2->setBuddy(m_projectInitional);
+    DesignControls::fieldLabel(m_curProjectFrame, "Label2", QStringLiteral("Имя инициатора проекта"),
+                               rect(120, 900, 1695, 495), m_projectInitional)
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    auto* frame4 = makeFrame(m_curProjectFrame, "Frame4", QStringLiteral("Описание проекта"),
-                             rect(120, 1440, 4575, 2895));
-    frame4->setPalette(plain);
-    m_description = new QPlainTextEdit(frame4);
-    m_description->setObjectName(QStringLiteral("Description"));
+    QGroupBox* frame4 = DesignControls::frame(m_curProjectFrame, "Frame4", QStringLiteral("Описание проекта"),
+                                              rect(120, 1440, 4575, 2895), smallFont);
+    m_description = new DescriptionBox(frame4);
     m_description->setToolTip(QStringLiteral("Краткое описание проекта"));
     m_description->setAccessibleName(QStringLiteral("Описание проекта"));
     m_description->setReadOnly(true);
-    m_description->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_description->setFont(smallFont);
     m_description->setGeometry(rect(120, 240, 4335, 1935));
     QPalette descriptionPalette = m_description->palette();
@@ -166,13 +116,12 @@ void ListForm::buildWindow()
     descriptionPalette.setColor(QPalette::Base, QColor(212, 208, 200));
     m_description->setPalette(descriptionPalette);
 
-    m_editDescription = new QPushButton(QStringLiteral("Изменить описание"), frame4);
-    m_editDescription->setObjectName(QStringLiteral("EditDescription"));
-    m_editDescription->setFont(smallFont);
-    m_editDescription->setGeometry(rect(360, 2340, 3855, 435));
-    m_editDescription->setAutoDefault(false);
+    m_editDescription = DesignControls::button(frame4, "EditDescription", QStringLiteral("Изменить описание"),
+                                               QString(), rect(360, 2340, 3855, 435), smallFont);
+    DesignControls::setCaptionColour(m_curProjectFrame, QColor(192, 64, 0));
 
-    auto* frame2 = makeFrame(this, "Frame2", QStringLiteral("Папка проектов"), rect(5040, 120, 5775, 975));
+    auto* frame2 = DesignControls::frame(this, "Frame2", QStringLiteral("Папка проектов"),
+                                         rect(5040, 120, 5775, 975), smallFont);
     m_curFolder = new QLineEdit(frame2);
     m_curFolder->setObjectName(QStringLiteral("CurFolder"));
     m_curFolder->setToolTip(QStringLiteral("Папка, содержащая проекты"));
@@ -180,11 +129,13 @@ void ListForm::buildWindow()
     m_curFolder->setFont(smallFont);
     m_curFolder->setGeometry(rect(180, 360, 4695, 375));
     m_curFolder->installEventFilter(this);
-    m_changeFolder = makePictureButton(frame2, "ChangeFolder", QString(), QStringLiteral(":/images/browse.png"),
-                                       rect(5040, 240, 615, 615), smallFont);
+    m_changeFolder =
+        makePictureButton(frame2, "ChangeFolder", QString(), QStringLiteral(":/images/browse.png"),
+                          rect(5040, 240, 615, 615), smallFont);
     m_changeFolder->setAccessibleName(QStringLiteral("Выбрать папку проектов"));
 
-    auto* frame1 = makeFrame(this, "Frame1", QStringLiteral("Доступные проекты"), rect(5040, 1200, 3975, 3375));
+    auto* frame1 = DesignControls::frame(this, "Frame1", QStringLiteral("Доступные проекты"),
+                                         rect(5040, 1200, 3975, 3375), smallFont);
     m_projectList = new QListWidget(frame1);
     m_projectList->setObjectName(QStringLiteral("ProjectList"));
     m_projectList->setToolTip(QStringLiteral("Список имен созданных проектов/бизнес планов"));
@@ -194,39 +145,43 @@ void ListForm::buildWindow()
     m_projectList->setFont(DesignFonts::msSansSerif(9.6, false));
     m_projectList->setGeometry(rect(120, 240, 3735, 3000));
 
-    auto* mainFrame = makeFrame(this, "MainFrame", QStringLiteral("Проект"), rect(9120, 1200, 1692, 3375));
-    m_newCommand = makePictureButton(mainFrame, "NewCommand", QStringLiteral("Новый"),
-                                     QStringLiteral(":/images/new.png"), rect(240, 300, 1212, 855), largeFont);
+    auto* mainFrame = DesignControls::frame(this, "MainFrame", QStringLiteral("Проект"),
+                                            rect(9120, 1200, 1692, 3375), smallFont);
+    m_newCommand =
+        makePictureButton(mainFrame, "NewCommand", QStringLiteral("Новый"),
+                          QStringLiteral(":/images/new.png"), rect(240, 300, 1212, 855), largeFont);
     m_newCommand->setToolTip(QStringLiteral("Создать новый проект"));
-    m_openCommand = makePictureButton(mainFrame, "OpenCommand", QStringLiteral("Открыть"),
-                                      QStringLiteral(":/images/open.png"), rect(240, 1320, 1212, 855), largeFont);
+    m_openCommand =
+        makePictureButton(mainFrame, "OpenCommand", QStringLiteral("Открыть"),
+                          QStringLiteral(":/images/open.png"), rect(240, 1320, 1212, 855), largeFont);
     m_openCommand->setToolTip(QStringLiteral("Открыть выбранный в списке проект"));
-    m_delCommand = makePictureButton(mainFrame, "DelCommand", QStringLiteral("Удалить"),
-                                     QStringLiteral(":/images/delete.png"), rect(240, 2340, 1212, 855), largeFont);
+    m_delCommand =
+        makePictureButton(mainFrame, "DelCommand", QStringLiteral("Удалить"),
+                          QStringLiteral(":/images/delete.png"), rect(240, 2340, 1212, 855), largeFont);
     m_delCommand->setToolTip(QStringLiteral("Удалить ранее созданный проект"));
 
-    auto* line1 = new QFrame(this);
-    line1->setObjectName(QStringLiteral("Line1"));
-    line1->setFrameShape(QFrame::NoFrame);
-    line1->setAutoFillBackground(true);
-    QPalette linePalette = line1->palette();
-    linePalette.setColor(QPalette::Window, QColor(0, 128, 128));
-    line1->setPalette(linePalette);
-    line1->setGeometry(Twips::px(1800), Twips::px(4680) - 2, Twips::px(10800 - 1800), 5);
+    DesignControls::line(this, "Line1", QColor(0, 128, 128),
+                         QRect(Twips::px(1800), Twips::px(4680) - 2, Twips::px(10800 - 1800), 5));
 
-    makePicture(this, "Image2", QStringLiteral(":/images/logo.png"), rect(120, 4656, 1524, 1500), true);
-    m_about = makePictureButton(this, "About", QStringLiteral("О программе"), QStringLiteral(":/images/about.png"),
-                                rect(1776, 4944, 1500, 1212), DesignFonts::arial(9.6, true));
-    makePicture(this, "Image1", QStringLiteral(":/images/banner.png"), rect(3600, 4992, 4116, 636), false);
-    makePicture(this, "Image3", QStringLiteral(":/images/gradient.png"), rect(3555, 5610, 4200, 135), false);
-    auto* picture1 = makePicture(this, "Picture1", QStringLiteral(":/images/copyright.png"),
-                                 rect(4320, 5904, 2520, 204), false);
+    DesignControls::picture(this, "Image2", QStringLiteral(":/images/logo.png"), rect(120, 4656, 1524, 1500),
+                            true);
+    m_about =
+        makePictureButton(this, "About", QStringLiteral("О программе"), QStringLiteral(":/images/about.png"),
+                          rect(1776, 4944, 1500, 1212), DesignFonts::arial(9.6, true));
+    DesignControls::picture(this, "Image1", QStringLiteral(":/images/banner.png"),
+                            rect(3600, 4992, 4116, 636), false);
+    DesignControls::picture(this, "Image3", QStringLiteral(":/images/gradient.png"),
+                            rect(3555, 5610, 4200, 135), false);
+    auto* picture1 = DesignControls::picture(this, "Picture1", QStringLiteral(":/images/copyright.png"),
+                                             rect(4320, 5904, 2520, 204), false);
     picture1->setScaledContents(false);
     picture1->resize(picture1->pixmap().deviceIndependentSize().toSize());
-    m_helpCommand = makePictureButton(this, "HelpCommand", QStringLiteral("Справка"),
-                                      QStringLiteral(":/images/help.png"), rect(8016, 4944, 1356, 1212), largeFont);
-    m_exitCommand = makePictureButton(this, "ExitCommand", QStringLiteral("Выход"),
-                                      QStringLiteral(":/images/exit.png"), rect(9456, 4944, 1356, 1212), largeFont);
+    m_helpCommand =
+        makePictureButton(this, "HelpCommand", QStringLiteral("Справка"), QStringLiteral(":/images/help.png"),
+                          rect(8016, 4944, 1356, 1212), largeFont);
+    m_exitCommand =
+        makePictureButton(this, "ExitCommand", QStringLiteral("Выход"), QStringLiteral(":/images/exit.png"),
+                          rect(9456, 4944, 1356, 1212), largeFont);
 
     // The list first, so the arrow keys move through the projects at once.
     setTabOrder(m_projectList, m_openCommand);
@@ -293,15 +248,7 @@ void ListForm::LoadProjectsFolder()
     }
     // Only blanks are trimmed, no tabs. A line of blanks names no folder at
     // all, so it counts as no setting.
-    qsizetype first = 0;
-    qsizetype last = line.size();
-    while (first < last && line.at(first) == QLatin1Char(' ')) {
-        ++first;
-    }
-    while (last > first && line.at(last - 1) == QLatin1Char(' ')) {
-        --last;
-    }
-    const QString folder = line.mid(first, last - first);
+    const QString folder = SharedRoutines::trimBlanks(line);
     AppState::setProjectsFolder(folder.isEmpty() ? defaultFolder : folder);
 }
 
@@ -390,7 +337,7 @@ void ListForm::ProjectList_Click()
     project->LoadProject(FileSystem::join(AppState::ProjectsFolder(), entry), false);
     m_authorName->setText(project->Creator());
     m_projectInitional->setText(project->Initiator());
-    m_description->setPlainText(project->Description());
+    m_description->setDescription(project->Description());
     m_curProjectFrame->setTitle(entry);
     updateEditEnabled();
 }
@@ -412,7 +359,8 @@ void ListForm::OpenCommand_Click()
     const std::shared_ptr<PlanProject> project = CurrentProject::get();
     const QString folder = FileSystem::join(AppState::ProjectsFolder(), selectedEntry());
     if (project->IsProjectLocked(folder)) {
-        SharedRoutines::ShowMessage(QStringLiteral("Проект не может быть загружен, т.к. открыт другим пользователем !"));
+        SharedRoutines::ShowMessage(
+            QStringLiteral("Проект не может быть загружен, т.к. открыт другим пользователем !"));
         return;
     }
     project->LockProject(FileSystem::join(AppState::ProjectsFolder(), selectedEntry()));
@@ -428,8 +376,8 @@ void ListForm::OpenCommand_Click()
     if (result == DocumentOpener::FileNotFound) {
         SharedRoutines::ShowMessage(QStringLiteral("Файл ") + workbook + QStringLiteral(" не найден !"));
     } else if (result == DocumentOpener::NoAssociation) {
-        SharedRoutines::ShowMessage(QStringLiteral("Файлу ") + workbook + QStringLiteral("\r")
-                                    + QStringLiteral(" не сопоставлено никакое приложение !"));
+        SharedRoutines::ShowMessage(QStringLiteral("Файлу ") + workbook + QStringLiteral("\r") +
+                                    QStringLiteral(" не сопоставлено никакое приложение !"));
     } else if (result <= 32) {
         SharedRoutines::ShowMessage(QStringLiteral("Не удается открыть файл ") + workbook);
     }
@@ -456,12 +404,13 @@ void ListForm::RemoveProject(const QString& Name)
     FileSystem& fs = Platform::fileSystem();
     const QString path = FileSystem::join(AppState::ProjectsFolder(), Name);
     if (CurrentProject::get()->IsProjectLocked(path)) {
-        SharedRoutines::ShowMessage(QStringLiteral("Проект не может быть удален, т.к. открыт другим пользователем !"));
+        SharedRoutines::ShowMessage(
+            QStringLiteral("Проект не может быть удален, т.к. открыт другим пользователем !"));
         return;
     }
     if (!Platform::messages().askYesNo(AppState::applicationTitle(),
-                                       QStringLiteral("Вы уверены, что хотите удалить проект ") + Name
-                                           + QStringLiteral("?"))) {
+                                       QStringLiteral("Вы уверены, что хотите удалить проект ") + Name +
+                                           QStringLiteral("?"))) {
         return;
     }
     // Every file goes, hidden ones too (a spreadsheet's lock file must not
@@ -500,7 +449,8 @@ void ListForm::EditDescription_Click()
 
 void ListForm::ChangeFolder_Click()
 {
-    const QString path = Platform::folderBrowser().browseForFolder(this, QStringLiteral("Выберите папку с проектами"));
+    const QString path =
+        Platform::folderBrowser().browseForFolder(this, QStringLiteral("Выберите папку с проектами"));
     if (path.isEmpty()) {
         return;
     }
@@ -517,8 +467,9 @@ void ListForm::CurFolder_KeyPress(int KeyAscii)
     FileSystem& fs = Platform::fileSystem();
     // A text that cannot be listed at all counts as a missing folder.
     if (!fs.pathExists(m_curFolder->text())) {
-        const QString question = QStringLiteral("Папка ") + m_curFolder->text() + QStringLiteral(" не существует !")
-                                 + QStringLiteral("\r") + QStringLiteral("Создать новую ?");
+        const QString question = QStringLiteral("Папка ") + m_curFolder->text() +
+                                 QStringLiteral(" не существует !") + QStringLiteral("\r") +
+                                 QStringLiteral("Создать новую ?");
         const QString helpFile = FileSystem::join(AppState::programFolder(), QStringLiteral("kesta.hlp"));
         if (!Platform::messages().askYesNoWithHelp(QStringLiteral("Создание новой папки проектов"), question,
                                                    helpFile, 1)) {
@@ -526,11 +477,10 @@ void ListForm::CurFolder_KeyPress(int KeyAscii)
             return;
         }
         if (!fs.makeDirectory(m_curFolder->text())) {
-            SharedRoutines::ShowMessage(QStringLiteral("Не могу создать папку ") + m_curFolder->text()
-                                        + QStringLiteral("\r\n")
-                                        + QStringLiteral("Нет доступа или папка содержит недопустимые, ")
-                                        + QStringLiteral("\r\n")
-                                        + QStringLiteral("с точки зрения операционной системы, символы."));
+            SharedRoutines::ShowMessage(
+                QStringLiteral("Не могу создать папку ") + m_curFolder->text() + QStringLiteral("\r\n") +
+                QStringLiteral("Нет доступа или папка содержит недопустимые, ") + QStringLiteral("\r\n") +
+                QStringLiteral("с точки зрения операционной системы, символы."));
             m_curFolder->setFocus();
             return;
         }

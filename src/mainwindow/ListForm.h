@@ -7,7 +7,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
+class DescriptionBox;
 class QToolButton;
 class QPushButton;
 
@@ -60,7 +60,7 @@ private:
     QGroupBox* m_curProjectFrame = nullptr;
     QLineEdit* m_authorName = nullptr;
     QLineEdit* m_projectInitional = nullptr;
-    QPlainTextEdit* m_description = nullptr;
+    DescriptionBox* m_description = nullptr;
     QPushButton* m_editDescription = nullptr;
     QLineEdit* m_curFolder = nullptr;
     QToolButton* m_changeFolder = nullptr;
