@@ -13,8 +13,7 @@ namespace {
 
 // One slot per service: the installed double, or the real backend made on
 // first use.
-template <typename Interface, typename Backend>
-struct Slot
+template <typename Interface, typename Backend> struct Slot
 {
     Interface* installed = nullptr;
 
@@ -45,20 +44,68 @@ Slot<Registry, UnixRegistry> s_registry;
 
 } // namespace
 
-FileSystem& Platform::fileSystem() { return s_fileSystem.get(); }
-MessageService& Platform::messages() { return s_messages.get(); }
-HelpService& Platform::help() { return s_help.get(); }
-ProgramLauncher& Platform::launcher() { return s_launcher.get(); }
-DocumentOpener& Platform::documentOpener() { return s_documentOpener.get(); }
-WindowFinder& Platform::windowFinder() { return s_windowFinder.get(); }
-FolderBrowser& Platform::folderBrowser() { return s_folderBrowser.get(); }
-Registry& Platform::registry() { return s_registry.get(); }
+FileSystem& Platform::fileSystem()
+{
+    return s_fileSystem.get();
+}
+MessageService& Platform::messages()
+{
+    return s_messages.get();
+}
+HelpService& Platform::help()
+{
+    return s_help.get();
+}
+ProgramLauncher& Platform::launcher()
+{
+    return s_launcher.get();
+}
+DocumentOpener& Platform::documentOpener()
+{
+    return s_documentOpener.get();
+}
+WindowFinder& Platform::windowFinder()
+{
+    return s_windowFinder.get();
+}
+FolderBrowser& Platform::folderBrowser()
+{
+    return s_folderBrowser.get();
+}
+Registry& Platform::registry()
+{
+    return s_registry.get();
+}
 
-FileSystem* Platform::setFileSystem(FileSystem* service) { return s_fileSystem.set(service); }
-MessageService* Platform::setMessages(MessageService* service) { return s_messages.set(service); }
-HelpService* Platform::setHelp(HelpService* service) { return s_help.set(service); }
-ProgramLauncher* Platform::setLauncher(ProgramLauncher* service) { return s_launcher.set(service); }
-DocumentOpener* Platform::setDocumentOpener(DocumentOpener* service) { return s_documentOpener.set(service); }
-WindowFinder* Platform::setWindowFinder(WindowFinder* service) { return s_windowFinder.set(service); }
-FolderBrowser* Platform::setFolderBrowser(FolderBrowser* service) { return s_folderBrowser.set(service); }
-Registry* Platform::setRegistry(Registry* service) { return s_registry.set(service); }
+FileSystem* Platform::setFileSystem(FileSystem* service)
+{
+    return s_fileSystem.set(service);
+}
+MessageService* Platform::setMessages(MessageService* service)
+{
+    return s_messages.set(service);
+}
+HelpService* Platform::setHelp(HelpService* service)
+{
+    return s_help.set(service);
+}
+ProgramLauncher* Platform::setLauncher(ProgramLauncher* service)
+{
+    return s_launcher.set(service);
+}
+DocumentOpener* Platform::setDocumentOpener(DocumentOpener* service)
+{
+    return s_documentOpener.set(service);
+}
+WindowFinder* Platform::setWindowFinder(WindowFinder* service)
+{
+    return s_windowFinder.set(service);
+}
+FolderBrowser* Platform::setFolderBrowser(FolderBrowser* service)
+{
+    return s_folderBrowser.set(service);
+}
+Registry* Platform::setRegistry(Registry* service)
+{
+    return s_registry.set(service);
+}

@@ -2,6 +2,7 @@
 #include "ListForm.h"
 #include "Startup.h"
 #include "TestEnvironment.h"
+#include "WidgetLookup.h"
 #include "frmSplash.h"
 
 #include <QApplication>
@@ -32,10 +33,7 @@ void TestStartup::splashThenMainWindowThenEnd()
         QTimer::singleShot(0, [&] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (auto* form = qobject_cast<ListForm*>(top); form && form->isVisible()) {
-                    auto* list = form->findChild<QListWidget*>(QStringLiteral("ProjectList"));
-                    for (int i = 0; i < list->count(); ++i) {
-                        listed.append(list->item(i)->text());
-                    }
+                    listed.append(listEntries(child<QListWidget>(form, "ProjectList")));
                     form->close();
                 }
             }

@@ -1,25 +1,29 @@
+#include "ActiveWindow.h"
 #include "AppState.h"
+#include "CaptionFit.h"
 #include "CopyProjectForm.h"
 #include "DesignFonts.h"
+#include "DialogChrome.h"
+#include "DialogExit.h"
+#include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "Twips.h"
+#include "WidgetLookup.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 // The source-project dialog, driven through its real widgets.
 class TestCopyProjectForm : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void window();
+    void everyCaptionFits();
     void controls_data();
     void controls();
     void listsSubFoldersOnly();
@@ -42,30 +46,11 @@ namespace {
 struct Dialog
 {
     explicit Dialog(QWidget* parent = nullptr) : form(parent) {}
-    template <typename T> T* child(const char* name) const
-    {
-        T* widget = form.findChild<T*>(QLatin1String(name));
-        if (!widget) {
-            qFatal("no widget %s", name);
-        }
-        return widget;
-    }
+    template <typename T> T* child(const char* name) const { return ::child<T>(&form, name); }
     QListWidget* list() const { return child<QListWidget>("ProjectList"); }
     QPushButton* copy() const { return child<QPushButton>("Copy"); }
-    QStringList entries() const
-    {
-        QStringList names;
-        for (int i = 0; i < list()->count(); ++i) {
-            names.append(list()->item(i)->text());
-        }
-        return names;
-    }
-    void showActive()
-    {
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-    }
+    QStringList entries() const { return listEntries(list()); }
+    void showActive() { ::showActive(&form); }
 
     CopyProjectForm form;
 };
@@ -80,28 +65,24 @@ void doubleClickRow(QListWidget* list, int row)
 
 } // namespace
 
-void TestCopyProjectForm::initTestCase()
-{
-    // The pictures live in a static library.
-    Q_INIT_RESOURCE(ardenta);
-}
-
 void TestCopyProjectForm::window()
 {
     TestEnvironment env;
     Dialog d;
     QCOMPARE(d.form.windowTitle(), QStringLiteral("Выбор исходного проекта"));
-    QCOMPARE(d.form.minimumSize(), QSize(Twips::px(5256), Twips::px(3720)));
-    QCOMPARE(d.form.maximumSize(), d.form.minimumSize());
-    const Qt::WindowFlags flags = d.form.windowFlags();
-    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
-    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(!d.form.windowIcon().pixmap(16).isNull());
+    QCOMPARE(DialogChrome::differences(&d.form, QSize(Twips::px(5256), Twips::px(3720))), QString());
     QVERIFY(d.copy()->isDefault());
     QVERIFY(!d.child<QPushButton>("Cancel")->isDefault());
+}
+
+void TestCopyProjectForm::everyCaptionFits()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    Dialog d;
+    d.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.form));
+    QCOMPARE(CaptionFit::overflowing(&d.form), QStringList());
 }
 
 void TestCopyProjectForm::controls_data()
@@ -359,15 +340,7 @@ void TestCopyProjectForm::leavingWithoutChoice()
     QTest::mouseClick(d.copy(), Qt::LeftButton);
     QCOMPARE(d.form.ProjectToCopy(), env.projectsFolder() + QStringLiteral("/A"));
     d.form.show();
-    if (how == QLatin1String("cancel")) {
-        QTest::mouseClick(d.child<QPushButton>("Cancel"), Qt::LeftButton);
-    } else if (how == QLatin1String("close")) {
-        QVERIFY(d.form.close());
-    } else {
-        QCloseEvent event;
-        QApplication::sendEvent(&d.form, &event);
-        QVERIFY(event.isAccepted());
-    }
+    QCOMPARE(DialogExit::leave(&d.form, d.child<QPushButton>("Cancel"), how), QString());
     QVERIFY(!d.form.isVisible());
     QCOMPARE(d.form.result(), int(QDialog::Rejected));
     QVERIFY(d.form.ProjectToCopy().isEmpty());
@@ -384,13 +357,11 @@ void TestCopyProjectForm::modalOverItsOwner()
     CopyProjectForm form(&owner);
     QRect shownAt;
     bool modal = false;
-    QTimer::singleShot(0, &form, [&] {
-        modal = QApplication::activeModalWidget() == &form;
+    ModalDriver driver;
+    driver.schedule<CopyProjectForm>(&form, [&](CopyProjectForm* dialog) {
+        modal = dialog == &form;
         shownAt = form.frameGeometry();
-        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Copy")), Qt::LeftButton);
-        if (form.isVisible()) {
-            form.done(QDialog::Rejected);
-        }
+        QTest::mouseClick(child<QPushButton>(&form, "Copy"), Qt::LeftButton);
     });
     QCOMPARE(form.exec(), int(QDialog::Accepted));
     QVERIFY(modal);

@@ -1,15 +1,21 @@
+#include "ActiveWindow.h"
 #include "AppState.h"
+#include "CaptionFit.h"
 #include "CopyProjectForm.h"
 #include "CreateProjectForm.h"
 #include "CurrentProject.h"
 #include "DescriptionFile.h"
 #include "DesignFonts.h"
+#include "DialogChrome.h"
+#include "DialogExit.h"
+#include "Keyboard.h"
+#include "ModalDriver.h"
 #include "PlanProject.h"
 #include "TestEnvironment.h"
 #include "Twips.h"
+#include "WidgetLookup.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
@@ -21,7 +27,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 // The create-project dialog, driven through its real widgets; the source
 // dialog it opens is answered through its widgets as well.
@@ -29,8 +34,8 @@ class TestCreateProjectForm : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void window();
+    void everyCaptionFits();
     void centredOnItsOwner();
     void controls_data();
     void controls();
@@ -66,31 +71,10 @@ private Q_SLOTS:
 
 namespace {
 
-// QTest::keyClicks takes Latin-1 only: each character goes as the key event
-// a keyboard layout would send for it.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QString unit(text.at(i));
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
-            unit += text.at(++i);
-        }
-        const Qt::Key key = unit.size() == 1 ? Qt::Key(unit.at(0).toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, widget, key, unit, Qt::NoModifier);
-    }
-}
-
 struct Dialog
 {
     explicit Dialog(QWidget* parent = nullptr) : form(parent) {}
-    template <typename T> T* child(const char* name) const
-    {
-        T* widget = form.findChild<T*>(QLatin1String(name));
-        if (!widget) {
-            qFatal("no widget %s", name);
-        }
-        return widget;
-    }
+    template <typename T> T* child(const char* name) const { return ::child<T>(&form, name); }
     QLineEdit* box(const char* name) const { return child<QLineEdit>(name); }
     QPlainTextEdit* description() const { return child<QPlainTextEdit>("Description"); }
 
@@ -124,12 +108,7 @@ struct Dialog
         }
     }
     void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
-    void showActive()
-    {
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-    }
+    void showActive() { ::showActive(&form); }
     QStringList texts() const
     {
         return {box("ProjectName")->text(), box("Creator")->text(), box("Initiator")->text(),
@@ -145,30 +124,23 @@ struct SourceChoice
 {
     void schedule(QObject* context, const QString& entry)
     {
-        QTimer::singleShot(0, context, [this, entry] {
-            auto* chooser = qobject_cast<CopyProjectForm*>(QApplication::activeModalWidget());
-            if (!chooser) {
+        m_driver.schedule<CopyProjectForm>(context, [entry](CopyProjectForm* chooser) {
+            if (entry.isEmpty()) {
+                QTest::mouseClick(child<QPushButton>(chooser, "Cancel"), Qt::LeftButton);
                 return;
             }
-            shown = true;
-            auto* list = chooser->findChild<QListWidget*>(QStringLiteral("ProjectList"));
-            if (entry.isEmpty()) {
-                QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("Cancel")), Qt::LeftButton);
-            } else {
-                const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
-                if (!items.isEmpty()) {
-                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                      list->visualItemRect(items.first()).center());
-                }
-                QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("Copy")), Qt::LeftButton);
+            auto* list = child<QListWidget>(chooser, "ProjectList");
+            const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
+            if (!items.isEmpty()) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  list->visualItemRect(items.first()).center());
             }
-            // Never leave a test hanging in the nested loop.
-            if (chooser->isVisible()) {
-                chooser->done(QDialog::Rejected);
-            }
+            QTest::mouseClick(child<QPushButton>(chooser, "Copy"), Qt::LeftButton);
         });
     }
-    bool shown = false;
+    bool shown() const { return m_driver.found(); }
+
+    ModalDriver m_driver;
 };
 
 // Every path under the test folder with a digest of each file's bytes.
@@ -208,31 +180,26 @@ QByteArray descrOf(const QString& name, const QString& creator, const QString& i
 
 } // namespace
 
-void TestCreateProjectForm::initTestCase()
-{
-    // The pictures live in a static library.
-    Q_INIT_RESOURCE(ardenta);
-}
-
 void TestCreateProjectForm::window()
 {
     TestEnvironment env;
     Dialog d;
     QCOMPARE(d.form.windowTitle(), QStringLiteral("Создание нового проекта"));
-    QCOMPARE(d.form.minimumSize(), QSize(Twips::px(6720), Twips::px(5616)));
-    QCOMPARE(d.form.maximumSize(), d.form.minimumSize());
-    const Qt::WindowFlags flags = d.form.windowFlags();
-    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
-    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(!d.form.windowIcon().pixmap(16).isNull());
+    QCOMPARE(DialogChrome::differences(&d.form, QSize(Twips::px(6720), Twips::px(5616))), QString());
     const QList<QPushButton*> buttons = d.form.findChildren<QPushButton*>();
     QCOMPARE(buttons.size(), 4);
     for (const QPushButton* button : buttons) {
         QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
     }
+}
+
+void TestCreateProjectForm::everyCaptionFits()
+{
+    TestEnvironment env;
+    Dialog d;
+    d.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.form));
+    QCOMPARE(CaptionFit::overflowing(&d.form), QStringList());
 }
 
 void TestCreateProjectForm::centredOnItsOwner()
@@ -417,7 +384,7 @@ void TestCreateProjectForm::keysPressNothing()
     QTest::keyClick(target, Qt::Key(key));
     QCoreApplication::processEvents();
     QVERIFY(d.form.isVisible());
-    QVERIFY(!choice.shown);
+    QVERIFY(!choice.shown());
     QCOMPARE(snapshot(env), before);
     QVERIFY(env.messages.messages.isEmpty());
     QVERIFY(env.help.requests.isEmpty());
@@ -486,15 +453,7 @@ void TestCreateProjectForm::leavingWithoutCreating()
     Dialog d;
     d.form.show();
     d.fill(QStringLiteral("Новый"), QStringLiteral("Иванов"), QStringLiteral("ООО"), QStringLiteral("текст"));
-    if (how == QLatin1String("cancel")) {
-        d.click("CancCommand");
-    } else if (how == QLatin1String("close")) {
-        QVERIFY(d.form.close());
-    } else {
-        QCloseEvent event;
-        QApplication::sendEvent(&d.form, &event);
-        QVERIFY(event.isAccepted());
-    }
+    QCOMPARE(DialogExit::leave(&d.form, d.child<QPushButton>("CancCommand"), how), QString());
     QVERIFY(!d.form.isVisible());
     QCOMPARE(d.form.result(), int(QDialog::Rejected));
     QCOMPARE(snapshot(env), disk);
@@ -596,7 +555,7 @@ void TestCreateProjectForm::copyFillsTheSameRecord()
     SourceChoice choice;
     choice.schedule(&d.form, QStringLiteral("Источник"));
     d.click("CopyCommand");
-    QVERIFY(choice.shown);
+    QVERIFY(choice.shown());
     QVERIFY(env.messages.messages.isEmpty());
     QVERIFY(!d.form.isVisible());
     QCOMPARE(d.form.result(), int(QDialog::Accepted));
@@ -693,7 +652,7 @@ void TestCreateProjectForm::refusals()
     QCoreApplication::processEvents();
 
     QCOMPARE(env.messages.messages, message.isEmpty() ? QStringList() : QStringList{expand(message, env)});
-    QCOMPARE(choice.shown, chooserShown);
+    QCOMPARE(choice.shown(), chooserShown);
     QVERIFY(d.form.isVisible());
     QCOMPARE(d.texts(), typed);
     // Nothing created, nothing changed, anywhere.
@@ -791,7 +750,7 @@ void TestCreateProjectForm::unstorableFieldsCreateNothing()
     QCoreApplication::processEvents();
     QCOMPARE(env.messages.messages, QStringList{message});
     // Refused before the source is even asked for.
-    QVERIFY(!choice.shown);
+    QVERIFY(!choice.shown());
     QVERIFY(d.form.isVisible());
     QCOMPARE(d.texts(), typed);
     QCOMPARE(snapshot(env), disk);

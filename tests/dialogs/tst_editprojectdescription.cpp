@@ -1,16 +1,21 @@
+#include "ActiveWindow.h"
 #include "AppState.h"
 #include "CaptionFit.h"
 #include "CurrentProject.h"
 #include "DescriptionFile.h"
 #include "DesignFonts.h"
+#include "DialogChrome.h"
+#include "DialogExit.h"
 #include "EditProjectDescription.h"
+#include "Keyboard.h"
 #include "ListForm.h"
+#include "ModalDriver.h"
 #include "PlanProject.h"
 #include "TestEnvironment.h"
 #include "Twips.h"
+#include "WidgetLookup.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -22,9 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 // The edit-project dialog on its own and as the main window's
 // "Изменить описание" shows it.
@@ -32,8 +34,8 @@ class TestEditProjectDescription : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void window();
+    void everyCaptionFits();
     void controls_data();
     void controls();
     void labelsNameTheirBoxes();
@@ -79,105 +81,33 @@ struct Dialog
             form.SetCurrentproject(std::move(record));
         }
     }
-    template <typename T> T* child(const char* name) const
-    {
-        T* widget = form.findChild<T*>(QLatin1String(name));
-        if (!widget) {
-            qFatal("no widget %s", name);
-        }
-        return widget;
-    }
+    template <typename T> T* child(const char* name) const { return ::child<T>(&form, name); }
     QLineEdit* box(const char* name) const { return child<QLineEdit>(name); }
     QPlainTextEdit* description() const { return child<QPlainTextEdit>("Description"); }
     QPushButton* button(const char* name) const { return child<QPushButton>(name); }
-    void showActive()
-    {
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-    }
+    void showActive() { ::showActive(&form); }
 
     EditProjectDescription form;
 };
 
-// Runs action on the edit dialog once its exec() has started; a dialog the
-// action leaves open is closed afterwards, so a failing test cannot hang.
-struct ModalDriver
-{
-    void schedule(std::function<void(EditProjectDescription*)> action)
-    {
-        QTimer::singleShot(0, [this, action] {
-            auto* dialog = qobject_cast<EditProjectDescription*>(QApplication::activeModalWidget());
-            found = dialog != nullptr;
-            if (!dialog) {
-                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                    other->done(QDialog::Rejected);
-                }
-                return;
-            }
-            parentName = dialog->parentWidget() ? dialog->parentWidget()->objectName() : QString();
-            action(dialog);
-            if (dialog->isVisible()) {
-                leftOpen = true;
-                dialog->done(QDialog::Rejected);
-            }
-        });
-    }
-    bool found = false;
-    bool leftOpen = false;
-    QString parentName;
-};
-
-template <typename T> T* childOf(QWidget* parent, const char* name)
-{
-    T* widget = parent->findChild<T*>(QLatin1String(name));
-    if (!widget) {
-        qFatal("no widget %s", name);
-    }
-    return widget;
-}
-
 void setText(QWidget* dialog, const char* name, const QString& text)
 {
-    childOf<QLineEdit>(dialog, name)->setText(text);
+    child<QLineEdit>(dialog, name)->setText(text);
 }
 
 void click(QWidget* dialog, const char* name)
 {
-    QTest::mouseClick(childOf<QPushButton>(dialog, name), Qt::LeftButton);
-}
-
-// Types text key by key; QTest::keyClicks takes Latin-1 only.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
 }
 
 } // namespace
-
-void TestEditProjectDescription::initTestCase()
-{
-    // The pictures live in a static library.
-    Q_INIT_RESOURCE(ardenta);
-}
 
 void TestEditProjectDescription::window()
 {
     TestEnvironment env;
     Dialog d;
     QCOMPARE(d.form.windowTitle(), QStringLiteral("Коррекция данных проекта"));
-    QCOMPARE(d.form.minimumSize(), QSize(Twips::px(6720), Twips::px(5112)));
-    QCOMPARE(d.form.maximumSize(), d.form.minimumSize());
-    const Qt::WindowFlags flags = d.form.windowFlags();
-    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
-    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(!d.form.windowIcon().pixmap(16).isNull());
+    QCOMPARE(DialogChrome::differences(&d.form, QSize(Twips::px(6720), Twips::px(5112))), QString());
     for (const char* name : {"CreateCommand", "CancCommand", "Help"}) {
         QVERIFY2(!d.button(name)->isDefault() && !d.button(name)->autoDefault(), name);
     }
@@ -185,6 +115,15 @@ void TestEditProjectDescription::window()
     // Centred on the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY((d.form.frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+}
+
+void TestEditProjectDescription::everyCaptionFits()
+{
+    TestEnvironment env;
+    Dialog d(makeRecord(env.projectsFolder() + QStringLiteral("/Альфа")));
+    d.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.form));
+    QCOMPARE(CaptionFit::overflowing(&d.form), QStringList());
 }
 
 void TestEditProjectDescription::controls_data()
@@ -418,15 +357,7 @@ void TestEditProjectDescription::leavingWithoutChange()
     QTest::keyClicks(d.box("Creator"), QStringLiteral("xyz"));
     QTest::keyClicks(d.box("Initiator"), QStringLiteral("xyz"));
     d.description()->setPlainText(QStringLiteral("другое"));
-    if (how == QLatin1String("cancel")) {
-        QTest::mouseClick(d.button("CancCommand"), Qt::LeftButton);
-    } else if (how == QLatin1String("close")) {
-        QVERIFY(d.form.close());
-    } else {
-        QCloseEvent event;
-        QApplication::sendEvent(&d.form, &event);
-        QVERIFY(event.isAccepted());
-    }
+    QCOMPARE(DialogExit::leave(&d.form, d.button("CancCommand"), how), QString());
     QVERIFY(!d.form.isVisible());
     QCOMPARE(d.form.result(), int(QDialog::Rejected));
     QCOMPARE(record->Name(), QStringLiteral("Альфа"));
@@ -556,15 +487,17 @@ void TestEditProjectDescription::fromMainWindowChangeIsSaved()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     ModalDriver driver;
-    driver.schedule([](EditProjectDescription* dialog) {
+    QString parentName;
+    driver.schedule<EditProjectDescription>(&form, [&](EditProjectDescription* dialog) {
+        parentName = dialog->parentWidget() ? dialog->parentWidget()->objectName() : QString();
         setText(dialog, "Creator", QStringLiteral(" Петров "));
         setText(dialog, "Initiator", QString());
         click(dialog, "CreateCommand");
     });
-    QTest::mouseClick(childOf<QPushButton>(&form, "EditDescription"), Qt::LeftButton);
-    QVERIFY(driver.found);
-    QVERIFY(!driver.leftOpen);
-    QCOMPARE(driver.parentName, QStringLiteral("ListForm"));
+    QTest::mouseClick(child<QPushButton>(&form, "EditDescription"), Qt::LeftButton);
+    QVERIFY(driver.found());
+    QVERIFY(!driver.leftOpen());
+    QCOMPARE(parentName, QStringLiteral("ListForm"));
 
     const DescriptionFile::Fields stored =
         DescriptionFile::decode(env.dir.readFile(QStringLiteral("program/Projects/Альфа/descr")));
@@ -573,8 +506,8 @@ void TestEditProjectDescription::fromMainWindowChangeIsSaved()
     QCOMPARE(stored.initiator, QString());
     QCOMPARE(stored.description, QStringLiteral("Строка 1\r\nСтрока 2"));
     // The main window shows the project again from its file.
-    QCOMPARE(childOf<QLineEdit>(&form, "AuthorName")->text(), QStringLiteral(" Петров "));
-    QCOMPARE(childOf<QLineEdit>(&form, "ProjectInitional")->text(), QString());
+    QCOMPARE(child<QLineEdit>(&form, "AuthorName")->text(), QStringLiteral(" Петров "));
+    QCOMPARE(child<QLineEdit>(&form, "ProjectInitional")->text(), QString());
     // Name and folder stay: no folder is renamed or added, and the other
     // project is untouched.
     QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
@@ -616,22 +549,22 @@ void TestEditProjectDescription::fromMainWindowLeavingRewritesDescr()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     ModalDriver driver;
-    driver.schedule([how](EditProjectDescription* dialog) {
+    driver.schedule<EditProjectDescription>(&form, [how](EditProjectDescription* dialog) {
         setText(dialog, "Creator", QStringLiteral("Другой"));
-        childOf<QPlainTextEdit>(dialog, "Description")->setPlainText(QStringLiteral("другое"));
+        child<QPlainTextEdit>(dialog, "Description")->setPlainText(QStringLiteral("другое"));
         if (how == QLatin1String("cancel")) {
             click(dialog, "CancCommand");
         } else {
             dialog->close();
         }
     });
-    QTest::mouseClick(childOf<QPushButton>(&form, "EditDescription"), Qt::LeftButton);
-    QVERIFY(driver.found);
-    QVERIFY(!driver.leftOpen);
+    QTest::mouseClick(child<QPushButton>(&form, "EditDescription"), Qt::LeftButton);
+    QVERIFY(driver.found());
+    QVERIFY(!driver.leftOpen());
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/Альфа/descr")), before);
     QVERIFY(QFileInfo(descr).lastModified() != longAgo);
     QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Альфа/descr.tmp")));
-    QCOMPARE(childOf<QLineEdit>(&form, "AuthorName")->text(), QStringLiteral("Иванов"));
+    QCOMPARE(child<QLineEdit>(&form, "AuthorName")->text(), QStringLiteral("Иванов"));
     QCOMPARE(CurrentProject::get()->Creator(), QStringLiteral("Иванов"));
     QVERIFY(env.messages.messages.isEmpty());
 }
@@ -645,17 +578,17 @@ void TestEditProjectDescription::fromMainWindowUnstorableTextThenFixed()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     ModalDriver driver;
     bool openAfterFirstClick = false;
-    driver.schedule([&](EditProjectDescription* dialog) {
+    driver.schedule<EditProjectDescription>(&form, [&](EditProjectDescription* dialog) {
         setText(dialog, "Creator", QStringLiteral("中文"));
         click(dialog, "CreateCommand");
         openAfterFirstClick = dialog->isVisible();
         setText(dialog, "Creator", QStringLiteral("Сидоров"));
         click(dialog, "CreateCommand");
     });
-    QTest::mouseClick(childOf<QPushButton>(&form, "EditDescription"), Qt::LeftButton);
-    QVERIFY(driver.found);
+    QTest::mouseClick(child<QPushButton>(&form, "EditDescription"), Qt::LeftButton);
+    QVERIFY(driver.found());
     QVERIFY(openAfterFirstClick);
-    QVERIFY(!driver.leftOpen);
+    QVERIFY(!driver.leftOpen());
     QCOMPARE(env.messages.messages.size(), 1);
     QVERIFY(env.messages.messages.constFirst().contains(QStringLiteral("разработчика")));
     QCOMPARE(
@@ -694,9 +627,9 @@ void TestEditProjectDescription::editButtonNeedsALoadedProject()
         }
     }
     ListForm form;
-    auto* edit = childOf<QPushButton>(&form, "EditDescription");
+    auto* edit = child<QPushButton>(&form, "EditDescription");
     QCOMPARE(edit->isEnabled(), enabled);
-    QListWidget* list = childOf<QListWidget>(&form, "ProjectList");
+    QListWidget* list = child<QListWidget>(&form, "ProjectList");
     if (list->count() > 1) {
         list->setCurrentRow(1);
         QVERIFY(edit->isEnabled());
@@ -704,10 +637,10 @@ void TestEditProjectDescription::editButtonNeedsALoadedProject()
     // Where the button is off, a click cannot reach the dialog either.
     if (!edit->isEnabled()) {
         ModalDriver driver;
-        driver.schedule([](EditProjectDescription*) {});
+        driver.schedule<EditProjectDescription>(&form, [](EditProjectDescription*) {});
         QTest::mouseClick(edit, Qt::LeftButton);
         QCoreApplication::processEvents();
-        QVERIFY(!driver.found);
+        QVERIFY(!driver.found());
     }
 }
 

@@ -1,10 +1,14 @@
+#include "ActiveWindow.h"
 #include "CaptionFit.h"
+#include "DialogChrome.h"
 #include "ListForm.h"
+#include "ModalDriver.h"
 #include "Platform.h"
 #include "Registry.h"
 #include "SystemInfoTools.h"
 #include "TestEnvironment.h"
 #include "Twips.h"
+#include "WidgetLookup.h"
 #include "frmAbout.h"
 #include "unix/UnixRegistry.h"
 
@@ -14,7 +18,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 // The About dialog and its way to the system-information tool.
@@ -22,8 +25,8 @@ class TestFrmAbout : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void window();
+    void everyCaptionFits();
     void controls_data();
     void controls();
     void separator();
@@ -48,20 +51,8 @@ using Start = QPair<QString, QStringList>;
 
 struct Dialog
 {
-    template <typename T> T* child(const char* name) const
-    {
-        T* widget = form.findChild<T*>(QLatin1String(name));
-        if (!widget) {
-            qFatal("no widget %s", name);
-        }
-        return widget;
-    }
-    void showActive()
-    {
-        form.show();
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-    }
+    template <typename T> T* child(const char* name) const { return ::child<T>(&form, name); }
+    void showActive() { ::showActive(&form); }
 
     frmAbout form;
 };
@@ -77,12 +68,6 @@ QStringList tableNames()
 
 } // namespace
 
-void TestFrmAbout::initTestCase()
-{
-    // The pictures live in a static library.
-    Q_INIT_RESOURCE(ardenta);
-}
-
 void TestFrmAbout::window()
 {
     TestEnvironment env;
@@ -90,14 +75,9 @@ void TestFrmAbout::window()
     QCOMPARE(d.form.windowTitle(), QStringLiteral("О программе Ardenta"));
     QCOMPARE(d.child<QLabel>("lblTitle")->text(), QStringLiteral("Ardenta"));
     QCOMPARE(d.child<QLabel>("lblVersion")->text(), QStringLiteral("Версия 1.0.0"));
-    QCOMPARE(d.form.minimumSize(), QSize(Twips::px(5736), Twips::px(3708)));
-    QCOMPARE(d.form.maximumSize(), d.form.minimumSize());
-    const Qt::WindowFlags flags = d.form.windowFlags();
-    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
-    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(DialogChrome::differences(&d.form, QSize(Twips::px(5736), Twips::px(3708)),
+                                       DialogChrome::Icon::NotChecked),
+             QString());
     // The client area's place on the screen is fixed.
     const QPoint screen = QGuiApplication::primaryScreen()->geometry().topLeft();
     QCOMPARE(d.form.geometry().topLeft(), screen + QPoint(Twips::px(2340), Twips::px(1932)));
@@ -106,6 +86,15 @@ void TestFrmAbout::window()
     QCOMPARE(CaptionFit::overflowing(&d.form), QStringList());
     QVERIFY(!d.child<QLabel>("lblDisclaimer")->text().isEmpty());
     QVERIFY(d.child<QLabel>("lblDisclaimer")->wordWrap());
+}
+
+void TestFrmAbout::everyCaptionFits()
+{
+    TestEnvironment env;
+    Dialog d;
+    d.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.form));
+    QCOMPARE(CaptionFit::overflowing(&d.form), QStringList());
 }
 
 void TestFrmAbout::controls_data()
@@ -218,22 +207,14 @@ void TestFrmAbout::openedFromTheMainWindow()
     ListForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    bool found = false;
     bool hasOwner = true;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<frmAbout*>(QApplication::activeModalWidget());
-        found = dialog != nullptr;
-        if (!dialog) {
-            return;
-        }
+    ModalDriver driver;
+    driver.schedule<frmAbout>(&form, [&](frmAbout* dialog) {
         hasOwner = dialog->parentWidget() != nullptr;
         QTest::keyClick(dialog, Qt::Key_Escape);
-        if (dialog->isVisible()) {
-            dialog->done(QDialog::Rejected);
-        }
     });
-    QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("About")), Qt::LeftButton);
-    QVERIFY(found);
+    QTest::mouseClick(child<QToolButton>(&form, "About"), Qt::LeftButton);
+    QVERIFY(driver.found());
     QVERIFY(!hasOwner);
 }
 

@@ -1,7 +1,7 @@
+#include "FixtureFile.h"
 #include "HelpFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,11 +12,7 @@ class TestHelpFile : public QObject
 private:
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write the fixture %s", qPrintable(path));
-        return path;
+        return FixtureFile::write(m_dir, name, bytes);
     }
 
     QTemporaryDir m_dir;

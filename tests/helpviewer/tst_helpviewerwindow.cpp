@@ -1,6 +1,6 @@
+#include "FixtureFile.h"
 #include "HelpViewerWindow.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -12,11 +12,7 @@ class TestHelpViewerWindow : public QObject
 private:
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write the fixture %s", qPrintable(path));
-        return path;
+        return FixtureFile::write(m_dir, name, bytes);
     }
 
     static QTextBrowser* text(HelpViewerWindow& window)

@@ -3,14 +3,13 @@
 #include "CurrentProject.h"
 #include "DescriptionFile.h"
 #include "ListForm.h"
+#include "ListFormFixture.h"
 #include "PlanProject.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -42,34 +41,9 @@ private Q_SLOTS:
 
 namespace {
 
-struct Form
+struct Form : ListFormFixture
 {
-    explicit Form() : form(new ListForm) {}
-    ~Form() { delete form; }
-    template <typename T> T* child(const char* name) const
-    {
-        T* widget = form->findChild<T*>(QLatin1String(name));
-        if (!widget) {
-            qFatal("no widget %s", name);
-        }
-        return widget;
-    }
-    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
-    QStringList entries() const
-    {
-        QStringList names;
-        for (int i = 0; i < list()->count(); ++i) {
-            names.append(list()->item(i)->text());
-        }
-        return names;
-    }
-    QString caption() const { return child<QGroupBox>("CurProjectFrame")->title(); }
-    QString creator() const { return child<QLineEdit>("AuthorName")->text(); }
-    QString initiator() const { return child<QLineEdit>("ProjectInitional")->text(); }
-    QString description() const { return child<QPlainTextEdit>("Description")->toPlainText(); }
     bool openEnabled() const { return child<QToolButton>("OpenCommand")->isEnabled(); }
-
-    ListForm* form;
 };
 
 } // namespace

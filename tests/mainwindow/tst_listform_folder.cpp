@@ -1,5 +1,9 @@
+#include "ActiveWindow.h"
 #include "AppState.h"
+#include "Keyboard.h"
 #include "ListForm.h"
+#include "ListFormFixture.h"
+#include "ModalDriver.h"
 #include "Platform.h"
 #include "TestEnvironment.h"
 
@@ -11,7 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 // Changing the projects folder: the browse button, and a path typed into
@@ -45,47 +48,18 @@ namespace {
 const QString CreateFailure = QStringLiteral("\r\nНет доступа или папка содержит недопустимые, \r\n"
                                              "с точки зрения операционной системы, символы.");
 
-struct Form
+struct Form : ListFormFixture
 {
-    Form() : form(new ListForm) {}
-    ~Form() { delete form; }
-    template <typename T> T* child(const char* name) const
-    {
-        T* widget = form->findChild<T*>(QLatin1String(name));
-        if (!widget) {
-            qFatal("no widget %s", name);
-        }
-        return widget;
-    }
     QLineEdit* folder() const { return child<QLineEdit>("CurFolder"); }
-    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
-    QStringList entries() const
-    {
-        QStringList names;
-        for (int i = 0; i < list()->count(); ++i) {
-            names.append(list()->item(i)->text());
-        }
-        return names;
-    }
-    void showActive()
-    {
-        form->show();
-        QApplication::setActiveWindow(form);
-        QVERIFY(QTest::qWaitForWindowActive(form));
-    }
+    void showActive() { ::showActive(form); }
     // Puts the focus into the box and replaces its text as a user would.
     void type(const QString& text)
     {
         folder()->setFocus(Qt::MouseFocusReason);
         folder()->selectAll();
         QTest::keyClick(folder(), Qt::Key_Delete);
-        for (const QChar c : text) {
-            QTest::sendKeyEvent(QTest::Press, folder(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, folder(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
+        typeText(folder(), text);
     }
-
-    ListForm* form;
 };
 
 QByteArray settings(const TestEnvironment& env)
@@ -434,11 +408,8 @@ void TestListFormFolder::realBrowser()
     bool dirsOnly = false;
     bool directoryMode = false;
     QWidget* parent = nullptr;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            return;
-        }
+    ModalDriver driver;
+    driver.schedule<QFileDialog>(f.form, [&](QFileDialog* dialog) {
         title = dialog->windowTitle();
         dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
         directoryMode = dialog->fileMode() == QFileDialog::Directory;
@@ -449,9 +420,6 @@ void TestListFormFolder::realBrowser()
             dialog->setDirectory(choice);
             dialog->selectFile(choice);
             static_cast<QDialog*>(dialog)->accept();
-        }
-        if (dialog->isVisible()) {
-            dialog->reject();
         }
     });
     QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);

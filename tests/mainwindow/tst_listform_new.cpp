@@ -1,21 +1,20 @@
 #include "CopyProjectForm.h"
 #include "CreateProjectForm.h"
 #include "DescriptionFile.h"
+#include "Keyboard.h"
 #include "ListForm.h"
+#include "ListFormFixture.h"
+#include "ModalDriver.h"
 #include "TestEnvironment.h"
+#include "WidgetLookup.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-
-#include <functional>
 
 // "Новый" from the main window to the new project on disk and in the list,
 // through the real modal dialogs.
@@ -23,7 +22,6 @@ class TestListFormNew : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void okCreatesFromTheTemplate();
     void copyTakesTheChosenProjectsFiles();
     void leavingWithoutCreating_data();
@@ -31,42 +29,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-// QTest::keyClicks takes Latin-1 only: each character goes as the key event
-// a keyboard layout would send for it.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar ch : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(ch.toUpper().unicode()), QString(ch),
-                            Qt::NoModifier);
-    }
-}
-
-template <typename T> T* child(QWidget* parent, const char* name)
-{
-    T* widget = parent->findChild<T*>(QLatin1String(name));
-    if (!widget) {
-        qFatal("no widget %s", name);
-    }
-    return widget;
-}
-
-// Runs interact on the modal dialog of type T that the next action shows;
-// a dialog the interaction leaves open is closed, so a failing test ends.
-template <typename T> void whenModal(QObject* context, std::function<void(T*)> interact)
-{
-    QTimer::singleShot(0, context, [interact] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            qWarning("the expected dialog is not showing");
-            return;
-        }
-        interact(dialog);
-        if (dialog->isVisible()) {
-            dialog->done(QDialog::Rejected);
-        }
-    });
-}
 
 void fill(QDialog* d, const QString& name, const QString& creator, const QString& initiator,
           const QStringList& lines)
@@ -91,31 +53,19 @@ QStringList filesOf(const QString& folder)
                                   QDir::Name);
 }
 
-struct Window
+// The main window, shown.
+struct Window : ListFormFixture
 {
     Window()
     {
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
     }
-    QListWidget* list() { return child<QListWidget>(&form, "ProjectList"); }
-    QString selected() { return list()->currentItem() ? list()->currentItem()->text() : QString(); }
-    QString caption() { return child<QGroupBox>(&form, "CurProjectFrame")->title(); }
-    QString creator() { return child<QLineEdit>(&form, "AuthorName")->text(); }
-    QString initiator() { return child<QLineEdit>(&form, "ProjectInitional")->text(); }
-    QString description() { return child<QPlainTextEdit>(&form, "Description")->toPlainText(); }
-    void clickNew() { QTest::mouseClick(child<QToolButton>(&form, "NewCommand"), Qt::LeftButton); }
-
-    ListForm form;
+    QString selected() const { return list()->currentItem() ? list()->currentItem()->text() : QString(); }
+    void clickNew() const { QTest::mouseClick(child<QToolButton>("NewCommand"), Qt::LeftButton); }
 };
 
 } // namespace
-
-void TestListFormNew::initTestCase()
-{
-    // The pictures live in a static library.
-    Q_INIT_RESOURCE(ardenta);
-}
 
 void TestListFormNew::okCreatesFromTheTemplate()
 {
@@ -129,7 +79,8 @@ void TestListFormNew::okCreatesFromTheTemplate()
 
     QWidget* owner = nullptr;
     bool closed = false;
-    whenModal<CreateProjectForm>(&w.form, [&](CreateProjectForm* d) {
+    ModalDriver creation;
+    creation.schedule<CreateProjectForm>(w.form, [&](CreateProjectForm* d) {
         owner = d->parentWidget();
         fill(d, QStringLiteral(" Новый план "), QStringLiteral("  Иванов И.И. "),
              QStringLiteral("ООО «Ромашка»"), {QStringLiteral("Строка 1"), QStringLiteral("Строка 2")});
@@ -138,8 +89,9 @@ void TestListFormNew::okCreatesFromTheTemplate()
     });
     w.clickNew();
 
+    QVERIFY(creation.found());
     QVERIFY(closed);
-    QCOMPARE(owner, &w.form);
+    QCOMPARE(owner, w.form);
     QVERIFY(env.messages.messages.isEmpty());
     const QString folder = env.projectsFolder() + QStringLiteral("/Новый план");
     QCOMPARE(filesOf(folder), (QStringList{"descr", "extra.txt", "orla.xls"}));
@@ -162,11 +114,13 @@ void TestListFormNew::okCreatesFromTheTemplate()
 
     // The next "Новый" offers the last creator, blanks and all.
     QString offered;
-    whenModal<CreateProjectForm>(&w.form, [&](CreateProjectForm* d) {
+    ModalDriver next;
+    next.schedule<CreateProjectForm>(w.form, [&](CreateProjectForm* d) {
         offered = child<QLineEdit>(d, "Creator")->text();
         QTest::mouseClick(child<QPushButton>(d, "CancCommand"), Qt::LeftButton);
     });
     w.clickNew();
+    QVERIFY(next.found());
     QCOMPARE(offered, QStringLiteral("  Иванов И.И. "));
     QCOMPARE(w.selected(), QStringLiteral("Новый план"));
 }
@@ -187,11 +141,13 @@ void TestListFormNew::copyTakesTheChosenProjectsFiles()
     QWidget* chooserOwner = nullptr;
     QWidget* createForm = nullptr;
     bool closed = false;
-    whenModal<CreateProjectForm>(&w.form, [&](CreateProjectForm* d) {
+    ModalDriver creation;
+    ModalDriver source;
+    creation.schedule<CreateProjectForm>(w.form, [&](CreateProjectForm* d) {
         createForm = d;
         fill(d, QStringLiteral("Копия"), QStringLiteral("Петров"), QString(),
              {QStringLiteral("новое описание")});
-        whenModal<CopyProjectForm>(d, [&](CopyProjectForm* chooser) {
+        source.schedule<CopyProjectForm>(d, [&](CopyProjectForm* chooser) {
             chooserOwner = chooser->parentWidget();
             auto* list = child<QListWidget>(chooser, "ProjectList");
             const QList<QListWidgetItem*> items = list->findItems(QStringLiteral("Src"), Qt::MatchExactly);
@@ -205,6 +161,8 @@ void TestListFormNew::copyTakesTheChosenProjectsFiles()
     });
     w.clickNew();
 
+    QVERIFY(creation.found());
+    QVERIFY(source.found());
     QVERIFY(closed);
     QCOMPARE(chooserOwner, createForm);
     QVERIFY(env.messages.messages.isEmpty());
@@ -246,7 +204,8 @@ void TestListFormNew::leavingWithoutCreating()
     w.list()->setCurrentRow(1);
     QCOMPARE(w.creator(), QStringLiteral("bbb creator"));
 
-    whenModal<CreateProjectForm>(&w.form, [&](CreateProjectForm* d) {
+    ModalDriver creation;
+    creation.schedule<CreateProjectForm>(w.form, [&](CreateProjectForm* d) {
         fill(d, QStringLiteral("Новый"), QStringLiteral("Иванов"), QString(), {});
         // Made behind the dialog's back: the list shows it only if rebuilt.
         env.dir.makeProject(QStringLiteral("program/Projects/Later"));
@@ -258,6 +217,7 @@ void TestListFormNew::leavingWithoutCreating()
     });
     w.clickNew();
 
+    QVERIFY(creation.found());
     QVERIFY(env.messages.messages.isEmpty());
     QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Новый")));
     QVERIFY(!env.dir.exists(QStringLiteral("program/LastCreator")));

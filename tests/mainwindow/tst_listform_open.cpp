@@ -1,12 +1,10 @@
 #include "CurrentProject.h"
 #include "ListForm.h"
+#include "ListFormFixture.h"
 #include "PlanProject.h"
 #include "TestEnvironment.h"
 
-#include <QGroupBox>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -33,22 +31,8 @@ namespace {
 const QString Refusal =
     QStringLiteral("Закройте программу Microsoft Excel и поторите попытку открытия проекта!");
 
-struct Form
+struct Form : ListFormFixture
 {
-    Form() : form(new ListForm) {}
-    ~Form() { delete form; }
-    Form(const Form&) = delete;
-    Form& operator=(const Form&) = delete;
-
-    template <typename T> T* child(const char* name) const
-    {
-        T* widget = form->findChild<T*>(QLatin1String(name));
-        if (!widget) {
-            qFatal("no widget %s", name);
-        }
-        return widget;
-    }
-    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
     void clickOpen() const { QTest::mouseClick(child<QToolButton>("OpenCommand"), Qt::LeftButton); }
     bool showAndWait() const
     {
@@ -71,20 +55,14 @@ struct Form
     // Everything the main window shows, and the record behind it.
     QStringList state() const
     {
-        QStringList shown;
-        for (int i = 0; i < list()->count(); ++i) {
-            shown.append(list()->item(i)->text());
-        }
+        QStringList shown = entries();
         const std::shared_ptr<PlanProject> project = CurrentProject::get();
-        shown << QString::number(list()->currentRow()) << child<QGroupBox>("CurProjectFrame")->title()
-              << child<QLineEdit>("AuthorName")->text() << child<QLineEdit>("ProjectInitional")->text()
-              << child<QPlainTextEdit>("Description")->toPlainText() << project->Name() << project->Creator()
-              << project->Initiator() << project->Description() << project->folder()
+        shown << QString::number(list()->currentRow()) << caption() << creator() << initiator()
+              << description() << project->Name() << project->Creator() << project->Initiator()
+              << project->Description() << project->folder()
               << QString::number(child<QToolButton>("OpenCommand")->isEnabled());
         return shown;
     }
-
-    ListForm* form;
 };
 
 // What one opening left behind: the documents asked for and the messages.

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "CurrentProject.h"
 #include "ListForm.h"
+#include "ListFormFixture.h"
 #include "PlanProject.h"
 #include "TestEnvironment.h"
 
@@ -28,28 +29,9 @@ private Q_SLOTS:
 
 namespace {
 
-struct Form
+struct Form : ListFormFixture
 {
-    Form() : form(new ListForm) {}
-    ~Form() { delete form; }
-    template <typename T> T* child(const char* name) const
-    {
-        T* widget = form->findChild<T*>(QLatin1String(name));
-        if (!widget) {
-            qFatal("no widget %s", name);
-        }
-        return widget;
-    }
-    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
     QToolButton* del() const { return child<QToolButton>("DelCommand"); }
-    QStringList entries() const
-    {
-        QStringList names;
-        for (int i = 0; i < list()->count(); ++i) {
-            names.append(list()->item(i)->text());
-        }
-        return names;
-    }
     void select(const QString& name) const
     {
         const QList<QListWidgetItem*> found = list()->findItems(name, Qt::MatchExactly);
@@ -57,8 +39,6 @@ struct Form
             list()->setCurrentItem(found.constFirst());
         }
     }
-
-    ListForm* form;
 };
 
 QString question(const QString& name)

@@ -4,8 +4,17 @@
 #include "CurrentProject.h"
 #include "Platform.h"
 
+// The pictures live in a static library, whose resources are registered only
+// when asked for; Q_INIT_RESOURCE must be used outside any namespace.
+// Registering them again is a no-op.
+static void registerPictures()
+{
+    Q_INIT_RESOURCE(ardenta);
+}
+
 TestEnvironment::TestEnvironment()
 {
+    registerPictures();
     dir.makeDir(QStringLiteral("program/Config"));
     dir.makeDir(QStringLiteral("program/Projects"));
     AppState::setProgramFolder(programFolder());

@@ -9,9 +9,9 @@
 #include "TestDir.h"
 
 // Everything a test of the program needs: a temporary program folder with
-// Config/ and Projects/, every platform service replaced by a double, and the
-// shared state reset. Make one per test function; its end puts back the
-// real services.
+// Config/ and Projects/, every platform service replaced by a double, the
+// shared state reset and the program's pictures registered. Make one per
+// test function; its end puts back the real services.
 class TestEnvironment
 {
 public:
@@ -25,7 +25,10 @@ public:
     QString configFolder() const { return dir.path(QStringLiteral("program/Config")); }
     QString projectsFolder() const { return dir.path(QStringLiteral("program/Projects")); }
     // Relative to the program folder.
-    QString programPath(const QString& relative) const { return programFolder() + QLatin1Char('/') + relative; }
+    QString programPath(const QString& relative) const
+    {
+        return programFolder() + QLatin1Char('/') + relative;
+    }
 
     TestDir dir;
     FaultyFileSystem fileSystem;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ListForm.h"
+#include "WidgetLookup.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+// The main window a test drives, made hidden, with the lookups its tests
+// share; a test's own fixture adds what only it needs.
+struct ListFormFixture
+{
+    ListFormFixture() : form(new ListForm) {}
+    ~ListFormFixture() { delete form; }
+    ListFormFixture(const ListFormFixture&) = delete;
+    ListFormFixture& operator=(const ListFormFixture&) = delete;
+
+    template <typename T> T* child(const char* name) const { return ::child<T>(form, name); }
+    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
+    QStringList entries() const { return listEntries(list()); }
+    // The selected project as the window shows it.
+    QString caption() const { return child<QGroupBox>("CurProjectFrame")->title(); }
+    QString creator() const { return child<QLineEdit>("AuthorName")->text(); }
+    QString initiator() const { return child<QLineEdit>("ProjectInitional")->text(); }
+    QString description() const { return child<QPlainTextEdit>("Description")->toPlainText(); }
+
+    ListForm* form;
+};
