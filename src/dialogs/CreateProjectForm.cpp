@@ -11,6 +11,7 @@
 #include "OneLineFile.h"
 #include "PlanProject.h"
 #include "Platform.h"
+#include "ProjectFields.h"
 #include "SelectionKeepingLineEdit.h"
 #include "SharedRoutines.h"
 #include "Twips.h"
@@ -48,33 +49,12 @@ void CreateProjectForm::buildWindow()
     setFixedSize(Twips::px(6720), Twips::px(5616));
 
     const QFont buttonFont = DesignFonts::msSansSerif(9.6, true);
-    m_projectName =
-        DesignControls::fieldBox(new SelectionKeepingLineEdit(this), "ProjectName",
-                                 QStringLiteral("Имя нового бизнес плана"), rect(3360, 120, 3255, 375));
-    DesignControls::fieldLabel(this, "NamePlanLabel", QStringLiteral("Название проекта"),
-                               rect(120, 240, 3015, 375), m_projectName);
-    m_creator = DesignControls::fieldBox(new QLineEdit(this), "Creator",
-                                         QStringLiteral("Введите имя разработчика проекта"),
-                                         rect(3360, 600, 3255, 375));
-    DesignControls::fieldLabel(this, "Label2", QStringLiteral("Имя разработчика проекта"),
-                               rect(120, 720, 3015, 375), m_creator);
-    m_initiator =
-        DesignControls::fieldBox(new SelectionKeepingLineEdit(this), "Initiator",
-                                 QStringLiteral("Имя заказчика проекта"), rect(3360, 1080, 3255, 375));
-    DesignControls::fieldLabel(this, "Label1", QStringLiteral("Имя инициатора проекта"),
-                               rect(120, 1200, 3015, 375), m_initiator);
-
-    QGroupBox* frame1 = DesignControls::frame(this, "Frame1", QStringLiteral("ОПИСАНИЕ ПРОЕКТА"),
-                                              rect(120, 1680, 4215, 2895), buttonFont);
-    m_description = new DescriptionBox(frame1);
-    m_description->setToolTip(QStringLiteral("Краткое описание проекта"));
-    m_description->setAccessibleName(QStringLiteral("Описание проекта"));
-    m_description->setFont(DesignFonts::msSansSerif(7.8, false));
-    m_description->setGeometry(rect(120, 240, 3975, 2535));
-    DesignControls::setCaptionColour(frame1, QColor(128, 64, 64));
-
-    DesignControls::picture(this, "Image1", QStringLiteral(":/images/create.png"),
-                            rect(4440, 1800, 2175, 2775), true);
+    const ProjectFields::Controls fields = ProjectFields::build(
+        this, QStringLiteral("Краткое описание проекта"), QStringLiteral(":/images/create.png"));
+    m_projectName = fields.name;
+    m_creator = fields.creator;
+    m_initiator = fields.initiator;
+    m_description = fields.description;
 
     m_createCommand =
         DesignControls::button(this, "CreateCommand", QStringLiteral("Ok"),

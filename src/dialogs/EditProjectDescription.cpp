@@ -5,6 +5,7 @@
 #include "DesignControls.h"
 #include "DesignFonts.h"
 #include "PlanProject.h"
+#include "ProjectFields.h"
 #include "SelectionKeepingLineEdit.h"
 #include "SharedRoutines.h"
 #include "Twips.h"
@@ -40,9 +41,12 @@ void EditProjectDescription::buildWindow()
     setFixedSize(Twips::px(6720), Twips::px(5112));
 
     const QFont buttonFont = DesignFonts::msSansSerif(9.6, true);
-    m_projectName =
-        DesignControls::fieldBox(new SelectionKeepingLineEdit(this), "ProjectName",
-                                 QStringLiteral("Имя нового бизнес плана"), rect(3360, 120, 3255, 375));
+    const ProjectFields::Controls fields = ProjectFields::build(
+        this, QStringLiteral("Каткое описание проекта"), QStringLiteral(":/images/edit.png"));
+    m_projectName = fields.name;
+    m_creator = fields.creator;
+    m_initiator = fields.initiator;
+    m_description = fields.description;
     m_projectName->setEnabled(false);
     QPalette namePalette = m_projectName->palette();
     // The light grey of inactive window captions' text, under the darker
@@ -50,30 +54,6 @@ void EditProjectDescription::buildWindow()
     namePalette.setColor(QPalette::Disabled, QPalette::Base, QColor(212, 208, 200));
     namePalette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
     m_projectName->setPalette(namePalette);
-    DesignControls::fieldLabel(this, "NamePlanLabel", QStringLiteral("Название проекта"),
-                               rect(120, 240, 3015, 375), m_projectName);
-    m_creator = DesignControls::fieldBox(new QLineEdit(this), "Creator",
-                                         QStringLiteral("Введите имя разработчика проекта"),
-                                         rect(3360, 600, 3255, 375));
-    DesignControls::fieldLabel(this, "Label2", QStringLiteral("Имя разработчика проекта"),
-                               rect(120, 720, 3015, 375), m_creator);
-    m_initiator =
-        DesignControls::fieldBox(new SelectionKeepingLineEdit(this), "Initiator",
-                                 QStringLiteral("Имя заказчика проекта"), rect(3360, 1080, 3255, 375));
-    DesignControls::fieldLabel(this, "Label1", QStringLiteral("Имя инициатора проекта"),
-                               rect(120, 1200, 3015, 375), m_initiator);
-
-    QGroupBox* frame1 = DesignControls::frame(this, "Frame1", QStringLiteral("ОПИСАНИЕ ПРОЕКТА"),
-                                              rect(120, 1680, 4215, 2895), buttonFont);
-    m_description = new DescriptionBox(frame1);
-    m_description->setToolTip(QStringLiteral("Каткое описание проекта"));
-    m_description->setAccessibleName(QStringLiteral("Описание проекта"));
-    m_description->setFont(DesignFonts::msSansSerif(7.8, false));
-    m_description->setGeometry(rect(120, 240, 3975, 2535));
-    DesignControls::setCaptionColour(frame1, QColor(128, 64, 64));
-
-    DesignControls::picture(this, "Image1", QStringLiteral(":/images/edit.png"), rect(4440, 1800, 2175, 2775),
-                            true);
 
     m_createCommand = DesignControls::button(this, "CreateCommand", QStringLiteral("Изменить"),
                                              QStringLiteral("Сохранить изменения в описании проекта"),
