@@ -8,7 +8,6 @@
 
 #include <QFrame>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>

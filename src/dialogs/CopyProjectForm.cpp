@@ -1,6 +1,7 @@
 #include "CopyProjectForm.h"
 
 #include "AppState.h"
+#include "DesignControls.h"
 #include "DesignFonts.h"
 #include "FileSystem.h"
 #include "PlanProject.h"
@@ -31,28 +32,18 @@ void CopyProjectForm::buildWindow()
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     setFixedSize(Twips::px(5256), Twips::px(3720));
 
-    auto* heading = new QLabel(
-        QStringLiteral("Выбор исходного проекта, из которого происходит копирование данных"), this);
-    heading->setObjectName(QStringLiteral("Label1"));
-    heading->setFont(DesignFonts::msSansSerif(9.6, true));
+    QLabel* heading = DesignControls::label(
+        this, "Label1", QStringLiteral("Выбор исходного проекта, из которого происходит копирование данных"),
+        rect(36, 0, 5184, 612), DesignFonts::msSansSerif(9.6, true));
     heading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     heading->setWordWrap(true);
-    heading->setGeometry(rect(36, 0, 5184, 612));
-    QPalette headingPalette = heading->palette();
-    headingPalette.setColor(QPalette::WindowText, QColor(64, 0, 0));
-    heading->setPalette(headingPalette);
-
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Image1"));
-    const QRect pictureBox = rect(120, 600, 396, 372);
-    // Through QIcon, so a high-DPI screen gets the @2x picture.
-    picture->setPixmap(QIcon(QStringLiteral(":/images/copy.png")).pixmap(pictureBox.size()));
-    picture->setGeometry(pictureBox);
+    DesignControls::setTextColour(heading, QColor(64, 0, 0));
+    DesignControls::picture(this, "Image1", QStringLiteral(":/images/copy.png"), rect(120, 600, 396, 372),
+                            false);
 
     const QFont buttonFont = DesignFonts::msSansSerif(7.8, true);
-    auto* frame1 = new QGroupBox(this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    frame1->setGeometry(rect(840, 480, 4335, 696));
+    QGroupBox* frame1 =
+        DesignControls::frame(this, "Frame1", QString(), rect(840, 480, 4335, 696), buttonFont);
 
     m_copy = new QPushButton(QStringLiteral("Копировать"), frame1);
     m_copy->setObjectName(QStringLiteral("Copy"));
@@ -67,9 +58,7 @@ void CopyProjectForm::buildWindow()
     m_cancel->setFont(buttonFont);
     m_cancel->setGeometry(rect(2400, 216, 1815, 372));
 
-    auto* frame2 = new QGroupBox(this);
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    frame2->setGeometry(rect(120, 1200, 5055, 2412));
+    QGroupBox* frame2 = DesignControls::frame(this, "Frame2", QString(), rect(120, 1200, 5055, 2412), font());
 
     m_projectList = new QListWidget(frame2);
     m_projectList->setObjectName(QStringLiteral("ProjectList"));

@@ -10,18 +10,13 @@
 #include "SharedRoutines.h"
 #include "Twips.h"
 
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPlainTextEdit>
 
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTextDocument>
-#include <limits>
 
 EditProjectDescription::EditProjectDescription(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

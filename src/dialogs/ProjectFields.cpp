@@ -7,7 +7,6 @@
 #include "Twips.h"
 
 #include <QGroupBox>
-#include <QLabel>
 
 ProjectFields::Controls ProjectFields::build(QWidget* dialog, const QString& descriptionToolTip,
                                              const QString& picture)
