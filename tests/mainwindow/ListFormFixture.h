@@ -20,6 +20,9 @@ struct ListFormFixture
     template <typename T> T* child(const char* name) const { return ::child<T>(form, name); }
     QListWidget* list() const { return child<QListWidget>("ProjectList"); }
     QStringList entries() const { return listEntries(list()); }
+    int row() const { return currentRow(list()); }
+    QString selected() const { return currentEntry(list()); }
+    void select(int r) const { selectRow(list(), r); }
     // The selected project as the window shows it.
     QString caption() const { return child<QGroupBox>("CurProjectFrame")->title(); }
     QString creator() const { return child<QLineEdit>("AuthorName")->text(); }
