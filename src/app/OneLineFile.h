@@ -24,6 +24,9 @@ public:
     // The line ends at the first CR or LF: files edited on Linux end their
     // line with LF alone.
     static ReadStatus read(const QString& path, QString* line);
-    // Creates the file or cuts it to length zero, then writes text + CR LF.
+    // Replaces the file whole by one holding text + CR LF: written to
+    // path + ".tmp", flushed, renamed over path. OpenFailed, with nothing
+    // written, when path is a link or a special file or the temporary cannot
+    // be made; WriteFailed leaves the old file as it was.
     static WriteStatus write(const QString& path, const QString& text);
 };

@@ -192,13 +192,10 @@ void CreateProjectForm::Help_Click()
 
 void CreateProjectForm::SaveLastCreator()
 {
-    FileSystem& fs = Platform::fileSystem();
     const QString path = lastCreatorPath();
-    if (fs.isFile(path) && !fs.removeFile(path)) {
-        SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить файл ") + path);
-        return;
-    }
-    // The text as typed, blanks and all; a failing write or close goes unreported.
+    // The old file is replaced whole by the write, never deleted first: a
+    // failure on the way keeps the name typed before. The text as typed,
+    // blanks and all; a failing write goes unreported.
     if (OneLineFile::write(path, m_creator->text()) == OneLineFile::WriteStatus::OpenFailed) {
         SharedRoutines::ShowMessage(QStringLiteral("Не удается открыть файл ") + path);
     }

@@ -1,7 +1,9 @@
 #include "HelpFile.h"
 
+#include "FileHandle.h"
+#include "unix/UnixFileSystem.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -60,11 +62,18 @@ bool HelpFile::load(const QString& path)
     m_path = path;
     m_loaded = false;
     m_topics.clear();
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    // Regular files only, opened without blocking: a FIFO in place of the
+    // help file must not hang the viewer.
+    if (!QFileInfo(path).isFile())
+        return false;
+    UnixFileSystem files;
+    const std::unique_ptr<FileHandle> file = files.open(path, FileSystem::OpenMode::Read);
+    bool read = false;
+    const QByteArray bytes = file ? file->readAll(&read) : QByteArray();
+    if (!read)
         return false;
     // fromUtf8 drops a byte order mark at the start.
-    parse(QString::fromUtf8(file.readAll()));
+    parse(QString::fromUtf8(bytes));
     m_loaded = true;
     return true;
 }

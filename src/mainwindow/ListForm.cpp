@@ -313,8 +313,13 @@ QString ListForm::selectedEntry() const
 
 void ListForm::updateEditEnabled()
 {
-    // Without a loaded project the save after editing would have no folder.
-    m_editDescription->setEnabled(!CurrentProject::get()->folder().isEmpty());
+    // Only while the selected entry's own data are loaded: after a failed
+    // load the record still holds the project before, and editing it would
+    // save that project's data over the selected one.
+    const std::shared_ptr<PlanProject> project = CurrentProject::get();
+    m_editDescription->setEnabled(m_projectList->currentItem() && project->canSave() &&
+                                  project->folder() ==
+                                      FileSystem::join(AppState::ProjectsFolder(), selectedEntry()));
 }
 
 void ListForm::ProjectList_Click()
@@ -412,12 +417,29 @@ void ListForm::RemoveProject(const QString& Name)
                                            QStringLiteral("?"))) {
         return;
     }
+    // An entry that is a link to a folder goes as a link: its target is not
+    // part of the projects folder, and nothing in it is touched.
+    if (fs.isSymbolicLink(path)) {
+        if (!fs.removeFile(path)) {
+            SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить папку ") + path);
+            return;
+        }
+        RefreshProjectList();
+        return;
+    }
     // Every file goes, hidden ones too (a spreadsheet's lock file must not
     // keep the folder alive); links are removed as links, never followed.
     // A folder that cannot be listed holds no file to delete: its removal
     // below reports it.
     bool listed = false;
-    const QStringList names = fs.allNonFolderEntries(path, &listed);
+    bool holdsFolder = false;
+    const QStringList names = fs.allNonFolderEntries(path, &listed, &holdsFolder);
+    // A sub-folder would keep the folder after its files were gone, leaving
+    // a project without its data: refuse before anything is deleted.
+    if (holdsFolder) {
+        SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить папку ") + path);
+        return;
+    }
     for (const QString& name : names) {
         if (!fs.removeFile(FileSystem::join(path, name))) {
             SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить файлы в папке ") + path);
@@ -434,15 +456,23 @@ void ListForm::RemoveProject(const QString& Name)
 void ListForm::EditDescription_Click()
 {
     const std::shared_ptr<PlanProject> project = CurrentProject::get();
-    if (project->folder().isEmpty()) {
+    if (!m_editDescription->isEnabled()) {
         return;
     }
+    int result = QDialog::Rejected;
     {
         EditProjectDescription dialog(this);
         dialog.SetCurrentproject(project);
-        dialog.exec();
+        result = dialog.exec();
     }
-    project->SaveProject();
+    // "Изменить" writes what was typed. Leaving otherwise rewrites the file
+    // only where it still holds exactly what the record would write, so a
+    // damaged file or another instance's newer save is never overwritten.
+    if (result == QDialog::Accepted) {
+        project->SaveProject();
+    } else {
+        project->SaveProjectIfUnchanged();
+    }
     ProjectList_Click();
 }
 

@@ -13,12 +13,16 @@ class FileHandle;
 class FileSystem
 {
 public:
+    // Every mode opens only regular files and never blocks on a special file;
+    // the write modes never follow a symbolic link at the path itself.
     enum class OpenMode
     {
-        Read,           // existing file, shared
-        ReadExclusive,  // existing file, no other process may hold it exclusively
-        Write,          // created or cut to length zero
-        WriteExclusive, // created or cut to length zero, held exclusively
+        Read,           // existing file, no lock
+        ReadShared,     // existing file, shared lock: readers never exclude each other
+        ReadExclusive,  // existing file, exclusive lock
+        Write,          // created or cut to length zero, no lock
+        WriteExclusive, // created or cut to length zero once held exclusively; the
+                        // file held is still the one at the path when the open returns
     };
 
     virtual ~FileSystem();
@@ -34,9 +38,11 @@ public:
     // The regular, not hidden files of the folder (the "all files" listing).
     virtual QStringList files(const QString& folder) = 0;
     // Every entry of the folder that is not a folder, hidden ones included;
-    // symbolic links are reported as entries of their own, never followed.
-    // ok is false when the folder cannot be listed.
-    virtual QStringList allNonFolderEntries(const QString& folder, bool* ok) = 0;
+    // symbolic links are reported as entries of their own, never followed,
+    // and a folder that is itself a link is not listed. ok is false when the
+    // folder cannot be listed; holdsFolder (when given) tells whether it has
+    // a real sub-folder.
+    virtual QStringList allNonFolderEntries(const QString& folder, bool* ok, bool* holdsFolder) = 0;
 
     // A folder, or a symbolic link to one.
     virtual bool isDirectory(const QString& path) = 0;
@@ -44,6 +50,12 @@ public:
     virtual bool isFile(const QString& path) = 0;
     // A folder or a file that a listing of exactly this path would return.
     virtual bool pathExists(const QString& path) = 0;
+    // The path itself is a symbolic link, whether or not its target exists.
+    virtual bool isSymbolicLink(const QString& path) = 0;
+    // Nothing is at the path, or a regular file that is no link: what a new
+    // file may be put in place of without writing through a link or over a
+    // special file.
+    virtual bool isReplaceable(const QString& path) = 0;
 
     // Creates exactly one folder; fails when the path exists or its parent does not.
     virtual bool makeDirectory(const QString& path) = 0;
@@ -58,7 +70,9 @@ public:
     virtual bool replaceFile(const QString& from, const QString& to) = 0;
     virtual bool replacesInOneStep() const;
 
-    // nullptr when the file cannot be opened (or, for the exclusive modes, is
-    // held by another process).
+    // nullptr when the file cannot be opened, is no regular file, or (for the
+    // locking modes) stays held by another process for longer than a short
+    // wait. Where the file system refuses locks altogether, the file is
+    // opened without one.
     virtual std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) = 0;
 };

@@ -42,6 +42,7 @@ bool PlanProject::CreateProjectFolder(const QString& ProjectPath, const QString&
             return false;
         }
     }
+    m_savableFolder = ProjectPath;
     return true;
 }
 
@@ -61,36 +62,69 @@ void PlanProject::Copy(const PlanProject& Src)
     setDescription(Src.Description());
 }
 
+bool PlanProject::canSave() const
+{
+    return !m_folder.isEmpty() && m_folder == m_savableFolder;
+}
+
 bool PlanProject::SaveProject()
 {
-    // Without a folder the paths would name files outside any project.
-    if (m_folder.isEmpty()) {
+    return save(false);
+}
+
+bool PlanProject::SaveProjectIfUnchanged()
+{
+    return save(true);
+}
+
+bool PlanProject::save(bool onlyIfUnchanged)
+{
+    // Without a folder the paths would name files outside any project; after
+    // a failed load the fields belong to another project.
+    if (!canSave()) {
         return false;
     }
     const QString problem = DescriptionFile::unstorableField(m_creator, m_initiator, m_description);
     if (!problem.isEmpty()) {
-        SharedRoutines::ShowMessage(problem);
+        // Such a record cannot match any file, so there is nothing to keep.
+        if (!onlyIfUnchanged) {
+            SharedRoutines::ShowMessage(problem);
+        }
         return false;
     }
 
     FileSystem& fs = Platform::fileSystem();
     const QString temp = FileSystem::join(m_folder, QStringLiteral("descr.tmp"));
     const QString target = descriptionPath(m_folder);
+    const QByteArray bytes = DescriptionFile::encode({m_name, m_creator, m_initiator, m_description});
 
-    if (fs.isFile(temp) && !fs.removeFile(temp)) {
-        SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить файл ") + temp);
+    // A link or a special file at descr is not replaced: the user put it there.
+    if (!fs.isReplaceable(target)) {
+        if (!onlyIfUnchanged) {
+            SharedRoutines::ShowMessage(QStringLiteral("Не удается создать файл ") + target);
+        }
         return false;
     }
+    // A leftover temporary is taken over, not deleted: another save may hold
+    // it, and the exclusive open waits for that save to finish.
     std::unique_ptr<FileHandle> file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
     if (!file) {
         SharedRoutines::ShowMessage(QStringLiteral("Не удается создать файл ") + target);
         return false;
     }
-    const QByteArray bytes = DescriptionFile::encode({m_name, m_creator, m_initiator, m_description});
-    const bool written = file->write(bytes) && file->sync();
-    const bool closed = file->close();
-    file.reset();
-    if (!written || !closed) {
+    if (onlyIfUnchanged) {
+        // Compared while the temporary is held, so no other save can land
+        // between the comparison and the rename.
+        std::unique_ptr<FileHandle> current = fs.open(target, FileSystem::OpenMode::ReadShared);
+        bool read = false;
+        const QByteArray stored = current ? current->readAll(&read) : QByteArray();
+        current.reset();
+        if (!read || stored != bytes) {
+            fs.removeFile(temp);
+            return false;
+        }
+    }
+    if (!file->write(bytes) || !file->sync()) {
         // The old description stays; a half-written temporary must not linger.
         fs.removeFile(temp);
         SharedRoutines::ShowMessage(QStringLiteral("Не удается записать файл ") + target);
@@ -100,11 +134,15 @@ bool PlanProject::SaveProject()
         SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить файл ") + target);
         return false;
     }
+    // Renamed while still held: a save waiting for the temporary then finds
+    // it gone from its name and starts over, instead of cutting this one.
     if (!fs.replaceFile(temp, target)) {
         SharedRoutines::ShowMessage(QStringLiteral("Не удается переименовать файл ") + temp +
                                     QStringLiteral(" в ") + target);
         return false;
     }
+    // The data are flushed and in place: a failing close loses nothing.
+    file->close();
     return true;
 }
 
@@ -123,8 +161,12 @@ bool PlanProject::LoadProject(const QString& ProjectName, bool DoLock)
     }
     m_folder = ProjectName;
     const QString path = descriptionPath(ProjectName);
-    std::unique_ptr<FileHandle> file = Platform::fileSystem().open(path, FileSystem::OpenMode::ReadExclusive);
+    // Shared: other instances reading the same project never make this fail;
+    // a save in progress is waited for.
+    std::unique_ptr<FileHandle> file = Platform::fileSystem().open(path, FileSystem::OpenMode::ReadShared);
     if (!file) {
+        // The fields still belong to the project loaded before.
+        m_savableFolder.clear();
         SharedRoutines::ShowMessage(QStringLiteral("Не удается открыть файл ") + path);
         return false;
     }
@@ -135,6 +177,7 @@ bool PlanProject::LoadProject(const QString& ProjectName, bool DoLock)
     m_description = fields.description;
     // The folder's own name is the project's name; the stored one is dropped.
     m_name = ProjectNameFromPath(ProjectName);
+    m_savableFolder = ProjectName;
     return true;
 }
 

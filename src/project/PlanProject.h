@@ -42,7 +42,17 @@ public:
 
     // Writes the description file of folder(), replacing the old one in one
     // step, so a failure at any point leaves the old or the new file whole.
+    // Only into the folder the record was loaded from or created for: a
+    // record whose load failed holds another project's data. Returns false
+    // without a message when it may not save.
     bool SaveProject();
+    // SaveProject only where descr still holds exactly the bytes this record
+    // would write; a damaged file, or one changed by another instance since
+    // the load, is left as it is. False, without a message, when not saved.
+    bool SaveProjectIfUnchanged();
+    // Whether SaveProject may write: folder() is the folder of the last
+    // successful load or folder creation.
+    bool canSave() const;
     // Whether folder holds a regular, visible file named descr.
     bool IsFolderIsProject(const QString& folder) const;
     // Fills the record from the folder ProjectName; the folder's own name
@@ -60,11 +70,16 @@ public:
     static QString descriptionPath(const QString& folder);
 
 private:
+    bool save(bool onlyIfUnchanged);
+
     QString m_name;
     QString m_creator;
     QString m_initiator;
     QString m_description;
     QString m_folder;
     QString m_projectFolder;
+    // The folder this record's data belongs to; empty until a load or a
+    // folder creation succeeds.
+    QString m_savableFolder;
     int m_lockHandle = -1;
 };

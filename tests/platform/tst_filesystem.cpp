@@ -1,14 +1,22 @@
+#include "BoundedChild.h"
+#include "FaultyFileSystem.h"
 #include "FileHandle.h"
 #include "TestDir.h"
 #include "unix/UnixFileSystem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(FileSystem::OpenMode)
 
 // The listing rules of the desktop on Linux: hidden and system entries are
 // never returned, "." and ".." always are.
@@ -20,11 +28,22 @@ private Q_SLOTS:
     void entriesOfMissingFolderAreEmpty();
     void filesAreRegularVisibleOnly();
     void allNonFolderEntriesIncludeHiddenAndLinks();
+    void allNonFolderEntriesNeverListThroughALink();
     void isFileAndIsDirectory_data();
     void isFileAndIsDirectory();
+    void linksAndReplaceableNames_data();
+    void linksAndReplaceableNames();
     void makeDirectoryMakesExactlyOne();
-    void exclusiveOpenFailsWhileHeldElsewhere();
+    void locksBetweenOpens_data();
+    void locksBetweenOpens();
     void exclusiveWriteDoesNotCutFileHeldElsewhere();
+    void lockHeldBrieflyIsWaitedFor();
+    void temporaryRenamedAwayWhileWaitingIsNotReused();
+    void filesWithoutLocksOpenUnlocked_data();
+    void filesWithoutLocksOpenUnlocked();
+    void specialFilesNeverBlock_data();
+    void specialFilesNeverBlock();
+    void copyFromAFifoDoesNotBlock();
     void replaceFileSwapsContent();
     void copyFileRefusesExistingTarget();
 };
@@ -87,12 +106,38 @@ void TestFileSystem::allNonFolderEntriesIncludeHiddenAndLinks()
     QVERIFY(QFile::link(outside.path(QStringLiteral("target")), dir.path(QStringLiteral("link"))));
     UnixFileSystem fs;
     bool ok = false;
-    QStringList names = fs.allNonFolderEntries(dir.path(), &ok);
+    bool holdsFolder = false;
+    QStringList names = fs.allNonFolderEntries(dir.path(), &ok, &holdsFolder);
     names.sort();
     QVERIFY(ok);
+    QVERIFY(holdsFolder);
     QCOMPARE(names, (QStringList{QStringLiteral(".lock"), QStringLiteral("descr"), QStringLiteral("link")}));
-    fs.allNonFolderEntries(dir.path(QStringLiteral("missing")), &ok);
+    fs.allNonFolderEntries(dir.path(QStringLiteral("missing")), &ok, nullptr);
     QVERIFY(!ok);
+}
+
+void TestFileSystem::allNonFolderEntriesNeverListThroughALink()
+{
+    TestDir dir;
+    TestDir outside;
+    outside.writeFile(QStringLiteral("target/file"));
+    outside.writeFile(QStringLiteral("target/.hidden"));
+    outside.makeDir(QStringLiteral("target/sub"));
+    QVERIFY(QFile::link(outside.path(QStringLiteral("target")), dir.path(QStringLiteral("project"))));
+    UnixFileSystem fs;
+    bool ok = true;
+    bool holdsFolder = true;
+    // The link itself is no folder to list: nothing of its target shows.
+    QVERIFY(fs.allNonFolderEntries(dir.path(QStringLiteral("project")), &ok, &holdsFolder).isEmpty());
+    QVERIFY(!ok);
+    QVERIFY(!holdsFolder);
+    // A link to a folder inside a folder is an entry, not a sub-folder.
+    dir.makeDir(QStringLiteral("real"));
+    QVERIFY(QFile::link(outside.path(QStringLiteral("target")), dir.path(QStringLiteral("real/link"))));
+    QCOMPARE(fs.allNonFolderEntries(dir.path(QStringLiteral("real")), &ok, &holdsFolder),
+             QStringList{QStringLiteral("link")});
+    QVERIFY(ok);
+    QVERIFY(!holdsFolder);
 }
 
 void TestFileSystem::isFileAndIsDirectory_data()
@@ -124,6 +169,37 @@ void TestFileSystem::isFileAndIsDirectory()
     QCOMPARE(fs.isDirectory(dir.path(relative)), isDirectory);
 }
 
+void TestFileSystem::linksAndReplaceableNames_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("isLink");
+    QTest::addColumn<bool>("replaceable");
+    QTest::newRow("regular file") << "file" << false << true;
+    QTest::newRow("nothing there") << "missing" << false << true;
+    QTest::newRow("link to a file") << "filelink" << true << false;
+    QTest::newRow("dangling link") << "dangling" << true << false;
+    QTest::newRow("link to a folder") << "folderlink" << true << false;
+    QTest::newRow("folder") << "folder" << false << false;
+    QTest::newRow("fifo") << "fifo" << false << false;
+}
+
+void TestFileSystem::linksAndReplaceableNames()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, isLink);
+    QFETCH(bool, replaceable);
+    TestDir dir;
+    dir.writeFile(QStringLiteral("file"));
+    dir.makeDir(QStringLiteral("folder"));
+    QVERIFY(QFile::link(dir.path(QStringLiteral("file")), dir.path(QStringLiteral("filelink"))));
+    QVERIFY(QFile::link(dir.path(QStringLiteral("nowhere")), dir.path(QStringLiteral("dangling"))));
+    QVERIFY(QFile::link(dir.path(QStringLiteral("folder")), dir.path(QStringLiteral("folderlink"))));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    UnixFileSystem fs;
+    QCOMPARE(fs.isSymbolicLink(dir.path(relative)), isLink);
+    QCOMPARE(fs.isReplaceable(dir.path(relative)), replaceable);
+}
+
 void TestFileSystem::makeDirectoryMakesExactlyOne()
 {
     TestDir dir;
@@ -135,19 +211,36 @@ void TestFileSystem::makeDirectoryMakesExactlyOne()
     QVERIFY(!fs.makeDirectory(QString()));
 }
 
-void TestFileSystem::exclusiveOpenFailsWhileHeldElsewhere()
+void TestFileSystem::locksBetweenOpens_data()
 {
+    using M = FileSystem::OpenMode;
+    QTest::addColumn<FileSystem::OpenMode>("held");
+    QTest::addColumn<FileSystem::OpenMode>("tried");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("two readers") << M::ReadShared << M::ReadShared << true;
+    QTest::newRow("reader under a writer") << M::WriteExclusive << M::ReadShared << false;
+    QTest::newRow("writer under a reader") << M::ReadShared << M::WriteExclusive << false;
+    QTest::newRow("two writers") << M::WriteExclusive << M::WriteExclusive << false;
+    QTest::newRow("exclusive under a reader") << M::ReadShared << M::ReadExclusive << false;
+    QTest::newRow("unlocked read under a writer") << M::WriteExclusive << M::Read << true;
+}
+
+// flock belongs to the open file description, so a second open in this
+// process competes exactly as another process would.
+void TestFileSystem::locksBetweenOpens()
+{
+    QFETCH(FileSystem::OpenMode, held);
+    QFETCH(FileSystem::OpenMode, tried);
+    QFETCH(bool, opens);
     TestDir dir;
     const QString path = dir.writeFile(QStringLiteral("descr"), "data");
     UnixFileSystem fs;
-    std::unique_ptr<FileHandle> held = fs.open(path, FileSystem::OpenMode::ReadExclusive);
-    QVERIFY(held);
-    // flock belongs to the open file description, so a second open in this
-    // process competes exactly as another process would.
-    QVERIFY(!fs.open(path, FileSystem::OpenMode::ReadExclusive));
-    QVERIFY(fs.open(path, FileSystem::OpenMode::Read));
-    held.reset();
-    QVERIFY(fs.open(path, FileSystem::OpenMode::ReadExclusive));
+    fs.setLockWait(50);
+    std::unique_ptr<FileHandle> first = fs.open(path, held);
+    QVERIFY(first);
+    QCOMPARE(bool(fs.open(path, tried)), opens);
+    first.reset();
+    QVERIFY(fs.open(path, tried));
 }
 
 void TestFileSystem::exclusiveWriteDoesNotCutFileHeldElsewhere()
@@ -155,9 +248,178 @@ void TestFileSystem::exclusiveWriteDoesNotCutFileHeldElsewhere()
     TestDir dir;
     const QString path = dir.writeFile(QStringLiteral("descr.tmp"), "kept");
     UnixFileSystem fs;
+    fs.setLockWait(50);
     std::unique_ptr<FileHandle> held = fs.open(path, FileSystem::OpenMode::ReadExclusive);
     QVERIFY(!fs.open(path, FileSystem::OpenMode::WriteExclusive));
     QCOMPARE(dir.readFile(QStringLiteral("descr.tmp")), QByteArray("kept"));
+}
+
+namespace {
+
+// A child process that holds an exclusive flock on path, tells the parent
+// through the returned descriptor, and lets go after holdMs; with renameTo
+// set it first renames the file there, as a finishing save does.
+pid_t holdLockInChild(const QString& path, int holdMs, const QString& renameTo, int* readyFd)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        return -1;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(10);
+        ::close(pipeFds[0]);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+            ::_exit(1);
+        }
+        if (::write(pipeFds[1], "x", 1) != 1) {
+            ::_exit(1);
+        }
+        ::usleep(static_cast<useconds_t>(holdMs) * 1000);
+        if (!renameTo.isEmpty()) {
+            ::rename(QFile::encodeName(path).constData(), QFile::encodeName(renameTo).constData());
+        }
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    *readyFd = pipeFds[0];
+    return pid;
+}
+
+bool waitReady(int fd)
+{
+    char c = 0;
+    const bool ok = ::read(fd, &c, 1) == 1;
+    ::close(fd);
+    return ok;
+}
+
+int waitChild(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+void TestFileSystem::lockHeldBrieflyIsWaitedFor()
+{
+    TestDir dir;
+    const QString path = dir.writeFile(QStringLiteral("descr"), "data");
+    int ready = -1;
+    const pid_t child = holdLockInChild(path, 200, QString(), &ready);
+    QVERIFY(child > 0);
+    QVERIFY(waitReady(ready));
+    UnixFileSystem fs;
+    // A save holds its lock for a moment: a reader waits instead of failing.
+    std::unique_ptr<FileHandle> file = fs.open(path, FileSystem::OpenMode::ReadShared);
+    QVERIFY(file);
+    QCOMPARE(file->readAll(), QByteArray("data"));
+    QCOMPARE(waitChild(child), 0);
+}
+
+void TestFileSystem::temporaryRenamedAwayWhileWaitingIsNotReused()
+{
+    TestDir dir;
+    const QString temp = dir.writeFile(QStringLiteral("descr.tmp"), "first save");
+    const QString descr = dir.path(QStringLiteral("descr"));
+    int ready = -1;
+    const pid_t child = holdLockInChild(temp, 200, descr, &ready);
+    QVERIFY(child > 0);
+    QVERIFY(waitReady(ready));
+    UnixFileSystem fs;
+    // Opened while the other save still holds it; once it lets go, the file
+    // is descr and must be left whole.
+    std::unique_ptr<FileHandle> file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
+    QVERIFY(file);
+    QVERIFY(file->write("second save"));
+    QVERIFY(file->close());
+    QCOMPARE(waitChild(child), 0);
+    QCOMPARE(dir.readFile(QStringLiteral("descr")), QByteArray("first save"));
+    QCOMPARE(dir.readFile(QStringLiteral("descr.tmp")), QByteArray("second save"));
+}
+
+void TestFileSystem::filesWithoutLocksOpenUnlocked_data()
+{
+    QTest::addColumn<FileSystem::OpenMode>("mode");
+    QTest::newRow("shared read") << FileSystem::OpenMode::ReadShared;
+    QTest::newRow("exclusive read") << FileSystem::OpenMode::ReadExclusive;
+    QTest::newRow("exclusive write") << FileSystem::OpenMode::WriteExclusive;
+}
+
+// Some network and FUSE mounts refuse every lock: the file is then used
+// without one, while a lock that is merely held elsewhere still fails.
+void TestFileSystem::filesWithoutLocksOpenUnlocked()
+{
+    QFETCH(FileSystem::OpenMode, mode);
+    TestDir dir;
+    const QString path = dir.writeFile(QStringLiteral("descr"), "data");
+    FaultyFileSystem fs;
+    fs.setLockWait(50);
+    fs.failOn(FaultyFileSystem::Op::LockUnsupported, QStringLiteral("/descr"));
+    QVERIFY(fs.open(path, mode));
+    QVERIFY(fs.open(path, mode));
+    fs.clearFaults();
+    dir.writeFile(QStringLiteral("descr"), "data");
+    fs.failOn(FaultyFileSystem::Op::LockBusy, QStringLiteral("/descr"));
+    QVERIFY(!fs.open(path, mode));
+    QCOMPARE(dir.readFile(QStringLiteral("descr")), QByteArray("data"));
+}
+
+void TestFileSystem::specialFilesNeverBlock_data()
+{
+    using M = FileSystem::OpenMode;
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<FileSystem::OpenMode>("mode");
+    QTest::addColumn<bool>("opens");
+    for (const auto& [name, mode] :
+         {std::pair{"read", M::Read}, std::pair{"shared read", M::ReadShared}, std::pair{"write", M::Write},
+          std::pair{"exclusive write", M::WriteExclusive}}) {
+        const bool writing = mode == M::Write || mode == M::WriteExclusive;
+        QTest::addRow("fifo, %s", name) << "fifo" << mode << false;
+        QTest::addRow("dangling link, %s", name) << "dangling" << mode << false;
+        QTest::addRow("link to a file, %s", name) << "filelink" << mode << !writing;
+        QTest::addRow("folder, %s", name) << "folder" << mode << false;
+        QTest::addRow("regular file, %s", name) << "file" << mode << true;
+    }
+}
+
+// Run in a child that an alarm ends: an open that blocks fails the test
+// instead of hanging it.
+void TestFileSystem::specialFilesNeverBlock()
+{
+    QFETCH(QString, kind);
+    QFETCH(FileSystem::OpenMode, mode);
+    QFETCH(bool, opens);
+    TestDir dir;
+    dir.writeFile(QStringLiteral("target"), "target");
+    dir.writeFile(QStringLiteral("file"), "file");
+    dir.makeDir(QStringLiteral("folder"));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    QVERIFY(QFile::link(dir.path(QStringLiteral("nowhere")), dir.path(QStringLiteral("dangling"))));
+    QVERIFY(QFile::link(dir.path(QStringLiteral("target")), dir.path(QStringLiteral("filelink"))));
+    const QString path = dir.path(kind);
+    const int result = runInBoundedChild([&] {
+        UnixFileSystem fs;
+        return fs.open(path, mode) ? 1 : 0;
+    });
+    QCOMPARE(result, opens ? 1 : 0);
+    // Nothing was written through a link.
+    QVERIFY(!dir.exists(QStringLiteral("nowhere")));
+    QCOMPARE(dir.readFile(QStringLiteral("target")), QByteArray("target"));
+}
+
+void TestFileSystem::copyFromAFifoDoesNotBlock()
+{
+    TestDir dir;
+    const QString fifo = dir.path(QStringLiteral("orla.xls"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString to = dir.path(QStringLiteral("copy"));
+    QCOMPARE(runInBoundedChild([&] { return UnixFileSystem().copyFile(fifo, to) ? 1 : 0; }), 0);
+    QVERIFY(!dir.exists(QStringLiteral("copy")));
 }
 
 void TestFileSystem::replaceFileSwapsContent()

@@ -86,3 +86,14 @@ std::unique_ptr<FileHandle> FaultyFileSystem::open(const QString& path, OpenMode
     return std::make_unique<FaultyHandle>(std::move(inner), fails(Op::Write, path), fails(Op::Sync, path),
                                           fails(Op::Close, path));
 }
+
+UnixFileSystem::LockResult FaultyFileSystem::tryLock(int fd, bool exclusive, const QString& path)
+{
+    if (fails(Op::LockUnsupported, path)) {
+        return LockResult::Unsupported;
+    }
+    if (fails(Op::LockBusy, path)) {
+        return LockResult::Busy;
+    }
+    return UnixFileSystem::tryLock(fd, exclusive, path);
+}

@@ -22,6 +22,8 @@ public:
         Write,     // writes through handles of matching paths
         Sync,
         Close,
+        LockUnsupported, // the file system keeps no locks, as some network mounts
+        LockBusy,        // a lock that another process keeps holding
     };
 
     void failOn(Op op, const QString& pathSuffix) { m_faults.append({op, pathSuffix}); }
@@ -41,6 +43,9 @@ public:
     std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) override;
 
     bool fails(Op op, const QString& path) const;
+
+protected:
+    LockResult tryLock(int fd, bool exclusive, const QString& path) override;
 
 private:
     struct Fault

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -119,18 +121,30 @@ QStringList UnixFileSystem::files(const QString& folder)
     return names;
 }
 
-QStringList UnixFileSystem::allNonFolderEntries(const QString& folder, bool* ok)
+QStringList UnixFileSystem::allNonFolderEntries(const QString& folder, bool* ok, bool* holdsFolder)
 {
-    DIR* dir = ::opendir(native(folder).constData());
-    if (!dir) {
-        *ok = false;
+    *ok = false;
+    if (holdsFolder) {
+        *holdsFolder = false;
+    }
+    // O_NOFOLLOW: a folder that is a link is never listed, so nothing of its
+    // target can be taken for the folder's own files.
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
         return {};
     }
-    const int dfd = ::dirfd(dir);
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return {};
+    }
     QStringList names;
     while (dirent* d = ::readdir(dir)) {
         struct stat st;
-        if (::fstatat(dfd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+            if (holdsFolder && qstrcmp(d->d_name, ".") != 0 && qstrcmp(d->d_name, "..") != 0) {
+                *holdsFolder = true;
+            }
             continue;
         }
         names.append(QFile::decodeName(d->d_name));
@@ -160,6 +174,21 @@ bool UnixFileSystem::pathExists(const QString& path)
            (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
 }
 
+bool UnixFileSystem::isSymbolicLink(const QString& path)
+{
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool UnixFileSystem::isReplaceable(const QString& path)
+{
+    struct stat st;
+    if (::lstat(native(path).constData(), &st) == 0) {
+        return S_ISREG(st.st_mode);
+    }
+    return errno == ENOENT;
+}
+
 bool UnixFileSystem::makeDirectory(const QString& path)
 {
     return !path.isEmpty() && ::mkdir(native(path).constData(), 0777) == 0;
@@ -177,13 +206,14 @@ bool UnixFileSystem::removeFile(const QString& path)
 
 bool UnixFileSystem::copyFile(const QString& from, const QString& to)
 {
-    const int in = ::open(native(from).constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO put in place of a listed file must not hang the copy.
+    const int in = ::open(native(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) {
         return false;
     }
     UnixFileHandle source(in);
     struct stat st;
-    if (::fstat(in, &st) != 0) {
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         return false;
     }
     const int out =
@@ -231,38 +261,92 @@ bool UnixFileSystem::replaceFile(const QString& from, const QString& to)
     return true;
 }
 
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void pauseBeforeRetry()
+{
+    const timespec pause{0, 5 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+}
+
+} // namespace
+
 std::unique_ptr<FileHandle> UnixFileSystem::open(const QString& path, OpenMode mode)
 {
-    int flags = O_CLOEXEC;
-    switch (mode) {
-    case OpenMode::Read:
-    case OpenMode::ReadExclusive:
-        flags |= O_RDONLY;
-        break;
-    case OpenMode::Write:
-    case OpenMode::WriteExclusive:
-        // Cut only once the lock is held, so a file held elsewhere stays whole.
-        flags |= O_WRONLY | O_CREAT;
-        break;
-    }
-    const int fd = ::open(native(path).constData(), flags, 0666);
-    if (fd < 0) {
-        return nullptr;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    if (mode == OpenMode::ReadExclusive || mode == OpenMode::WriteExclusive) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
+    const bool writing = mode == OpenMode::Write || mode == OpenMode::WriteExclusive;
+    const bool locking = mode != OpenMode::Read && mode != OpenMode::Write;
+    const bool exclusive = mode == OpenMode::ReadExclusive || mode == OpenMode::WriteExclusive;
+    // O_NONBLOCK: a FIFO or device at the path must never hang the program;
+    // writers never follow a link, so a write cannot land outside its folder.
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    flags |= writing ? (O_WRONLY | O_CREAT | O_NOFOLLOW) : O_RDONLY;
+    const QByteArray name = native(path);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_lockWaitMs);
+
+    for (;;) {
+        const int fd = ::open(name.constData(), flags, 0666);
+        if (fd < 0) {
             return nullptr;
         }
+        auto handle = std::make_unique<UnixFileHandle>(fd);
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            return nullptr;
+        }
+        if (locking) {
+            LockResult lock = tryLock(fd, exclusive, path);
+            while (lock == LockResult::Busy && std::chrono::steady_clock::now() < deadline) {
+                pauseBeforeRetry();
+                lock = tryLock(fd, exclusive, path);
+            }
+            // Where locks are not kept at all, the file is used unlocked.
+            if (lock == LockResult::Busy || lock == LockResult::Failed) {
+                return nullptr;
+            }
+        }
+        if (mode == OpenMode::WriteExclusive) {
+            // The writer that held the lock before may have renamed this file
+            // into place meanwhile: then it is someone's finished file, not
+            // the temporary at the path, and is left alone.
+            struct stat current;
+            if (::lstat(name.constData(), &current) != 0 || !sameFile(st, current)) {
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    return nullptr;
+                }
+                continue;
+            }
+        }
+        // Cut only once the lock is held, so a file held elsewhere stays whole.
+        if (writing && ::ftruncate(fd, 0) != 0) {
+            return nullptr;
+        }
+        return handle;
     }
-    if ((mode == OpenMode::Write || mode == OpenMode::WriteExclusive) && ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return nullptr;
+}
+
+UnixFileSystem::LockResult UnixFileSystem::tryLock(int fd, bool exclusive, const QString& path)
+{
+    Q_UNUSED(path);
+    for (;;) {
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
+            return LockResult::Locked;
+        }
+        switch (errno) {
+        case EINTR:
+            continue;
+        case EWOULDBLOCK:
+            return LockResult::Busy;
+        case ENOLCK:
+        case EOPNOTSUPP:
+        case ENOSYS:
+            return LockResult::Unsupported;
+        default:
+            return LockResult::Failed;
+        }
     }
-    return std::make_unique<UnixFileHandle>(fd);
 }
