@@ -1,5 +1,6 @@
 #include "ActiveWindow.h"
 #include "AppState.h"
+#include "BoundedChild.h"
 #include "CaptionFit.h"
 #include "CopyProjectForm.h"
 #include "CreateProjectForm.h"
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void lastCreatorOnlyAfterOk();
     void lastCreatorFailures_data();
     void lastCreatorFailures();
+    void lastCreatorNeverBlocksOrFollows_data();
+    void lastCreatorNeverBlocksOrFollows();
     void descrFailureStillCloses();
 };
 
@@ -863,31 +866,42 @@ void TestCreateProjectForm::lastCreatorFailures_data()
 {
     QTest::addColumn<bool>("oldFile");
     QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("message"); // %P the program folder
     QTest::addColumn<QByteArray>("left"); // "-": no file
-    QTest::newRow("old file cannot be deleted")
-        << true << int(FaultyFileSystem::Op::RemoveFile) << "Не удается удалить файл %P/LastCreator"
-        << QByteArray("Старый\r\n");
-    QTest::newRow("cannot be created after the delete")
-        << true << int(FaultyFileSystem::Op::OpenWrite) << "Не удается открыть файл %P/LastCreator"
-        << QByteArray("-");
-    QTest::newRow("cannot be created") << false << int(FaultyFileSystem::Op::OpenWrite)
+    // The file is replaced whole, never deleted first: whatever fails, the
+    // name typed before stays.
+    QTest::newRow("old file is replaced without a delete")
+        << true << int(FaultyFileSystem::Op::RemoveFile) << "/LastCreator"
+        << "" << QByteArray("Новый\r\n");
+    QTest::newRow("temporary cannot be created over an old file")
+        << true << int(FaultyFileSystem::Op::OpenWrite) << "/LastCreator.tmp"
+        << "Не удается открыть файл %P/LastCreator" << QByteArray("Старый\r\n");
+    QTest::newRow("cannot be created") << false << int(FaultyFileSystem::Op::OpenWrite) << "/LastCreator.tmp"
                                        << "Не удается открыть файл %P/LastCreator" << QByteArray("-");
-    // A failing write goes unreported; half the bytes reach the file.
-    QTest::newRow("write fails") << false << int(FaultyFileSystem::Op::Write) << "" << QByteArray("Нов");
+    // A failing write goes unreported, and no half-written file is left.
+    QTest::newRow("write fails") << false << int(FaultyFileSystem::Op::Write) << "/LastCreator.tmp"
+                                 << "" << QByteArray("-");
+    QTest::newRow("write fails over an old file")
+        << true << int(FaultyFileSystem::Op::Write) << "/LastCreator.tmp"
+        << "" << QByteArray("Старый\r\n");
+    QTest::newRow("cannot be put in place")
+        << true << int(FaultyFileSystem::Op::ReplaceFile) << "/LastCreator"
+        << "" << QByteArray("Старый\r\n");
 }
 
 void TestCreateProjectForm::lastCreatorFailures()
 {
     QFETCH(bool, oldFile);
     QFETCH(int, op);
+    QFETCH(QString, suffix);
     QFETCH(QString, message);
     QFETCH(QByteArray, left);
     TestEnvironment env;
     if (oldFile) {
         env.dir.writeFile(QStringLiteral("program/LastCreator"), "Старый\r\n");
     }
-    env.fileSystem.failOn(FaultyFileSystem::Op(op), QStringLiteral("/LastCreator"));
+    env.fileSystem.failOn(FaultyFileSystem::Op(op), suffix);
     Dialog d;
     d.form.show();
     d.fill(QStringLiteral("Проект"), QStringLiteral("Новый"), QString(), QString());
@@ -902,6 +916,39 @@ void TestCreateProjectForm::lastCreatorFailures()
     } else {
         QCOMPARE(env.dir.readFile(QStringLiteral("program/LastCreator")), left);
     }
+    QVERIFY(!env.dir.exists(QStringLiteral("program/LastCreator.tmp")));
+}
+
+void TestCreateProjectForm::lastCreatorNeverBlocksOrFollows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    for (const char* name : {"LastCreator", "LastCreator.tmp"}) {
+        for (const char* kind : {"fifo", "dangling", "folder"}) {
+            QTest::addRow("%s at %s", kind, name) << name << kind;
+        }
+    }
+}
+
+// The creation runs in a child that an alarm ends, so an open that blocks
+// on the FIFO fails the test instead of hanging it.
+void TestCreateProjectForm::lastCreatorNeverBlocksOrFollows()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    TestEnvironment env;
+    env.dir.makeSpecial(QStringLiteral("program/") + name, kind);
+    Dialog d;
+    d.form.show();
+    d.fill(QStringLiteral("Проект"), QStringLiteral("Новый"), QString(), QString());
+    const QStringList expected{expand(QStringLiteral("Не удается открыть файл %P/LastCreator"), env)};
+    const int result = runInBoundedChild([&] {
+        d.click("CreateCommand");
+        return env.messages.messages == expected && !d.form.isVisible() ? 0 : 1;
+    });
+    QCOMPARE(result, 0);
+    QVERIFY(!env.dir.exists(QStringLiteral("program/") + name + QStringLiteral(".target")));
+    QCOMPARE(env.dir.isFifo(QStringLiteral("program/") + name), kind == QLatin1String("fifo"));
 }
 
 void TestCreateProjectForm::descrFailureStillCloses()

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "BoundedChild.h"
 #include "CaptionFit.h"
 #include "CurrentProject.h"
 #include "DescriptionFile.h"
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void saveProjectsFolderWritesOneLine();
     void saveProjectsFolderFailures_data();
     void saveProjectsFolderFailures();
+    void saveProjectsFolderNeverBlocksOrFollows_data();
+    void saveProjectsFolderNeverBlocksOrFollows();
     void helpAsksForTopic15();
     void exitClosesTheWindow();
 };
@@ -254,23 +257,70 @@ void TestListForm::saveProjectsFolderWritesOneLine()
 void TestListForm::saveProjectsFolderFailures_data()
 {
     QTest::addColumn<int>("op");
+    QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("message");
-    QTest::newRow("cannot open") << int(FaultyFileSystem::Op::OpenWrite) << "Ошибка открытия файла: ";
-    QTest::newRow("cannot write") << int(FaultyFileSystem::Op::Write) << "Ошибка записи в файл: ";
+    QTest::newRow("cannot open") << int(FaultyFileSystem::Op::OpenWrite) << "ProjectsFolder.cfg.tmp"
+                                 << "Ошибка открытия файла: ";
+    QTest::newRow("cannot write") << int(FaultyFileSystem::Op::Write) << "ProjectsFolder.cfg.tmp"
+                                  << "Ошибка записи в файл: ";
+    QTest::newRow("cannot flush") << int(FaultyFileSystem::Op::Sync) << "ProjectsFolder.cfg.tmp"
+                                  << "Ошибка записи в файл: ";
+    QTest::newRow("cannot be put in place") << int(FaultyFileSystem::Op::ReplaceFile) << "ProjectsFolder.cfg"
+                                            << "Ошибка записи в файл: ";
 }
 
+// The file is replaced whole: whatever fails, the folder chosen before is
+// still there for the next start, and no temporary is left behind.
 void TestListForm::saveProjectsFolderFailures()
 {
     QFETCH(int, op);
+    QFETCH(QString, suffix);
     QFETCH(QString, message);
     TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"), "/old\r\n");
     Form f;
-    env.fileSystem.failOn(FaultyFileSystem::Op(op), QStringLiteral("ProjectsFolder.cfg"));
+    env.messages.messages.clear();
+    env.fileSystem.failOn(FaultyFileSystem::Op(op), suffix);
     AppState::setProjectsFolder(QStringLiteral("/new"));
     f.form->SaveProjectsFolder();
     QCOMPARE(env.messages.messages,
              QStringList{message + env.programPath(QStringLiteral("ProjectsFolder.cfg"))});
     QCOMPARE(AppState::ProjectsFolder(), QStringLiteral("/new"));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/ProjectsFolder.cfg")), QByteArray("/old\r\n"));
+    QVERIFY(!env.dir.exists(QStringLiteral("program/ProjectsFolder.cfg.tmp")));
+}
+
+void TestListForm::saveProjectsFolderNeverBlocksOrFollows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    for (const char* name : {"ProjectsFolder.cfg", "ProjectsFolder.cfg.tmp"}) {
+        for (const char* kind : {"fifo", "dangling", "folder"}) {
+            QTest::addRow("%s at %s", kind, name) << name << kind;
+        }
+    }
+}
+
+// Run in a child that an alarm ends, so an open that blocks on the FIFO
+// fails the test instead of hanging it.
+void TestListForm::saveProjectsFolderNeverBlocksOrFollows()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    TestEnvironment env;
+    Form f;
+    env.messages.messages.clear();
+    env.dir.makeSpecial(QStringLiteral("program/") + name, kind);
+    const QStringList expected{QStringLiteral("Ошибка открытия файла: ") +
+                               env.programPath(QStringLiteral("ProjectsFolder.cfg"))};
+    const int result = runInBoundedChild([&] {
+        AppState::setProjectsFolder(QStringLiteral("/new"));
+        f.form->SaveProjectsFolder();
+        return env.messages.messages == expected ? 0 : 1;
+    });
+    QCOMPARE(result, 0);
+    QVERIFY(!env.dir.exists(QStringLiteral("program/") + name + QStringLiteral(".target")));
+    QCOMPARE(env.dir.isFifo(QStringLiteral("program/") + name), kind == QLatin1String("fifo"));
 }
 
 void TestListForm::helpAsksForTopic15()

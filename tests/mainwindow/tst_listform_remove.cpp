@@ -23,6 +23,7 @@ private Q_SLOTS:
     void answerNoDeletesNothing();
     void fileThatCannotBeDeleted();
     void symbolicLinksGoAsLinks();
+    void projectThatIsALinkGoesAsALink();
     void deleteEnabledExactlyWhileSelected();
     void afterRemovalFirstEntryIsSelected();
 };
@@ -59,10 +60,12 @@ void TestListFormRemove::removal_data()
     QTest::newRow("hidden files too")
         << QStringList{"descr", "orla.xls", ".~lock.orla.xls#", ".hidden"} << -1 << "" << none;
     QTest::newRow("empty folder") << QStringList{} << -1 << "" << none;
-    QTest::newRow("a sub-folder inside") << QStringList{"descr", "orla.xls", "archive/", "archive/old.xls"}
-                                         << -1 << "Не удается удалить папку %P" << QStringList{"archive"};
+    // Refused before any file goes: the project stays whole and usable.
+    QTest::newRow("a sub-folder inside")
+        << QStringList{"descr", "orla.xls", ".hidden", "archive/", "archive/old.xls"} << -1
+        << "Не удается удалить папку %P" << QStringList{".hidden", "archive", "descr", "orla.xls"};
     QTest::newRow("an empty sub-folder inside")
-        << QStringList{"descr", "sub/"} << -1 << "Не удается удалить папку %P" << QStringList{"sub"};
+        << QStringList{"descr", "sub/"} << -1 << "Не удается удалить папку %P" << QStringList{"descr", "sub"};
     QTest::newRow("folder removal refused")
         << QStringList{"descr"} << int(FaultyFileSystem::Op::RemoveDirectory) << "Не удается удалить папку %P"
         << none;
@@ -178,6 +181,35 @@ void TestListFormRemove::symbolicLinksGoAsLinks()
     QCOMPARE(env.dir.readFile(QStringLiteral("outside/keep.txt")), QByteArray("keep"));
     QCOMPARE(env.dir.readFile(QStringLiteral("outside/folder/inner.txt")), QByteArray("inner"));
     QCOMPARE(f.entries(), QStringList());
+}
+
+void TestListFormRemove::projectThatIsALinkGoesAsALink()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Alpha"));
+    const QString target = env.dir.makeProject(QStringLiteral("elsewhere/Shared"), QStringLiteral("shared"));
+    const QStringList targetFiles{".hidden", ".~lock.orla.xls#", "descr", "notes.txt", "orla.xls"};
+    for (const QString& name : targetFiles) {
+        if (name != QLatin1String("descr")) {
+            env.dir.writeFile(QStringLiteral("elsewhere/Shared/") + name, "keep");
+        }
+    }
+    const QString link = env.projectsFolder() + QStringLiteral("/Linked");
+    QVERIFY(QFile::link(target, link));
+    Form f;
+    QCOMPARE(f.entries(), (QStringList{"Alpha", "Linked"}));
+    selectRow(f.list(), f.entries().indexOf(QStringLiteral("Linked")));
+    QCOMPARE(f.selected(), QStringLiteral("Linked"));
+    env.messages.setNextAnswer(true);
+    QTest::mouseClick(f.del(), Qt::LeftButton);
+
+    QVERIFY(env.messages.messages.isEmpty());
+    QVERIFY(!QFileInfo(link).isSymLink() && !QFileInfo::exists(link));
+    // Only the link itself was removed; its target keeps every file.
+    QCOMPARE(env.fileSystem.removedFiles, QStringList{link});
+    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden | QDir::System), targetFiles);
+    QCOMPARE(env.dir.readFile(QStringLiteral("elsewhere/Shared/orla.xls")), QByteArray("keep"));
+    QCOMPARE(f.entries(), QStringList{"Alpha"});
 }
 
 void TestListFormRemove::deleteEnabledExactlyWhileSelected()

@@ -1,10 +1,15 @@
 #include "AppState.h"
+#include "BoundedChild.h"
 #include "DescriptionFile.h"
 #include "FileHandle.h"
 #include "PlanProject.h"
+#include "Platform.h"
 #include "TestEnvironment.h"
 
+#include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestPlanProject : public QObject
 {
@@ -17,12 +22,22 @@ private Q_SLOTS:
     void loadRefusesFolderWithoutDescr_data();
     void loadRefusesFolderWithoutDescr();
     void loadFailsWhenDescrIsHeld();
+    void readersNeverFailEachOther();
+    void loadAndSaveWhereLocksAreRefused();
     void damagedFilesLoadWhatIsWhole_data();
     void damagedFilesLoadWhatIsWhole();
     void saveRemovesLeftoverTemporary();
     void saveFailures_data();
     void saveFailures();
+    void failedCloseAfterTheDataLandedIsNoFailure();
     void failedWriteKeepsOldDescr();
+    void saveNeverBlocksOrFollows_data();
+    void saveNeverBlocksOrFollows();
+    void saveOnlyIntoItsOwnFolder_data();
+    void saveOnlyIntoItsOwnFolder();
+    void saveIfUnchanged_data();
+    void saveIfUnchanged();
+    void saveIfUnchangedLeavesAnotherInstancesSave();
     void saveWithoutOneStepReplaceDeletesFirst();
     void saveRefusesUnstorableFields_data();
     void saveRefusesUnstorableFields();
@@ -35,6 +50,20 @@ private Q_SLOTS:
 };
 
 namespace {
+// A record may save only into the folder it was loaded from or created for:
+// load it from the folder when that is a project, else create the folder.
+bool makeSavable(PlanProject& p, const QString& folder)
+{
+    return QFileInfo(folder + QStringLiteral("/descr")).isFile() ? p.LoadProject(folder, false)
+                                                                 : p.CreateProjectFolder(folder, QString());
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 void fill(PlanProject& p, const QString& folder, const QString& name, const QString& creator,
           const QString& initiator, const QString& description)
 {
@@ -49,8 +78,9 @@ void fill(PlanProject& p, const QString& folder, const QString& name, const QStr
 void TestPlanProject::storesTheExampleByteForByte()
 {
     TestEnvironment env;
-    const QString folder = env.dir.makeDir(QStringLiteral("Plan"));
+    const QString folder = env.dir.path(QStringLiteral("Plan"));
     PlanProject p;
+    QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("Plan"), QString(), QStringLiteral("X"), QStringLiteral("ab"));
     QVERIFY(p.SaveProject());
     QCOMPARE(env.dir.readFile(QStringLiteral("Plan/descr")),
@@ -62,8 +92,9 @@ void TestPlanProject::storesTheExampleByteForByte()
 void TestPlanProject::emptyRecordIsEightZeroBytes()
 {
     TestEnvironment env;
-    const QString folder = env.dir.makeDir(QStringLiteral("Empty"));
+    const QString folder = env.dir.path(QStringLiteral("Empty"));
     PlanProject p;
+    QVERIFY(makeSavable(p, folder));
     p.setFolder(folder);
     QVERIFY(p.SaveProject());
     QCOMPARE(env.dir.readFile(QStringLiteral("Empty/descr")), QByteArray(8, '\0'));
@@ -76,8 +107,9 @@ void TestPlanProject::emptyRecordIsEightZeroBytes()
 void TestPlanProject::roundTripsCyrillicAndLineBreaks()
 {
     TestEnvironment env;
-    const QString folder = env.dir.makeDir(QStringLiteral("Проект"));
+    const QString folder = env.dir.path(QStringLiteral("Проект"));
     PlanProject p;
+    QVERIFY(makeSavable(p, folder));
     const QString description = QStringLiteral("Первая строка\r\nвторая строка\r\n\r\nконец");
     fill(p, folder, QStringLiteral("Проект"), QStringLiteral(" Иванов И.И. "),
          QStringLiteral("ООО «Ромашка»"), description);
@@ -143,6 +175,7 @@ void TestPlanProject::loadFailsWhenDescrIsHeld()
     const QString folder = env.dir.makeProject(QStringLiteral("Held"), QStringLiteral("new creator"));
     PlanProject p;
     fill(p, QStringLiteral("/old"), QStringLiteral("Old"), QStringLiteral("old creator"), {}, {});
+    env.fileSystem.setLockWait(50);
     std::unique_ptr<FileHandle> other =
         env.fileSystem.open(folder + QStringLiteral("/descr"), FileSystem::OpenMode::ReadExclusive);
     QVERIFY(other);
@@ -153,6 +186,48 @@ void TestPlanProject::loadFailsWhenDescrIsHeld()
     QCOMPARE(p.folder(), folder);
     QCOMPARE(p.Name(), QStringLiteral("Old"));
     QCOMPARE(p.Creator(), QStringLiteral("old creator"));
+    // Those fields are not the held project's: they are never saved there.
+    QVERIFY(!p.canSave());
+    other.reset();
+    env.messages.messages.clear();
+    QVERIFY(!p.SaveProject());
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("Held/descr"))).creator,
+             QStringLiteral("new creator"));
+}
+
+void TestPlanProject::readersNeverFailEachOther()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("Shared"), QStringLiteral("creator"));
+    env.fileSystem.setLockWait(50);
+    // Another instance showing the same project holds its reader's lock.
+    std::unique_ptr<FileHandle> other =
+        env.fileSystem.open(folder + QStringLiteral("/descr"), FileSystem::OpenMode::ReadShared);
+    QVERIFY(other);
+    PlanProject p;
+    QVERIFY(p.LoadProject(folder, false));
+    QCOMPARE(p.Creator(), QStringLiteral("creator"));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+// Some network and FUSE mounts refuse every lock: the project is then read
+// and saved without one.
+void TestPlanProject::loadAndSaveWhereLocksAreRefused()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("Remote"), QStringLiteral("old"));
+    env.fileSystem.failOn(FaultyFileSystem::Op::LockUnsupported, QStringLiteral("/descr"));
+    env.fileSystem.failOn(FaultyFileSystem::Op::LockUnsupported, QStringLiteral("/descr.tmp"));
+    PlanProject p;
+    QVERIFY(p.LoadProject(folder, false));
+    QCOMPARE(p.Creator(), QStringLiteral("old"));
+    p.setCreator(QStringLiteral("new"));
+    QVERIFY(p.SaveProject());
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(env.dir.readFile(QStringLiteral("Remote/descr")),
+             DescriptionFile::encode({QStringLiteral("Remote"), QStringLiteral("new"), {}, {}}));
+    QVERIFY(!env.dir.exists(QStringLiteral("Remote/descr.tmp")));
 }
 
 void TestPlanProject::damagedFilesLoadWhatIsWhole_data()
@@ -194,7 +269,10 @@ void TestPlanProject::saveRemovesLeftoverTemporary()
     TestEnvironment env;
     const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
     env.dir.writeFile(QStringLiteral("P/descr.tmp"), "leftover from a failed save");
+    // Taken over and renamed, never deleted first: another save may hold it.
+    env.fileSystem.failOn(FaultyFileSystem::Op::RemoveFile, QStringLiteral("descr.tmp"));
     PlanProject p;
+    QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("P"), QStringLiteral("new"), {}, {});
     QVERIFY(p.SaveProject());
     QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
@@ -211,15 +289,13 @@ void TestPlanProject::saveFailures_data()
     QTest::addColumn<QByteArray>("descrAfter");
     const QByteArray old = DescriptionFile::encode({QStringLiteral("P"), QStringLiteral("old"), {}, {}});
     using Op = FaultyFileSystem::Op;
-    QTest::newRow("leftover cannot be deleted")
-        << int(Op::RemoveFile) << "descr.tmp" << true << "Не удается удалить файл %T" << old;
+    QTest::newRow("temporary held by another save")
+        << int(Op::LockBusy) << "descr.tmp" << true << "Не удается создать файл %D" << old;
     QTest::newRow("temporary cannot be created")
         << int(Op::OpenWrite) << "descr.tmp" << false << "Не удается создать файл %D" << old;
     QTest::newRow("write fails") << int(Op::Write) << "descr.tmp" << false << "Не удается записать файл %D"
                                  << old;
     QTest::newRow("flush fails") << int(Op::Sync) << "descr.tmp" << false << "Не удается записать файл %D"
-                                 << old;
-    QTest::newRow("close fails") << int(Op::Close) << "descr.tmp" << false << "Не удается записать файл %D"
                                  << old;
     QTest::newRow("rename fails") << int(Op::ReplaceFile) << "descr" << false
                                   << "Не удается переименовать файл %T в %D" << old;
@@ -238,7 +314,9 @@ void TestPlanProject::saveFailures()
         env.dir.writeFile(QStringLiteral("P/descr.tmp"), "leftover");
     }
     env.fileSystem.failOn(FaultyFileSystem::Op(op), suffix);
+    env.fileSystem.setLockWait(50);
     PlanProject p;
+    QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("P"), QStringLiteral("new"), {}, {});
     QVERIFY(!p.SaveProject());
     const QString temp = folder + QStringLiteral("/descr.tmp");
@@ -249,12 +327,28 @@ void TestPlanProject::saveFailures()
     QCOMPARE(p.Creator(), QStringLiteral("new")); // a save changes no field
 }
 
+void TestPlanProject::failedCloseAfterTheDataLandedIsNoFailure()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
+    env.fileSystem.failOn(FaultyFileSystem::Op::Close, QStringLiteral("descr.tmp"));
+    PlanProject p;
+    QVERIFY(makeSavable(p, folder));
+    p.setCreator(QStringLiteral("new"));
+    // Flushed and renamed into place before the close: the save has landed.
+    QVERIFY(p.SaveProject());
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr"))).creator,
+             QStringLiteral("new"));
+}
+
 void TestPlanProject::failedWriteKeepsOldDescr()
 {
     TestEnvironment env;
     const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
     env.fileSystem.failOn(FaultyFileSystem::Op::Write, QStringLiteral("descr.tmp"));
     PlanProject p;
+    QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("P"), QString(1000, QLatin1Char('n')), {}, {});
     QVERIFY(!p.SaveProject());
     // The half-written temporary is gone, the old description whole.
@@ -270,6 +364,7 @@ void TestPlanProject::saveWithoutOneStepReplaceDeletesFirst()
     env.fileSystem.setReplacesInOneStep(false);
     env.fileSystem.failOn(FaultyFileSystem::Op::RemoveFile, QStringLiteral("/descr"));
     PlanProject p;
+    QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("P"), QStringLiteral("new"), {}, {});
     QVERIFY(!p.SaveProject());
     QCOMPARE(env.messages.messages,
@@ -314,6 +409,7 @@ void TestPlanProject::saveRefusesUnstorableFields()
     const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
     const QByteArray before = env.dir.readFile(QStringLiteral("P/descr"));
     PlanProject p;
+    QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("P"), creator, initiator, description);
     QVERIFY(!p.SaveProject());
     QCOMPARE(env.messages.messages, QStringList{message});
@@ -324,8 +420,9 @@ void TestPlanProject::saveRefusesUnstorableFields()
 void TestPlanProject::unstorableNameIsWrittenWithQuestionMarks()
 {
     TestEnvironment env;
-    const QString folder = env.dir.makeDir(QStringLiteral("Café"));
+    const QString folder = env.dir.path(QStringLiteral("Café"));
     PlanProject p;
+    QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("Café"), QStringLiteral("Ж"), {}, {});
     QVERIFY(p.SaveProject());
     QCOMPARE(env.dir.readFile(QStringLiteral("Café/descr")),
@@ -343,6 +440,173 @@ void TestPlanProject::saveWithoutFolderWritesNothing()
     QVERIFY(!p.SaveProject());
     QVERIFY(env.fileSystem.copiedTo.isEmpty());
     QVERIFY(!QFile::exists(QStringLiteral("/descr")) && !QFile::exists(QStringLiteral("/descr.tmp")));
+}
+
+void TestPlanProject::saveNeverBlocksOrFollows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo at descr.tmp") << "descr.tmp"
+                                       << "fifo";
+    QTest::newRow("dangling link at descr.tmp") << "descr.tmp"
+                                                << "dangling";
+    QTest::newRow("folder at descr.tmp") << "descr.tmp"
+                                         << "folder";
+    QTest::newRow("dangling link at descr") << "descr"
+                                            << "dangling";
+}
+
+// The save runs in a child that an alarm ends, so an open that blocks on
+// the FIFO fails the test instead of hanging it.
+void TestPlanProject::saveNeverBlocksOrFollows()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
+    const QByteArray before = env.dir.readFile(QStringLiteral("P/descr"));
+    PlanProject p;
+    QVERIFY(p.LoadProject(folder, false));
+    p.setCreator(QStringLiteral("new"));
+    if (name == QLatin1String("descr")) {
+        QVERIFY(QFile::remove(folder + QStringLiteral("/descr")));
+    }
+    env.dir.makeSpecial(QStringLiteral("P/") + name, kind);
+    const QStringList expected{QStringLiteral("Не удается создать файл ") + folder +
+                               QStringLiteral("/descr")};
+    const int result =
+        runInBoundedChild([&] { return !p.SaveProject() && env.messages.messages == expected ? 0 : 1; });
+    QCOMPARE(result, 0);
+    QVERIFY(!env.dir.exists(QStringLiteral("P/") + name + QStringLiteral(".target")));
+    if (name == QLatin1String("descr.tmp")) {
+        QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), before);
+        QCOMPARE(env.dir.isFifo(QStringLiteral("P/descr.tmp")), kind == QLatin1String("fifo"));
+    } else {
+        QVERIFY(QFileInfo(folder + QStringLiteral("/descr")).isSymLink());
+    }
+}
+
+void TestPlanProject::saveOnlyIntoItsOwnFolder_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("saved");
+    // A: a project, B: another project, N: a folder not yet made.
+    QTest::newRow("fresh record pointed at a folder") << "folder B" << false;
+    QTest::newRow("loaded") << "load B" << true;
+    QTest::newRow("loaded, then pointed elsewhere") << "load A, folder B" << false;
+    QTest::newRow("load failed at the open") << "load A, fail B" << false;
+    QTest::newRow("load failed, then pointed back") << "load A, fail B, folder A" << false;
+    QTest::newRow("created") << "folder N, create N" << true;
+    QTest::newRow("creation failed") << "load A, folder N, fail N" << false;
+    QTest::newRow("copy: source loaded, new folder created") << "load A, folder N, create N" << true;
+}
+
+// Only the folder a record was loaded from or created for receives its
+// data; a load that failed leaves fields that belong to another project.
+void TestPlanProject::saveOnlyIntoItsOwnFolder()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, saved);
+    TestEnvironment env;
+    const QString a = env.dir.makeProject(QStringLiteral("A"), QStringLiteral("creator A"));
+    const QString b = env.dir.makeProject(QStringLiteral("B"), QStringLiteral("creator B"));
+    const QString n = env.dir.path(QStringLiteral("N"));
+    const QByteArray aBefore = env.dir.readFile(QStringLiteral("A/descr"));
+    const QByteArray bBefore = env.dir.readFile(QStringLiteral("B/descr"));
+    const auto folderOf = [&](const QString& letter) {
+        return letter == "A" ? a : letter == "B" ? b : n;
+    };
+    PlanProject p;
+    QString last;
+    for (const QString& step : steps.split(QStringLiteral(", "))) {
+        const QString verb = step.section(QLatin1Char(' '), 0, 0);
+        const QString target = folderOf(step.section(QLatin1Char(' '), 1));
+        if (verb == QLatin1String("load")) {
+            QVERIFY(p.LoadProject(target, false));
+        } else if (verb == QLatin1String("fail")) {
+            env.fileSystem.failOn(FaultyFileSystem::Op::Open, target + QStringLiteral("/descr"));
+            env.fileSystem.failOn(FaultyFileSystem::Op::MakeDirectory, target);
+            QVERIFY(target == n ? !p.CreateProjectFolder(target, QString()) : !p.LoadProject(target, false));
+            env.fileSystem.clearFaults();
+        } else if (verb == QLatin1String("create")) {
+            QVERIFY(p.CreateProjectFolder(target, QString()));
+        } else {
+            p.setFolder(target);
+        }
+    }
+    p.setCreator(QStringLiteral("typed"));
+    env.messages.messages.clear();
+    QCOMPARE(p.SaveProject(), saved);
+    QCOMPARE(p.canSave(), saved);
+    // A refused save says nothing, as one without any folder.
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(env.dir.readFile(QStringLiteral("A/descr")), aBefore);
+    if (saved) {
+        const QString relative = QFileInfo(p.folder()).fileName() + QStringLiteral("/descr");
+        QCOMPARE(DescriptionFile::decode(env.dir.readFile(relative)).creator, QStringLiteral("typed"));
+    } else {
+        QCOMPARE(env.dir.readFile(QStringLiteral("B/descr")), bBefore);
+        QVERIFY(!env.dir.exists(QStringLiteral("N/descr")));
+    }
+}
+
+void TestPlanProject::saveIfUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("rewritten");
+    QTest::newRow("exactly what the record writes")
+        << DescriptionFile::encode(
+               {QStringLiteral("P"), QStringLiteral("c"), QStringLiteral("i"), QStringLiteral("d")})
+        << true;
+    QTest::newRow("count past the end")
+        << QByteArray::fromHex("01 00 50 01 00 63 01 00 69 09 00 64") << false;
+    QTest::newRow("negative count") << QByteArray::fromHex("01 00 50 01 00 63 ff ff 69 01 00 64") << false;
+    QTest::newRow("trailing bytes") << QByteArray::fromHex("01 00 50 01 00 63 01 00 69 01 00 64 99") << false;
+    QTest::newRow("stored name differs from the folder")
+        << DescriptionFile::encode(
+               {QStringLiteral("Old name"), QStringLiteral("c"), QStringLiteral("i"), QStringLiteral("d")})
+        << false;
+    QTest::newRow("zero bytes") << QByteArray() << false;
+}
+
+// Leaving the edit dialog without a change rewrites descr only where that
+// changes no byte: what survives in a damaged file is kept.
+void TestPlanProject::saveIfUnchanged()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, rewritten);
+    TestEnvironment env;
+    const QString folder = env.dir.makeDir(QStringLiteral("P"));
+    const QString descr = env.dir.writeFile(QStringLiteral("P/descr"), bytes);
+    PlanProject p;
+    QVERIFY(p.LoadProject(folder, false));
+    const ino_t before = inodeOf(descr);
+    QCOMPARE(p.SaveProjectIfUnchanged(), rewritten);
+    QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), bytes);
+    // A rewrite puts a new file in place; a kept file is the same one.
+    QCOMPARE(inodeOf(descr) != before, rewritten);
+    QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestPlanProject::saveIfUnchangedLeavesAnotherInstancesSave()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("mine"));
+    PlanProject mine;
+    QVERIFY(mine.LoadProject(folder, false));
+    PlanProject theirs;
+    QVERIFY(theirs.LoadProject(folder, false));
+    theirs.setCreator(QStringLiteral("theirs"));
+    QVERIFY(theirs.SaveProject());
+    const QByteArray saved = env.dir.readFile(QStringLiteral("P/descr"));
+    QVERIFY(!mine.SaveProjectIfUnchanged());
+    QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), saved);
+    // Once it has loaded the new file, the stale record is current again.
+    QVERIFY(mine.LoadProject(folder, false));
+    QVERIFY(mine.SaveProjectIfUnchanged());
+    QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), saved);
+    QVERIFY(env.messages.messages.isEmpty());
 }
 
 void TestPlanProject::projectNameFromPath_data()

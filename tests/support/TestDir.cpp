@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/stat.h>
+
 TestDir::TestDir()
 {
     QVERIFY2(m_dir.isValid(), "temporary folder could not be made");
@@ -48,4 +50,24 @@ QString TestDir::makeProject(const QString& relative, const QString& creator, co
     writeFile(relative + QStringLiteral("/descr"),
               DescriptionFile::encode({QFileInfo(folder).fileName(), creator, initiator, description}));
     return folder;
+}
+
+QString TestDir::makeSpecial(const QString& relative, const QString& kind) const
+{
+    const QString full = path(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    if (kind == QLatin1String("fifo")) {
+        ::mkfifo(QFile::encodeName(full).constData(), 0600);
+    } else if (kind == QLatin1String("dangling")) {
+        QFile::link(full + QStringLiteral(".target"), full);
+    } else if (kind == QLatin1String("folder")) {
+        QDir().mkpath(full);
+    }
+    return full;
+}
+
+bool TestDir::isFifo(const QString& relative) const
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path(relative)).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
 }

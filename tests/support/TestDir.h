@@ -18,6 +18,11 @@ public:
     // Writes the file (parents made as needed); returns its full path.
     QString writeFile(const QString& relative, const QByteArray& content = QByteArray()) const;
     QByteArray readFile(const QString& relative) const;
+    // Puts a special entry at the path: "fifo", "dangling" (a link to a
+    // missing file beside it, named relative + ".target"), "folder", or
+    // nothing for "". Returns the full path.
+    QString makeSpecial(const QString& relative, const QString& kind) const;
+    bool isFifo(const QString& relative) const;
     bool exists(const QString& relative) const;
     // A project folder with a description file of the given fields.
     QString makeProject(const QString& relative, const QString& creator = QString(),
