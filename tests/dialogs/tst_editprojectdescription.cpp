@@ -7,6 +7,7 @@
 #include "DialogChrome.h"
 #include "DialogExit.h"
 #include "EditProjectDescription.h"
+#include "FileHandle.h"
 #include "Keyboard.h"
 #include "ListForm.h"
 #include "ModalDriver.h"
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 // The edit-project dialog on its own and as the main window's
 // "Изменить описание" shows it.
@@ -58,6 +60,12 @@ private Q_SLOTS:
     void fromMainWindowUnstorableTextThenFixed();
     void editButtonNeedsALoadedProject_data();
     void editButtonNeedsALoadedProject();
+    void failedLoadIsNeverSavedOver_data();
+    void failedLoadIsNeverSavedOver();
+    void editButtonOffOnceTheListIsEmpty();
+    void fromMainWindowLeavingKeepsDamagedFiles_data();
+    void fromMainWindowLeavingKeepsDamagedFiles();
+    void fromMainWindowLeavingKeepsAnotherInstancesSave();
 };
 
 namespace {
@@ -642,6 +650,166 @@ void TestEditProjectDescription::editButtonNeedsALoadedProject()
         QCoreApplication::processEvents();
         QVERIFY(!driver.found());
     }
+}
+
+void TestEditProjectDescription::failedLoadIsNeverSavedOver_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::newRow("descr held by another process") << "held";
+    QTest::newRow("descr cannot be opened") << "open";
+}
+
+// Select A, then B whose descr cannot be read: the record still holds A's
+// data, so nothing may be edited and saved into B until B loads.
+void TestEditProjectDescription::failedLoadIsNeverSavedOver()
+{
+    QFETCH(QString, why);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("creator A"),
+                        QStringLiteral("initiator A"), QStringLiteral("description A"));
+    const QString b = env.dir.makeProject(QStringLiteral("program/Projects/B"), QStringLiteral("creator B"));
+    const QByteArray bBefore = env.dir.readFile(QStringLiteral("program/Projects/B/descr"));
+    env.fileSystem.setLockWait(50);
+    ListForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* list = child<QListWidget>(&form, "ProjectList");
+    auto* edit = child<QPushButton>(&form, "EditDescription");
+    QCOMPARE(currentEntry(list), QStringLiteral("A"));
+    QVERIFY(edit->isEnabled());
+
+    std::unique_ptr<FileHandle> held;
+    if (why == QLatin1String("held")) {
+        held = env.fileSystem.open(b + QStringLiteral("/descr"), FileSystem::OpenMode::ReadExclusive);
+        QVERIFY(held);
+    } else {
+        env.fileSystem.failOn(FaultyFileSystem::Op::Open, QStringLiteral("/B/descr"));
+    }
+    selectRow(list, 1);
+    QCOMPARE(env.messages.messages,
+             QStringList{QStringLiteral("Не удается открыть файл ") + b + QStringLiteral("/descr")});
+    QVERIFY(!edit->isEnabled());
+    ModalDriver driver;
+    driver.schedule<EditProjectDescription>(
+        &form, [](EditProjectDescription* dialog) { click(dialog, "CancCommand"); });
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!driver.found());
+    held.reset();
+    env.fileSystem.clearFaults();
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/B/descr")), bBefore);
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/B/descr.tmp")));
+
+    // Once B loads, it can be edited again.
+    selectRow(list, 0);
+    selectRow(list, 1);
+    QVERIFY(edit->isEnabled());
+    QCOMPARE(child<QLineEdit>(&form, "AuthorName")->text(), QStringLiteral("creator B"));
+}
+
+void TestEditProjectDescription::editButtonOffOnceTheListIsEmpty()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Only"), QStringLiteral("creator"));
+    ListForm form;
+    auto* edit = child<QPushButton>(&form, "EditDescription");
+    QVERIFY(edit->isEnabled());
+    env.messages.setNextAnswer(true);
+    QTest::mouseClick(child<QToolButton>(&form, "DelCommand"), Qt::LeftButton);
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Only")));
+    QCOMPARE(listEntries(child<QListWidget>(&form, "ProjectList")), QStringList());
+    // The record still describes the removed project: nothing to edit.
+    QVERIFY(!edit->isEnabled());
+    ModalDriver driver;
+    driver.schedule<EditProjectDescription>(&form, [](EditProjectDescription*) {});
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!driver.found());
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Only")));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestEditProjectDescription::fromMainWindowLeavingKeepsDamagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("how");
+    const QList<std::pair<const char*, QByteArray>> files{
+        {"count past the end",
+         QByteArray::fromHex("05 00 41 6c 66 61 20 06 00 c8 e2 e0 ed ee e2 00 00 40 00 41")},
+        {"negative count", QByteArray::fromHex("05 00 41 6c 66 61 20 06 00 c8 e2 e0 ed ee e2 ff ff 41 42")},
+        {"trailing bytes",
+         DescriptionFile::encode({QStringLiteral("Альфа"), QStringLiteral("Иванов"), {}, {}}) +
+             QByteArray("\x01\x02", 2)},
+        {"stored name differs from the folder",
+         DescriptionFile::encode({QStringLiteral("Прежнее имя"), QStringLiteral("Иванов"), {}, {}})},
+    };
+    for (const auto& [name, bytes] : files) {
+        QTest::addRow("%s, Отмена", name) << bytes << "cancel";
+        QTest::addRow("%s, closed by the window system", name) << bytes << "close";
+        QTest::addRow("%s, Изменить", name) << bytes << "change";
+    }
+}
+
+// "Отмена" never rewrites a damaged file: what survived in it stays for
+// repair. "Изменить" still writes what was typed.
+void TestEditProjectDescription::fromMainWindowLeavingKeepsDamagedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, how);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Projects/Альфа/descr"), bytes);
+    ListForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(child<QLineEdit>(&form, "AuthorName")->text(), QStringLiteral("Иванов"));
+    ModalDriver driver;
+    driver.schedule<EditProjectDescription>(&form, [how](EditProjectDescription* dialog) {
+        setText(dialog, "Initiator", QStringLiteral("Новый"));
+        if (how == QLatin1String("cancel")) {
+            click(dialog, "CancCommand");
+        } else if (how == QLatin1String("close")) {
+            dialog->close();
+        } else {
+            click(dialog, "CreateCommand");
+        }
+    });
+    QTest::mouseClick(child<QPushButton>(&form, "EditDescription"), Qt::LeftButton);
+    QVERIFY(driver.found());
+    QVERIFY(!driver.leftOpen());
+    const QByteArray after = env.dir.readFile(QStringLiteral("program/Projects/Альфа/descr"));
+    if (how == QLatin1String("change")) {
+        const DescriptionFile::Fields stored = DescriptionFile::decode(after);
+        QCOMPARE(stored.name, QStringLiteral("Альфа"));
+        QCOMPARE(stored.creator, QStringLiteral("Иванов"));
+        QCOMPARE(stored.initiator, QStringLiteral("Новый"));
+    } else {
+        QCOMPARE(after, bytes);
+    }
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Альфа/descr.tmp")));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+// Two instances show the same project; the other one saves an edit. This
+// one's "Отмена" must not put its stale copy back.
+void TestEditProjectDescription::fromMainWindowLeavingKeepsAnotherInstancesSave()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"));
+    ListForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QByteArray theirs = DescriptionFile::encode(
+        {QStringLiteral("Альфа"), QStringLiteral("Петров"), QStringLiteral("их"), {}});
+    env.dir.writeFile(QStringLiteral("program/Projects/Альфа/descr"), theirs);
+    ModalDriver driver;
+    driver.schedule<EditProjectDescription>(
+        &form, [](EditProjectDescription* dialog) { click(dialog, "CancCommand"); });
+    QTest::mouseClick(child<QPushButton>(&form, "EditDescription"), Qt::LeftButton);
+    QVERIFY(driver.found());
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/Альфа/descr")), theirs);
+    // The window shows the file as it is now.
+    QCOMPARE(child<QLineEdit>(&form, "AuthorName")->text(), QStringLiteral("Петров"));
+    QVERIFY(env.messages.messages.isEmpty());
 }
 
 QTEST_MAIN(TestEditProjectDescription)

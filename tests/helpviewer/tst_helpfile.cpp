@@ -1,9 +1,13 @@
+#include "BoundedChild.h"
 #include "FixtureFile.h"
 #include "HelpFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestHelpFile : public QObject
 {
@@ -162,6 +166,23 @@ private Q_SLOTS:
         const QString located = HelpFile::locate(given, m_dir.filePath(QStringLiteral("program")));
         QDir::setCurrent(saved);
         QCOMPARE(located, expected);
+    }
+
+    // A FIFO in place of the help file: the load fails at once instead of
+    // waiting for a writer forever. Run in a child that an alarm ends.
+    void fifoIsRefusedWithoutBlocking()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("fifo.hlp"));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        QCOMPARE(runInBoundedChild([&] {
+                     HelpFile help;
+                     return help.load(path) || help.isLoaded() ? 1 : 0;
+                 }),
+                 0);
+        // A link to it is refused as well.
+        const QString link = m_dir.filePath(QStringLiteral("link.hlp"));
+        QVERIFY(QFile::link(path, link));
+        QCOMPARE(runInBoundedChild([&] { return HelpFile().load(link) ? 1 : 0; }), 0);
     }
 };
 

@@ -2,8 +2,17 @@
 
 #include <functional>
 
-// Runs body in a forked child process that an alarm ends after the given
+#include <sys/types.h>
+
+// Child processes for tests. Each child is ended by an alarm after the given
 // seconds, so a call that would block forever fails the test instead of
-// hanging it. Returns body's result (0 to 255), or -1 when the child did not
-// exit by itself (the alarm, a crash). The child must not use QTest macros.
+// hanging it. The body runs in the child and must not use QTest macros; its
+// result (0 to 255) is the child's exit status.
+
+// Starts body in a forked child; -1 when the fork failed.
+pid_t startBoundedChild(const std::function<int()>& body, unsigned seconds);
+// Waits for the child: its exit status, or -1 when it did not exit by
+// itself (the alarm, a crash, a kill).
+int waitForChild(pid_t pid);
+// Both in one: body's result, or -1.
 int runInBoundedChild(const std::function<int()>& body, unsigned seconds = 5);
