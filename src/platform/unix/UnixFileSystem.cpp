@@ -15,8 +15,14 @@
 
 namespace {
 
+// The path as the system calls take it. A path that holds a NUL character
+// names no file: cut at the NUL it would name another one. It becomes the
+// empty path, which every call refuses.
 QByteArray native(const QString& path)
 {
+    if (path.contains(QChar(u'\0'))) {
+        return {};
+    }
     return QFile::encodeName(path);
 }
 
@@ -158,6 +164,12 @@ bool UnixFileSystem::pathExists(const QString& path)
     struct stat st;
     return !isHiddenName(lastComponent(path)) && ::stat(native(path).constData(), &st) == 0 &&
            (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
+}
+
+bool UnixFileSystem::entryExists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0;
 }
 
 bool UnixFileSystem::makeDirectory(const QString& path)

@@ -11,6 +11,7 @@ public:
     bool isDirectory(const QString& path) override;
     bool isFile(const QString& path) override;
     bool pathExists(const QString& path) override;
+    bool entryExists(const QString& path) override;
     bool makeDirectory(const QString& path) override;
     bool removeDirectory(const QString& path) override;
     bool removeFile(const QString& path) override;
