@@ -39,6 +39,8 @@ private Q_SLOTS:
     void leavingWithoutChoice_data();
     void leavingWithoutChoice();
     void modalOverItsOwner();
+    void lockedSourceIsRefused_data();
+    void lockedSourceIsRefused();
 };
 
 namespace {
@@ -367,6 +369,55 @@ void TestCopyProjectForm::modalOverItsOwner()
     QVERIFY(modal);
     QVERIFY((shownAt.center() - owner.frameGeometry().center()).manhattanLength() <= 2);
     QCOMPARE(form.ProjectToCopy(), env.projectsFolder() + QStringLiteral("/A"));
+}
+
+void TestCopyProjectForm::lockedSourceIsRefused_data()
+{
+    QTest::addColumn<QString>("lockFile");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("LibreOffice, Копировать") << ".~lock.orla.xls#" << false;
+    QTest::newRow("Excel or WPS, Копировать") << "~$orla.xls" << false;
+    QTest::newRow("LibreOffice, double-click") << ".~lock.orla.xls#" << true;
+    QTest::newRow("Excel or WPS, double-click") << "~$orla.xls" << true;
+}
+
+// A source a spreadsheet has open is refused and the dialog stays for
+// another choice; the earlier choice is kept.
+void TestCopyProjectForm::lockedSourceIsRefused()
+{
+    QFETCH(QString, lockFile);
+    QFETCH(bool, doubleClick);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"));
+    env.dir.writeFile(QStringLiteral("program/Projects/B/") + lockFile, "user,host");
+    Dialog d;
+    d.showActive();
+    QTest::mouseClick(d.copy(), Qt::LeftButton);
+    const QString first = env.projectsFolder() + QStringLiteral("/A");
+    QCOMPARE(d.form.ProjectToCopy(), first);
+    d.showActive();
+    if (doubleClick) {
+        doubleClickRow(d.list(), 1);
+    } else {
+        QTest::mouseClick(d.list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          rowRect(d.list(), 1).center());
+        QTest::mouseClick(d.copy(), Qt::LeftButton);
+    }
+    QCOMPARE(
+        env.messages.messages,
+        QStringList{QStringLiteral("Проект не может быть скопирован, т.к. открыт другим пользователем !")});
+    QCOMPARE(env.messages.captions, QStringList{QStringLiteral("Ardenta")});
+    QVERIFY(d.form.isVisible());
+    QCOMPARE(d.form.ProjectToCopy(), first);
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/B/") + lockFile));
+    // Choosing again: the other project is taken.
+    QTest::mouseClick(d.list()->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect(d.list(), 0).center());
+    QTest::mouseClick(d.copy(), Qt::LeftButton);
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.result(), int(QDialog::Accepted));
+    QCOMPARE(d.form.ProjectToCopy(), first);
+    QCOMPARE(env.messages.messages.size(), 1);
 }
 
 QTEST_MAIN(TestCopyProjectForm)
