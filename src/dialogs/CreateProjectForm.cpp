@@ -126,8 +126,11 @@ bool CreateProjectForm::createFolder(PlanProject& project, const QString& source
 {
     const QString path = FileSystem::join(AppState::ProjectsFolder(), project.Name());
     // A name with a separator would make a folder somewhere else, or several
-    // levels deep, rather than one project inside the projects folder.
-    if (project.Name().contains(QLatin1Char('/')) || project.Name().contains(QLatin1Char('\\'))) {
+    // levels deep, rather than one project inside the projects folder; one
+    // that starts with "." a hidden folder the list never shows.
+    const QString& name = project.Name();
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.startsWith(QLatin1Char('.'))) {
         SharedRoutines::ShowMessage(PlanProject::folderCreationMessage(path));
         return false;
     }
