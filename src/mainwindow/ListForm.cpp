@@ -246,9 +246,12 @@ void ListForm::LoadProjectsFolder()
         break;
     }
     // Only blanks are trimmed, no tabs. A line of blanks names no folder at
-    // all, so it counts as no setting.
+    // all, so it counts as no setting. The rest is taken whole, a NUL
+    // character included (such a path names no folder); a relative path is
+    // made absolute, so the box shows where the projects really are.
     const QString folder = SharedRoutines::trimBlanks(line);
-    AppState::setProjectsFolder(folder.isEmpty() ? defaultFolder : folder);
+    AppState::setProjectsFolder(folder.isEmpty() ? defaultFolder
+                                                 : AppState::resolvedFromProgramFolder(folder));
 }
 
 void ListForm::SaveProjectsFolder()
@@ -462,6 +465,12 @@ void ListForm::CurFolder_KeyPress(int KeyAscii)
 {
     if (KeyAscii != 13) {
         return;
+    }
+    // A relative path names a folder under the program folder; the box shows
+    // it in full from here on, in the question and in what is stored.
+    const QString resolved = AppState::resolvedFromProgramFolder(m_curFolder->text());
+    if (resolved != m_curFolder->text()) {
+        m_curFolder->setText(resolved);
     }
     FileSystem& fs = Platform::fileSystem();
     // A text that cannot be listed at all counts as a missing folder.

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void settingsFile_data();
     void settingsFile();
     void settingsFileThatCannotBeOpened();
+    void settingsPathTakenWhole_data();
+    void settingsPathTakenWhole();
     void listsSubFoldersOnly();
     void selectionLoadsTheProject();
     void subFolderWithoutDescrKeepsPreviousFields();
@@ -59,7 +61,8 @@ void TestListForm::settingsFile_data()
     QTest::newRow("one line") << true << QByteArray("%T/Мои проекты\r\n") << "%T/Мои проекты"
                               << QStringList{};
     QTest::newRow("blanks around") << true << QByteArray("   %T/Other  \r\n") << "%T/Other" << QStringList{};
-    QTest::newRow("tab kept") << true << QByteArray("\t%T/Other\r\n") << "\t%T/Other" << QStringList{};
+    // Kept, the tab makes the path a relative one.
+    QTest::newRow("tab kept") << true << QByteArray("\t%T/Other\r\n") << "%P/\t%T/Other" << QStringList{};
     QTest::newRow("several lines") << true << QByteArray("%T/First\r\n%T/Second\r\n") << "%T/First"
                                    << QStringList{};
     QTest::newRow("LF line end") << true << QByteArray("%T/Unix\n") << "%T/Unix" << QStringList{};
@@ -106,6 +109,54 @@ void TestListForm::settingsFileThatCannotBeOpened()
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Ошибка открытия файла: ") +
                                                 env.programPath(QStringLiteral("ProjectsFolder.cfg"))});
     QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
+}
+
+void TestListForm::settingsPathTakenWhole_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("folder"); // %P the program folder, %T the test folder, | a NUL
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("absolute") << QByteArray("%T/Real\r\n") << "%T/Real" << QStringList{"InTestFolder"};
+    QTest::newRow("NUL inside") << QByteArrayLiteral("%T/Real\0/Other\r\n") << "%T/Real|/Other"
+                                << QStringList{};
+    QTest::newRow("NUL at the end") << QByteArrayLiteral("%T/Real\0\r\n") << "%T/Real|" << QStringList{};
+    QTest::newRow("NUL first") << QByteArrayLiteral("\0%T/Real\r\n") << "%P/|%T/Real" << QStringList{};
+    QTest::newRow("relative") << QByteArray("Real\r\n") << "%P/Real" << QStringList{"InProgramFolder"};
+    QTest::newRow("relative from here")
+        << QByteArray("./Real\r\n") << "%P/./Real" << QStringList{"InProgramFolder"};
+    QTest::newRow("relative within blanks")
+        << QByteArray("  Real \r\n") << "%P/Real" << QStringList{"InProgramFolder"};
+    QTest::newRow("relative, two levels")
+        << QByteArray("Nested/Deeper\r\n") << "%P/Nested/Deeper" << QStringList{"Deepest"};
+}
+
+// The setting names exactly the folder written, wherever the program was
+// started from: nothing cuts it, and a relative one lies under the program.
+void TestListForm::settingsPathTakenWhole()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, entries);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("Real/InTestFolder"));
+    env.dir.makeProject(QStringLiteral("program/Real/InProgramFolder"));
+    env.dir.makeProject(QStringLiteral("program/Nested/Deeper/Deepest"));
+    content.replace("%T", env.dir.path().toUtf8());
+    env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"), content);
+    // Started from the test folder, which has a Real of its own.
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(env.dir.path()));
+    Form f;
+    QVERIFY(QDir::setCurrent(started));
+    folder.replace(QLatin1String("%P"), env.programFolder())
+        .replace(QLatin1String("%T"), env.dir.path())
+        .replace(QLatin1Char('|'), QChar(u'\0'));
+    QCOMPARE(AppState::ProjectsFolder(), folder);
+    QCOMPARE(f.child<QLineEdit>("CurFolder")->text(), folder);
+    QCOMPARE(f.entries(), entries);
+    QVERIFY(env.messages.messages.isEmpty());
+    // Read only: the file is not rewritten.
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/ProjectsFolder.cfg")), content);
 }
 
 void TestListForm::listsSubFoldersOnly()

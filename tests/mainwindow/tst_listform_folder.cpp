@@ -8,12 +8,14 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -33,6 +35,8 @@ private Q_SLOTS:
     void missingFolderAnsweredNo();
     void missingFolderAnsweredYes_data();
     void missingFolderAnsweredYes();
+    void typedRelativePath_data();
+    void typedRelativePath();
     void browse_data();
     void browse();
     void realBrowser_data();
@@ -341,6 +345,71 @@ void TestListFormFolder::missingFolderAnsweredYes()
         QCOMPARE(env.messages.questions.size(), 2);
     }
     QVERIFY(f.form->isVisible());
+}
+
+void TestListFormFolder::typedRelativePath_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how"); // enter, tab
+    QTest::addColumn<int>("answer");  // -1 no question expected, 0 No, 1 Yes
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("existing, Enter") << "Other"
+                                     << "enter" << -1 << QStringList{"P"};
+    QTest::newRow("existing, Tab") << "Other"
+                                   << "tab" << -1 << QStringList{"P"};
+    QTest::newRow("existing, two levels") << "Other/P"
+                                          << "enter" << -1 << QStringList{};
+    QTest::newRow("existing, trailing separator") << "Other/"
+                                                  << "enter" << -1 << QStringList{"P"};
+    QTest::newRow("missing, Yes") << "New"
+                                  << "enter" << 1 << QStringList{};
+    QTest::newRow("missing, No") << "New"
+                                 << "enter" << 0 << QStringList{"A"};
+}
+
+// A relative path typed into the box names a folder under the program
+// folder, whatever folder the program was started from, and the box, the
+// question and the setting all show it in full.
+void TestListFormFolder::typedRelativePath()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(QStringList, entries);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    env.dir.makeProject(QStringLiteral("program/Other/P"));
+    env.dir.makeProject(QStringLiteral("Other/InWorkingFolder"));
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(env.dir.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(started); });
+    Form f;
+    f.showActive();
+    f.type(typed);
+    if (answer >= 0) {
+        env.messages.setNextAnswer(answer == 1);
+    }
+    QTest::keyClick(f.folder(), how == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key_Return);
+    const QString full = env.programFolder() + QLatin1Char('/') + typed;
+    QCOMPARE(f.folder()->text(), full);
+    QVERIFY(env.messages.messages.isEmpty());
+    QVERIFY(!env.dir.exists(QStringLiteral("New")));
+    if (answer < 0) {
+        QVERIFY(env.messages.questions.isEmpty());
+    } else {
+        QCOMPARE(env.messages.questions.size(), 1);
+        QCOMPARE(env.messages.questions.constFirst().text, question(full));
+    }
+    if (answer == 0) {
+        QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
+        QVERIFY(!settingsWritten(env));
+        QVERIFY(!env.dir.exists(QStringLiteral("program/New")));
+    } else {
+        QCOMPARE(AppState::ProjectsFolder(), full);
+        QCOMPARE(settings(env), full.toUtf8() + "\r\n");
+        QVERIFY(QFileInfo(full).isDir());
+    }
+    QCOMPARE(f.entries(), entries);
 }
 
 void TestListFormFolder::browse_data()
