@@ -451,8 +451,9 @@ void ListForm::EditDescription_Click()
 
 void ListForm::ChangeFolder_Click()
 {
-    const QString path =
-        Platform::folderBrowser().browseForFolder(this, QStringLiteral("Выберите папку с проектами"));
+    // It opens where the projects are now, not in the working folder.
+    const QString path = Platform::folderBrowser().browseForFolder(
+        this, QStringLiteral("Выберите папку с проектами"), AppState::ProjectsFolder());
     if (path.isEmpty()) {
         return;
     }

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void typedRelativePath();
     void browse_data();
     void browse();
+    void browserOpensAtTheProjectsFolder();
     void realBrowser_data();
     void realBrowser();
     void focusLossReasons_data();
@@ -437,6 +438,7 @@ void TestListFormFolder::browse()
     QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
     QCOMPARE(env.folderBrowser.titles, QStringList{QStringLiteral("Выберите папку с проектами")});
     QCOMPARE(env.folderBrowser.parents, QList<QWidget*>{f.form});
+    QCOMPARE(env.folderBrowser.startFolders, QStringList{env.projectsFolder()});
     if (answer.isEmpty()) {
         QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
         QCOMPARE(f.folder()->text(), env.projectsFolder());
@@ -452,6 +454,26 @@ void TestListFormFolder::browse()
         QCOMPARE(f.entries(), entries);
         QVERIFY(env.messages.messages.isEmpty());
     }
+}
+
+// Each browse opens at the projects folder in force at that moment.
+void TestListFormFolder::browserOpensAtTheProjectsFolder()
+{
+    TestEnvironment env;
+    env.dir.makeDir(QStringLiteral("typed"));
+    env.dir.makeDir(QStringLiteral("browsed"));
+    Form f;
+    f.showActive();
+    QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
+    f.type(env.dir.path(QStringLiteral("typed")));
+    QTest::keyClick(f.folder(), Qt::Key_Return);
+    env.folderBrowser.answer = env.dir.path(QStringLiteral("browsed"));
+    QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
+    env.folderBrowser.answer.clear();
+    QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
+    QCOMPARE(env.folderBrowser.startFolders,
+             (QStringList{env.projectsFolder(), env.dir.path(QStringLiteral("typed")),
+                          env.dir.path(QStringLiteral("browsed"))}));
 }
 
 void TestListFormFolder::realBrowser_data()
@@ -474,12 +496,14 @@ void TestListFormFolder::realBrowser()
     Form f;
     f.showActive();
     QString title;
+    QString openedAt;
     bool dirsOnly = false;
     bool directoryMode = false;
     QWidget* parent = nullptr;
     ModalDriver driver;
     driver.schedule<QFileDialog>(f.form, [&](QFileDialog* dialog) {
         title = dialog->windowTitle();
+        openedAt = dialog->directory().absolutePath();
         dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
         directoryMode = dialog->fileMode() == QFileDialog::Directory;
         parent = dialog->parentWidget();
@@ -494,6 +518,7 @@ void TestListFormFolder::realBrowser()
     QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
     Platform::setFolderBrowser(&env.folderBrowser);
     QCOMPARE(title, QStringLiteral("Выберите папку с проектами"));
+    QCOMPARE(openedAt, env.projectsFolder());
     QVERIFY(dirsOnly);
     QVERIFY(directoryMode);
     QCOMPARE(parent, f.form);
