@@ -7,6 +7,7 @@
 #include "PlanProject.h"
 #include "Platform.h"
 #include "SharedRoutines.h"
+#include "SingleSelectionView.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -60,7 +61,7 @@ void CopyProjectForm::buildWindow()
 
     QGroupBox* frame2 = DesignControls::frame(this, "Frame2", QString(), rect(120, 1200, 5055, 2412), font());
 
-    m_projectList = new QListWidget(frame2);
+    m_projectList = new SingleSelectionView<QListWidget>(frame2);
     m_projectList->setObjectName(QStringLiteral("ProjectList"));
     m_projectList->setToolTip(QStringLiteral("Список проектов"));
     m_projectList->setAccessibleName(QStringLiteral("Список проектов"));

@@ -15,6 +15,7 @@
 #include "PlanProject.h"
 #include "Platform.h"
 #include "SharedRoutines.h"
+#include "SingleSelectionView.h"
 #include "Twips.h"
 #include "WindowFinder.h"
 #include "frmAbout.h"
@@ -135,7 +136,7 @@ void ListForm::buildWindow()
 
     auto* frame1 = DesignControls::frame(this, "Frame1", QStringLiteral("Доступные проекты"),
                                          rect(5040, 1200, 3975, 3375), smallFont);
-    m_projectList = new QListWidget(frame1);
+    m_projectList = new SingleSelectionView<QListWidget>(frame1);
     m_projectList->setObjectName(QStringLiteral("ProjectList"));
     m_projectList->setToolTip(QStringLiteral("Список имен созданных проектов/бизнес планов"));
     m_projectList->setAccessibleName(QStringLiteral("Доступные проекты"));

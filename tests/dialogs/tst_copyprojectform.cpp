@@ -33,6 +33,8 @@ private Q_SLOTS:
     void choices();
     void emptyList_data();
     void emptyList();
+    void selectionCannotBeCleared_data();
+    void selectionCannotBeCleared();
     void noSelectionChoosesNothing_data();
     void noSelectionChoosesNothing();
     void escapePressesNothing();
@@ -282,6 +284,55 @@ void TestCopyProjectForm::emptyList()
     QVERIFY(env.messages.messages.isEmpty());
 }
 
+void TestCopyProjectForm::selectionCannotBeCleared_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("enter"); // choose by Enter rather than by "Копировать"
+    QTest::newRow("Ctrl+click on the selected entry") << "ctrl-click" << false;
+    QTest::newRow("Ctrl+Space on the selected entry") << "ctrl-space" << false;
+    QTest::newRow("Ctrl+Space, then Enter") << "ctrl-space" << true;
+    QTest::newRow("click below the entries") << "click-below" << false;
+    QTest::newRow("Ctrl+click below the entries, then Enter") << "ctrl-click-below" << true;
+}
+
+// Whatever the user does to the list, an entry stays highlighted, and it is
+// the one "Копировать" or Enter chooses.
+void TestCopyProjectForm::selectionCannotBeCleared()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, enter);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"));
+    Dialog d;
+    d.showActive();
+    QAbstractItemView* list = d.list();
+    selectRow(list, 1);
+    const QPoint onEntry = rowRect(list, 1).center();
+    const QPoint below(onEntry.x(), rowRect(list, 1).bottom() + 3 * rowRect(list, 1).height());
+    if (gesture == QLatin1String("ctrl-click")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onEntry);
+    } else if (gesture == QLatin1String("ctrl-space")) {
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    } else if (gesture == QLatin1String("click-below")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    } else {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, below);
+    }
+    QCOMPARE(currentRow(list), 1);
+    QVERIFY(list->selectionModel()->isRowSelected(1, QModelIndex()));
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QVERIFY(d.copy()->isEnabled());
+    if (enter) {
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(d.copy(), Qt::LeftButton);
+    }
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.ProjectToCopy(), env.projectsFolder() + QStringLiteral("/B"));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
 void TestCopyProjectForm::noSelectionChoosesNothing_data()
 {
     QTest::addColumn<bool>("enter");
@@ -296,9 +347,9 @@ void TestCopyProjectForm::noSelectionChoosesNothing()
     env.dir.makeProject(QStringLiteral("program/Projects/A"));
     Dialog d;
     d.showActive();
-    // Ctrl+click takes the selection away from the one entry.
-    QTest::mouseClick(d.list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      d.list()->visualItemRect(d.list()->item(0)).center());
+    // The user cannot take the selection away (see selectionCannotBeCleared);
+    // code can, and a choice without one must still hand back nothing.
+    d.list()->clearSelection();
     QVERIFY(d.list()->selectedItems().isEmpty());
     if (enter) {
         QTest::keyClick(d.list(), Qt::Key_Return);

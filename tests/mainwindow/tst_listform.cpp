@@ -30,6 +30,8 @@ private Q_SLOTS:
     void subFolderWithoutDescrKeepsPreviousFields();
     void missingProjectsFolderGivesEmptyList();
     void arrowKeysLoadEachEntry();
+    void selectionCannotBeCleared_data();
+    void selectionCannotBeCleared();
     void refreshSelectsRememberedNameIgnoringCase();
     void refreshFallsBackToFirstEntry();
     void refreshToEmptyFolderKeepsTheFields();
@@ -237,6 +239,62 @@ void TestListForm::arrowKeysLoadEachEntry()
     QTest::keyClick(f.list(), Qt::Key_Up);
     QCOMPARE(f.caption(), QStringLiteral("P2"));
     QCOMPARE(CurrentProject::get()->Name(), QStringLiteral("P2"));
+}
+
+void TestListForm::selectionCannotBeCleared_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("Ctrl+click on the selected entry") << "ctrl-click";
+    QTest::newRow("Ctrl+Space on the selected entry") << "ctrl-space";
+    QTest::newRow("click below the entries") << "click-below";
+    QTest::newRow("Ctrl+click below the entries") << "ctrl-click-below";
+    QTest::newRow("Ctrl+double-click on the selected entry") << "ctrl-double-click";
+}
+
+// Open and Delete act on the selected entry, so it must stay highlighted
+// whatever the user does to the list.
+void TestListForm::selectionCannotBeCleared()
+{
+    QFETCH(QString, gesture);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("a"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"), QStringLiteral("b"));
+    Form f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form));
+    f.select(1);
+    QAbstractItemView* list = f.list();
+    list->setFocus();
+    const QPoint onEntry = rowRect(list, 1).center();
+    const QPoint below(onEntry.x(), rowRect(list, 1).bottom() + 3 * rowRect(list, 1).height());
+    if (gesture == QLatin1String("ctrl-click")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onEntry);
+    } else if (gesture == QLatin1String("ctrl-space")) {
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    } else if (gesture == QLatin1String("click-below")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    } else if (gesture == QLatin1String("ctrl-click-below")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, below);
+    } else {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onEntry);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onEntry);
+        env.documentOpener.opened.clear();
+    }
+    QCOMPARE(f.row(), 1);
+    QVERIFY(list->selectionModel()->isRowSelected(1, QModelIndex()));
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(f.caption(), QStringLiteral("B"));
+    QVERIFY(f.openEnabled());
+    QVERIFY(f.child<QToolButton>("DelCommand")->isEnabled());
+    // The commands still name the highlighted entry.
+    QTest::mouseClick(f.child<QToolButton>("OpenCommand"), Qt::LeftButton);
+    QCOMPARE(env.documentOpener.opened, QStringList{env.projectsFolder() + QStringLiteral("/B/orla.xls")});
+    // Another entry can still be chosen.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowRect(list, 0).center());
+    QCOMPARE(f.row(), 0);
+    QVERIFY(list->selectionModel()->isRowSelected(0, QModelIndex()));
+    QCOMPARE(f.caption(), QStringLiteral("A"));
+    QVERIFY(env.messages.messages.isEmpty());
 }
 
 void TestListForm::refreshSelectsRememberedNameIgnoringCase()
