@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DesignControls.h"
 #include "DesignFonts.h"
+#include "EnterPressesFocusedButton.h"
 #include "FileSystem.h"
 #include "PlanProject.h"
 #include "Platform.h"
@@ -24,6 +25,7 @@ CopyProjectForm::CopyProjectForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("CopyProjectForm"));
     buildWindow();
+    EnterPressesFocusedButton::install(this);
 }
 
 void CopyProjectForm::buildWindow()

@@ -7,6 +7,7 @@
 #include "DescriptionFile.h"
 #include "DesignControls.h"
 #include "DesignFonts.h"
+#include "EnterPressesFocusedButton.h"
 #include "FileSystem.h"
 #include "OneLineFile.h"
 #include "PlanProject.h"
@@ -28,6 +29,7 @@ CreateProjectForm::CreateProjectForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("CreateProjectForm"));
     buildWindow();
+    EnterPressesFocusedButton::install(this);
     Form_Load();
 }
 
@@ -223,7 +225,8 @@ void CreateProjectForm::showEvent(QShowEvent* event)
 
 void CreateProjectForm::keyPressEvent(QKeyEvent* event)
 {
-    // Neither a default nor a cancel button: Enter and Escape press nothing.
+    // Neither a default nor a cancel button: Escape, and Enter anywhere but
+    // on a focused button, press nothing.
     if (event->matches(QKeySequence::Cancel) || event->key() == Qt::Key_Return ||
         event->key() == Qt::Key_Enter) {
         event->accept();

@@ -8,6 +8,7 @@
 #include "DesignFonts.h"
 #include "DocumentOpener.h"
 #include "EditProjectDescription.h"
+#include "EnterPressesFocusedButton.h"
 #include "FileSystem.h"
 #include "FolderBrowser.h"
 #include "MessageService.h"
@@ -72,6 +73,7 @@ ListForm::ListForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("ListForm"));
     buildWindow();
+    EnterPressesFocusedButton::install(this);
     Form_Load();
 }
 

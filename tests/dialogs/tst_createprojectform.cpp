@@ -362,8 +362,10 @@ void TestCreateProjectForm::keysPressNothing_data()
     QTest::newRow("keypad Enter in Creator") << "Creator" << int(Qt::Key_Enter);
     QTest::newRow("Escape in ProjectName") << "ProjectName" << int(Qt::Key_Escape);
     QTest::newRow("Escape in Description") << "Description" << int(Qt::Key_Escape);
-    QTest::newRow("Enter on focused Ok") << "CreateCommand" << int(Qt::Key_Return);
-    QTest::newRow("Enter on focused Копировать проект") << "CopyCommand" << int(Qt::Key_Return);
+    // Enter on a focused button presses it (tst_enterpressesfocusedbutton);
+    // Escape on one presses nothing.
+    QTest::newRow("Escape on focused Ok") << "CreateCommand" << int(Qt::Key_Escape);
+    QTest::newRow("Escape on focused Копировать проект") << "CopyCommand" << int(Qt::Key_Escape);
     QTest::newRow("Escape on focused Отмена") << "CancCommand" << int(Qt::Key_Escape);
 }
 
