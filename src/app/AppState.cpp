@@ -56,6 +56,14 @@ void AppState::setProjectsFolder(const QString& folder)
     s_projectsFolder = folder;
 }
 
+QString AppState::resolvedFromProgramFolder(const QString& path)
+{
+    if (path.isEmpty() || FileSystem::isAbsolute(path)) {
+        return path;
+    }
+    return FileSystem::join(programFolder(), path);
+}
+
 void AppState::resetToDefaults()
 {
     s_configFolder = FileSystem::join(programFolder(), QStringLiteral("Config"));

@@ -23,6 +23,11 @@ public:
     static QString ProjectsFolder();
     static void setProjectsFolder(const QString& folder);
 
+    // A folder as the user gave it, a relative path taken from the program
+    // folder rather than from wherever the program was started; empty text
+    // names no folder and stays empty. Nothing else of the text changes.
+    static QString resolvedFromProgramFolder(const QString& path);
+
     // ConfigFolder and ProjectsFolder set to their defaults under the program folder.
     static void resetToDefaults();
 };

@@ -3,10 +3,12 @@
 #include "AppState.h"
 #include "DesignControls.h"
 #include "DesignFonts.h"
+#include "EnterPressesFocusedButton.h"
 #include "FileSystem.h"
 #include "PlanProject.h"
 #include "Platform.h"
 #include "SharedRoutines.h"
+#include "SingleSelectionView.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -23,6 +25,7 @@ CopyProjectForm::CopyProjectForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("CopyProjectForm"));
     buildWindow();
+    EnterPressesFocusedButton::install(this);
 }
 
 void CopyProjectForm::buildWindow()
@@ -60,7 +63,7 @@ void CopyProjectForm::buildWindow()
 
     QGroupBox* frame2 = DesignControls::frame(this, "Frame2", QString(), rect(120, 1200, 5055, 2412), font());
 
-    m_projectList = new QListWidget(frame2);
+    m_projectList = new SingleSelectionView<QListWidget>(frame2);
     m_projectList->setObjectName(QStringLiteral("ProjectList"));
     m_projectList->setToolTip(QStringLiteral("Список проектов"));
     m_projectList->setAccessibleName(QStringLiteral("Список проектов"));

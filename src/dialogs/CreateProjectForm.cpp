@@ -7,6 +7,7 @@
 #include "DescriptionFile.h"
 #include "DesignControls.h"
 #include "DesignFonts.h"
+#include "EnterPressesFocusedButton.h"
 #include "FileSystem.h"
 #include "OneLineFile.h"
 #include "PlanProject.h"
@@ -28,6 +29,7 @@ CreateProjectForm::CreateProjectForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("CreateProjectForm"));
     buildWindow();
+    EnterPressesFocusedButton::install(this);
     Form_Load();
 }
 
@@ -126,8 +128,11 @@ bool CreateProjectForm::createFolder(PlanProject& project, const QString& source
 {
     const QString path = FileSystem::join(AppState::ProjectsFolder(), project.Name());
     // A name with a separator would make a folder somewhere else, or several
-    // levels deep, rather than one project inside the projects folder.
-    if (project.Name().contains(QLatin1Char('/')) || project.Name().contains(QLatin1Char('\\'))) {
+    // levels deep, rather than one project inside the projects folder; one
+    // that starts with "." a hidden folder the list never shows.
+    const QString& name = project.Name();
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.startsWith(QLatin1Char('.'))) {
         SharedRoutines::ShowMessage(PlanProject::folderCreationMessage(path));
         return false;
     }
@@ -217,7 +222,8 @@ void CreateProjectForm::showEvent(QShowEvent* event)
 
 void CreateProjectForm::keyPressEvent(QKeyEvent* event)
 {
-    // Neither a default nor a cancel button: Enter and Escape press nothing.
+    // Neither a default nor a cancel button: Escape, and Enter anywhere but
+    // on a focused button, press nothing.
     if (event->matches(QKeySequence::Cancel) || event->key() == Qt::Key_Return ||
         event->key() == Qt::Key_Enter) {
         event->accept();

@@ -4,6 +4,7 @@
 #include "DescriptionFile.h"
 #include "DesignControls.h"
 #include "DesignFonts.h"
+#include "EnterPressesFocusedButton.h"
 #include "PlanProject.h"
 #include "ProjectFields.h"
 #include "SelectionKeepingLineEdit.h"
@@ -23,6 +24,7 @@ EditProjectDescription::EditProjectDescription(QWidget* parent)
 {
     setObjectName(QStringLiteral("EditProjectDescription"));
     buildWindow();
+    EnterPressesFocusedButton::install(this);
 }
 
 EditProjectDescription::~EditProjectDescription() = default;

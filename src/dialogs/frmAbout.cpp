@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DesignControls.h"
 #include "DesignFonts.h"
+#include "EnterPressesFocusedButton.h"
 #include "FileSystem.h"
 #include "Platform.h"
 #include "ProgramLauncher.h"
@@ -94,6 +95,7 @@ frmAbout::frmAbout(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     buildWindow();
+    EnterPressesFocusedButton::install(this);
     Form_Load();
 }
 

@@ -8,6 +8,7 @@
 #include "DesignFonts.h"
 #include "DocumentOpener.h"
 #include "EditProjectDescription.h"
+#include "EnterPressesFocusedButton.h"
 #include "FileSystem.h"
 #include "FolderBrowser.h"
 #include "MessageService.h"
@@ -15,6 +16,7 @@
 #include "PlanProject.h"
 #include "Platform.h"
 #include "SharedRoutines.h"
+#include "SingleSelectionView.h"
 #include "Twips.h"
 #include "WindowFinder.h"
 #include "frmAbout.h"
@@ -71,6 +73,7 @@ ListForm::ListForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("ListForm"));
     buildWindow();
+    EnterPressesFocusedButton::install(this);
     Form_Load();
 }
 
@@ -135,7 +138,7 @@ void ListForm::buildWindow()
 
     auto* frame1 = DesignControls::frame(this, "Frame1", QStringLiteral("Доступные проекты"),
                                          rect(5040, 1200, 3975, 3375), smallFont);
-    m_projectList = new QListWidget(frame1);
+    m_projectList = new SingleSelectionView<QListWidget>(frame1);
     m_projectList->setObjectName(QStringLiteral("ProjectList"));
     m_projectList->setToolTip(QStringLiteral("Список имен созданных проектов/бизнес планов"));
     m_projectList->setAccessibleName(QStringLiteral("Доступные проекты"));
@@ -246,9 +249,12 @@ void ListForm::LoadProjectsFolder()
         break;
     }
     // Only blanks are trimmed, no tabs. A line of blanks names no folder at
-    // all, so it counts as no setting.
+    // all, so it counts as no setting. The rest is taken whole, a NUL
+    // character included (such a path names no folder); a relative path is
+    // made absolute, so the box shows where the projects really are.
     const QString folder = SharedRoutines::trimBlanks(line);
-    AppState::setProjectsFolder(folder.isEmpty() ? defaultFolder : folder);
+    AppState::setProjectsFolder(folder.isEmpty() ? defaultFolder
+                                                 : AppState::resolvedFromProgramFolder(folder));
 }
 
 void ListForm::SaveProjectsFolder()
@@ -478,8 +484,9 @@ void ListForm::EditDescription_Click()
 
 void ListForm::ChangeFolder_Click()
 {
-    const QString path =
-        Platform::folderBrowser().browseForFolder(this, QStringLiteral("Выберите папку с проектами"));
+    // It opens where the projects are now, not in the working folder.
+    const QString path = Platform::folderBrowser().browseForFolder(
+        this, QStringLiteral("Выберите папку с проектами"), AppState::ProjectsFolder());
     if (path.isEmpty()) {
         return;
     }
@@ -492,6 +499,12 @@ void ListForm::CurFolder_KeyPress(int KeyAscii)
 {
     if (KeyAscii != 13) {
         return;
+    }
+    // A relative path names a folder under the program folder; the box shows
+    // it in full from here on, in the question and in what is stored.
+    const QString resolved = AppState::resolvedFromProgramFolder(m_curFolder->text());
+    if (resolved != m_curFolder->text()) {
+        m_curFolder->setText(resolved);
     }
     FileSystem& fs = Platform::fileSystem();
     // A text that cannot be listed at all counts as a missing folder.

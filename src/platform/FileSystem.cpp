@@ -14,6 +14,11 @@ QString FileSystem::join(const QString& folder, const QString& name)
     return folder + separator() + name;
 }
 
+bool FileSystem::isAbsolute(const QString& path)
+{
+    return path.startsWith(separator());
+}
+
 bool FileSystem::replacesInOneStep() const
 {
     return true;

@@ -31,6 +31,8 @@ public:
     // folder + separator + name; the separator is added even when folder ends with one,
     // so a folder stored with a trailing separator keeps it.
     static QString join(const QString& folder, const QString& name);
+    // Whether the path starts at the root rather than at some current folder.
+    static bool isAbsolute(const QString& path);
 
     // Names in the folder, "." and ".." first, then sorted case-insensitively;
     // empty when the folder cannot be listed.
@@ -56,6 +58,10 @@ public:
     // file may be put in place of without writing through a link or over a
     // special file.
     virtual bool isReplaceable(const QString& path) = 0;
+    // Anything at exactly this path, whatever its kind or name: a file, a
+    // folder, a special file or a symbolic link (dangling or not), which is
+    // never followed. For the files other programs leave, hidden ones included.
+    virtual bool entryExists(const QString& path) = 0;
 
     // Creates exactly one folder; fails when the path exists or its parent does not.
     virtual bool makeDirectory(const QString& path) = 0;

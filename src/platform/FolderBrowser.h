@@ -9,6 +9,7 @@ class FolderBrowser
 {
 public:
     virtual ~FolderBrowser();
-    // The chosen folder's path, or empty text when the user cancelled.
-    virtual QString browseForFolder(QWidget* parent, const QString& title) = 0;
+    // The chosen folder's path, or empty text when the user cancelled. The
+    // chooser opens at startFolder.
+    virtual QString browseForFolder(QWidget* parent, const QString& title, const QString& startFolder) = 0;
 };

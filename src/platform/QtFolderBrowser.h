@@ -5,5 +5,5 @@
 class QtFolderBrowser : public FolderBrowser
 {
 public:
-    QString browseForFolder(QWidget* parent, const QString& title) override;
+    QString browseForFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
 };

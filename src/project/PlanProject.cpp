@@ -204,8 +204,22 @@ bool PlanProject::UnLockProject(const QString& ProjectFolder)
     return true;
 }
 
+QStringList PlanProject::workbookLockFileNames()
+{
+    // LibreOffice (and OpenOffice); Excel and WPS Office.
+    return {QStringLiteral(".~lock.orla.xls#"), QStringLiteral("~$orla.xls")};
+}
+
 bool PlanProject::IsProjectLocked(const QString& ProjectFolder) const
 {
-    Q_UNUSED(ProjectFolder);
+    FileSystem& fs = Platform::fileSystem();
+    for (const QString& name : workbookLockFileNames()) {
+        const QString path = FileSystem::join(ProjectFolder, name);
+        // Hidden or not, whatever its kind (a link is not followed); only a
+        // folder of that name is no spreadsheet's doing.
+        if (fs.entryExists(path) && !fs.isDirectory(path)) {
+            return true;
+        }
+    }
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The project record: one project's name, creator, initiator, description
 // and folder, with the operations on its description file and folder.
@@ -61,11 +62,15 @@ public:
     // Whether Name is set; shows "Не задано имя проекта!" unless dont_panic.
     bool Check(bool dont_panic) const;
 
-    // No project is ever locked: these keep the interface of a multi-user
-    // store without taking any lock.
+    // These take no lock of their own and always succeed.
     bool LockProject(const QString& ProjectFolder);
     bool UnLockProject(const QString& ProjectFolder);
+    // Whether a spreadsheet application has the project's workbook open: it
+    // leaves a lock file beside it, seen on any display and by every user of
+    // a shared projects folder.
     bool IsProjectLocked(const QString& ProjectFolder) const;
+    // The names of those lock files for orla.xls.
+    static QStringList workbookLockFileNames();
 
     static QString descriptionPath(const QString& folder);
 

@@ -33,12 +33,16 @@ private Q_SLOTS:
     void choices();
     void emptyList_data();
     void emptyList();
+    void selectionCannotBeCleared_data();
+    void selectionCannotBeCleared();
     void noSelectionChoosesNothing_data();
     void noSelectionChoosesNothing();
     void escapePressesNothing();
     void leavingWithoutChoice_data();
     void leavingWithoutChoice();
     void modalOverItsOwner();
+    void lockedSourceIsRefused_data();
+    void lockedSourceIsRefused();
 };
 
 namespace {
@@ -280,6 +284,55 @@ void TestCopyProjectForm::emptyList()
     QVERIFY(env.messages.messages.isEmpty());
 }
 
+void TestCopyProjectForm::selectionCannotBeCleared_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("enter"); // choose by Enter rather than by "Копировать"
+    QTest::newRow("Ctrl+click on the selected entry") << "ctrl-click" << false;
+    QTest::newRow("Ctrl+Space on the selected entry") << "ctrl-space" << false;
+    QTest::newRow("Ctrl+Space, then Enter") << "ctrl-space" << true;
+    QTest::newRow("click below the entries") << "click-below" << false;
+    QTest::newRow("Ctrl+click below the entries, then Enter") << "ctrl-click-below" << true;
+}
+
+// Whatever the user does to the list, an entry stays highlighted, and it is
+// the one "Копировать" or Enter chooses.
+void TestCopyProjectForm::selectionCannotBeCleared()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, enter);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"));
+    Dialog d;
+    d.showActive();
+    QAbstractItemView* list = d.list();
+    selectRow(list, 1);
+    const QPoint onEntry = rowRect(list, 1).center();
+    const QPoint below(onEntry.x(), rowRect(list, 1).bottom() + 3 * rowRect(list, 1).height());
+    if (gesture == QLatin1String("ctrl-click")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onEntry);
+    } else if (gesture == QLatin1String("ctrl-space")) {
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    } else if (gesture == QLatin1String("click-below")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    } else {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, below);
+    }
+    QCOMPARE(currentRow(list), 1);
+    QVERIFY(list->selectionModel()->isRowSelected(1, QModelIndex()));
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QVERIFY(d.copy()->isEnabled());
+    if (enter) {
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(d.copy(), Qt::LeftButton);
+    }
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.ProjectToCopy(), env.projectsFolder() + QStringLiteral("/B"));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
 void TestCopyProjectForm::noSelectionChoosesNothing_data()
 {
     QTest::addColumn<bool>("enter");
@@ -294,9 +347,9 @@ void TestCopyProjectForm::noSelectionChoosesNothing()
     env.dir.makeProject(QStringLiteral("program/Projects/A"));
     Dialog d;
     d.showActive();
-    // Ctrl+click takes the selection away from the one entry.
-    QTest::mouseClick(d.list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      d.list()->visualItemRect(d.list()->item(0)).center());
+    // The user cannot take the selection away (see selectionCannotBeCleared);
+    // code can, and a choice without one must still hand back nothing.
+    d.list()->clearSelection();
     QVERIFY(d.list()->selectedItems().isEmpty());
     if (enter) {
         QTest::keyClick(d.list(), Qt::Key_Return);
@@ -367,6 +420,55 @@ void TestCopyProjectForm::modalOverItsOwner()
     QVERIFY(modal);
     QVERIFY((shownAt.center() - owner.frameGeometry().center()).manhattanLength() <= 2);
     QCOMPARE(form.ProjectToCopy(), env.projectsFolder() + QStringLiteral("/A"));
+}
+
+void TestCopyProjectForm::lockedSourceIsRefused_data()
+{
+    QTest::addColumn<QString>("lockFile");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("LibreOffice, Копировать") << ".~lock.orla.xls#" << false;
+    QTest::newRow("Excel or WPS, Копировать") << "~$orla.xls" << false;
+    QTest::newRow("LibreOffice, double-click") << ".~lock.orla.xls#" << true;
+    QTest::newRow("Excel or WPS, double-click") << "~$orla.xls" << true;
+}
+
+// A source a spreadsheet has open is refused and the dialog stays for
+// another choice; the earlier choice is kept.
+void TestCopyProjectForm::lockedSourceIsRefused()
+{
+    QFETCH(QString, lockFile);
+    QFETCH(bool, doubleClick);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"));
+    env.dir.writeFile(QStringLiteral("program/Projects/B/") + lockFile, "user,host");
+    Dialog d;
+    d.showActive();
+    QTest::mouseClick(d.copy(), Qt::LeftButton);
+    const QString first = env.projectsFolder() + QStringLiteral("/A");
+    QCOMPARE(d.form.ProjectToCopy(), first);
+    d.showActive();
+    if (doubleClick) {
+        doubleClickRow(d.list(), 1);
+    } else {
+        QTest::mouseClick(d.list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          rowRect(d.list(), 1).center());
+        QTest::mouseClick(d.copy(), Qt::LeftButton);
+    }
+    QCOMPARE(
+        env.messages.messages,
+        QStringList{QStringLiteral("Проект не может быть скопирован, т.к. открыт другим пользователем !")});
+    QCOMPARE(env.messages.captions, QStringList{QStringLiteral("Ardenta")});
+    QVERIFY(d.form.isVisible());
+    QCOMPARE(d.form.ProjectToCopy(), first);
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/B/") + lockFile));
+    // Choosing again: the other project is taken.
+    QTest::mouseClick(d.list()->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect(d.list(), 0).center());
+    QTest::mouseClick(d.copy(), Qt::LeftButton);
+    QVERIFY(!d.form.isVisible());
+    QCOMPARE(d.form.result(), int(QDialog::Accepted));
+    QCOMPARE(d.form.ProjectToCopy(), first);
+    QCOMPARE(env.messages.messages.size(), 1);
 }
 
 QTEST_MAIN(TestCopyProjectForm)

@@ -365,8 +365,10 @@ void TestCreateProjectForm::keysPressNothing_data()
     QTest::newRow("keypad Enter in Creator") << "Creator" << int(Qt::Key_Enter);
     QTest::newRow("Escape in ProjectName") << "ProjectName" << int(Qt::Key_Escape);
     QTest::newRow("Escape in Description") << "Description" << int(Qt::Key_Escape);
-    QTest::newRow("Enter on focused Ok") << "CreateCommand" << int(Qt::Key_Return);
-    QTest::newRow("Enter on focused Копировать проект") << "CopyCommand" << int(Qt::Key_Return);
+    // Enter on a focused button presses it (tst_enterpressesfocusedbutton);
+    // Escape on one presses nothing.
+    QTest::newRow("Escape on focused Ok") << "CreateCommand" << int(Qt::Key_Escape);
+    QTest::newRow("Escape on focused Копировать проект") << "CopyCommand" << int(Qt::Key_Escape);
     QTest::newRow("Escape on focused Отмена") << "CancCommand" << int(Qt::Key_Escape);
 }
 
@@ -615,6 +617,14 @@ void TestCreateProjectForm::refusals_data()
                                    << "Alpha" << folderOf("sub/new") << "nameless" << copy;
         row("dot-dot") << copy << ".."
                        << "Alpha" << exists << "unchanged" << false;
+        row("leading dot") << copy << ".new"
+                           << "Alpha" << folderOf(".new") << "nameless" << copy;
+        row("leading dot within blanks") << copy << "  .new "
+                                         << "Alpha" << folderOf(".new") << "nameless" << copy;
+        row("name of a hidden folder") << copy << ".old"
+                                       << "Alpha" << folderOf(".old") << "nameless" << copy;
+        row("name of a lock file") << copy << ".~lock.orla.xls#"
+                                   << "Alpha" << folderOf(".~lock.orla.xls#") << "nameless" << copy;
     }
     QTest::newRow("copy: source is no project") << true << "Новый"
                                                 << "sub"
@@ -641,8 +651,16 @@ void TestCreateProjectForm::refusals()
     env.dir.makeProject(QStringLiteral("program/Projects/Бета"));
     // A folder a name with a separator would reach into.
     env.dir.makeDir(QStringLiteral("program/Projects/sub"));
+    // A hidden folder the list does not show.
+    env.dir.makeDir(QStringLiteral("program/Projects/.old"));
     const std::shared_ptr<PlanProject> before = CurrentProject::get();
     before->setName(QStringLiteral("Before"));
+    before->setCreator(QStringLiteral("before creator"));
+    before->setInitiator(QStringLiteral("before initiator"));
+    before->setDescription(QStringLiteral("before\r\ndescription"));
+    before->setFolder(env.projectsFolder() + QStringLiteral("/Before"));
+    const QStringList recordBefore{before->Name(), before->Creator(), before->Initiator(),
+                                   before->Description(), before->folder()};
     const QStringList disk = snapshot(env);
 
     Dialog d;
@@ -660,9 +678,14 @@ void TestCreateProjectForm::refusals()
     QCOMPARE(d.texts(), typed);
     // Nothing created, nothing changed, anywhere.
     QCOMPARE(snapshot(env), disk);
-    if (record == QLatin1String("unchanged")) {
-        QCOMPARE(CurrentProject::get(), before);
-        QCOMPARE(before->Name(), QStringLiteral("Before"));
+    const std::shared_ptr<PlanProject> after = CurrentProject::get();
+    const QStringList recordAfter{after->Name(), after->Creator(), after->Initiator(), after->Description(),
+                                  after->folder()};
+    if (record == QLatin1String("unchanged") || record == QLatin1String("loaded")) {
+        // A failed load of the source refused a folder without a description
+        // file before touching the record, and nothing typed went in.
+        QCOMPARE(after, before);
+        QCOMPARE(recordAfter, recordBefore);
     } else if (record == QLatin1String("nameless")) {
         // "Ok" works on a new record, the copy on the one it had.
         QCOMPARE(CurrentProject::get() == before, copy);

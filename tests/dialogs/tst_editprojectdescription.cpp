@@ -385,8 +385,11 @@ void TestEditProjectDescription::enterAndEscapePressNothing()
     for (const char* focus : {"Creator", "Initiator", "CreateCommand", "CancCommand", "Help"}) {
         QWidget* widget = d.form.findChild<QWidget*>(QLatin1String(focus));
         widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_Return);
-        QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
+        // Enter on a focused button presses it (tst_enterpressesfocusedbutton).
+        if (!qobject_cast<QPushButton*>(widget)) {
+            QTest::keyClick(widget, Qt::Key_Return);
+            QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
+        }
         QTest::keyClick(widget, Qt::Key_Escape);
         QVERIFY2(d.form.isVisible(), focus);
     }

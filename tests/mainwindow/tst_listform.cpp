@@ -24,11 +24,15 @@ private Q_SLOTS:
     void settingsFile_data();
     void settingsFile();
     void settingsFileThatCannotBeOpened();
+    void settingsPathTakenWhole_data();
+    void settingsPathTakenWhole();
     void listsSubFoldersOnly();
     void selectionLoadsTheProject();
     void subFolderWithoutDescrKeepsPreviousFields();
     void missingProjectsFolderGivesEmptyList();
     void arrowKeysLoadEachEntry();
+    void selectionCannotBeCleared_data();
+    void selectionCannotBeCleared();
     void refreshSelectsRememberedNameIgnoringCase();
     void refreshFallsBackToFirstEntry();
     void refreshToEmptyFolderKeepsTheFields();
@@ -62,7 +66,8 @@ void TestListForm::settingsFile_data()
     QTest::newRow("one line") << true << QByteArray("%T/Мои проекты\r\n") << "%T/Мои проекты"
                               << QStringList{};
     QTest::newRow("blanks around") << true << QByteArray("   %T/Other  \r\n") << "%T/Other" << QStringList{};
-    QTest::newRow("tab kept") << true << QByteArray("\t%T/Other\r\n") << "\t%T/Other" << QStringList{};
+    // Kept, the tab makes the path a relative one.
+    QTest::newRow("tab kept") << true << QByteArray("\t%T/Other\r\n") << "%P/\t%T/Other" << QStringList{};
     QTest::newRow("several lines") << true << QByteArray("%T/First\r\n%T/Second\r\n") << "%T/First"
                                    << QStringList{};
     QTest::newRow("LF line end") << true << QByteArray("%T/Unix\n") << "%T/Unix" << QStringList{};
@@ -109,6 +114,54 @@ void TestListForm::settingsFileThatCannotBeOpened()
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Ошибка открытия файла: ") +
                                                 env.programPath(QStringLiteral("ProjectsFolder.cfg"))});
     QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
+}
+
+void TestListForm::settingsPathTakenWhole_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("folder"); // %P the program folder, %T the test folder, | a NUL
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("absolute") << QByteArray("%T/Real\r\n") << "%T/Real" << QStringList{"InTestFolder"};
+    QTest::newRow("NUL inside") << QByteArrayLiteral("%T/Real\0/Other\r\n") << "%T/Real|/Other"
+                                << QStringList{};
+    QTest::newRow("NUL at the end") << QByteArrayLiteral("%T/Real\0\r\n") << "%T/Real|" << QStringList{};
+    QTest::newRow("NUL first") << QByteArrayLiteral("\0%T/Real\r\n") << "%P/|%T/Real" << QStringList{};
+    QTest::newRow("relative") << QByteArray("Real\r\n") << "%P/Real" << QStringList{"InProgramFolder"};
+    QTest::newRow("relative from here")
+        << QByteArray("./Real\r\n") << "%P/./Real" << QStringList{"InProgramFolder"};
+    QTest::newRow("relative within blanks")
+        << QByteArray("  Real \r\n") << "%P/Real" << QStringList{"InProgramFolder"};
+    QTest::newRow("relative, two levels")
+        << QByteArray("Nested/Deeper\r\n") << "%P/Nested/Deeper" << QStringList{"Deepest"};
+}
+
+// The setting names exactly the folder written, wherever the program was
+// started from: nothing cuts it, and a relative one lies under the program.
+void TestListForm::settingsPathTakenWhole()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, entries);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("Real/InTestFolder"));
+    env.dir.makeProject(QStringLiteral("program/Real/InProgramFolder"));
+    env.dir.makeProject(QStringLiteral("program/Nested/Deeper/Deepest"));
+    content.replace("%T", env.dir.path().toUtf8());
+    env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"), content);
+    // Started from the test folder, which has a Real of its own.
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(env.dir.path()));
+    Form f;
+    QVERIFY(QDir::setCurrent(started));
+    folder.replace(QLatin1String("%P"), env.programFolder())
+        .replace(QLatin1String("%T"), env.dir.path())
+        .replace(QLatin1Char('|'), QChar(u'\0'));
+    QCOMPARE(AppState::ProjectsFolder(), folder);
+    QCOMPARE(f.child<QLineEdit>("CurFolder")->text(), folder);
+    QCOMPARE(f.entries(), entries);
+    QVERIFY(env.messages.messages.isEmpty());
+    // Read only: the file is not rewritten.
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/ProjectsFolder.cfg")), content);
 }
 
 void TestListForm::listsSubFoldersOnly()
@@ -189,6 +242,62 @@ void TestListForm::arrowKeysLoadEachEntry()
     QTest::keyClick(f.list(), Qt::Key_Up);
     QCOMPARE(f.caption(), QStringLiteral("P2"));
     QCOMPARE(CurrentProject::get()->Name(), QStringLiteral("P2"));
+}
+
+void TestListForm::selectionCannotBeCleared_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("Ctrl+click on the selected entry") << "ctrl-click";
+    QTest::newRow("Ctrl+Space on the selected entry") << "ctrl-space";
+    QTest::newRow("click below the entries") << "click-below";
+    QTest::newRow("Ctrl+click below the entries") << "ctrl-click-below";
+    QTest::newRow("Ctrl+double-click on the selected entry") << "ctrl-double-click";
+}
+
+// Open and Delete act on the selected entry, so it must stay highlighted
+// whatever the user does to the list.
+void TestListForm::selectionCannotBeCleared()
+{
+    QFETCH(QString, gesture);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("a"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"), QStringLiteral("b"));
+    Form f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form));
+    f.select(1);
+    QAbstractItemView* list = f.list();
+    list->setFocus();
+    const QPoint onEntry = rowRect(list, 1).center();
+    const QPoint below(onEntry.x(), rowRect(list, 1).bottom() + 3 * rowRect(list, 1).height());
+    if (gesture == QLatin1String("ctrl-click")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onEntry);
+    } else if (gesture == QLatin1String("ctrl-space")) {
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    } else if (gesture == QLatin1String("click-below")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    } else if (gesture == QLatin1String("ctrl-click-below")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, below);
+    } else {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onEntry);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onEntry);
+        env.documentOpener.opened.clear();
+    }
+    QCOMPARE(f.row(), 1);
+    QVERIFY(list->selectionModel()->isRowSelected(1, QModelIndex()));
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(f.caption(), QStringLiteral("B"));
+    QVERIFY(f.openEnabled());
+    QVERIFY(f.child<QToolButton>("DelCommand")->isEnabled());
+    // The commands still name the highlighted entry.
+    QTest::mouseClick(f.child<QToolButton>("OpenCommand"), Qt::LeftButton);
+    QCOMPARE(env.documentOpener.opened, QStringList{env.projectsFolder() + QStringLiteral("/B/orla.xls")});
+    // Another entry can still be chosen.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowRect(list, 0).center());
+    QCOMPARE(f.row(), 0);
+    QVERIFY(list->selectionModel()->isRowSelected(0, QModelIndex()));
+    QCOMPARE(f.caption(), QStringLiteral("A"));
+    QVERIFY(env.messages.messages.isEmpty());
 }
 
 void TestListForm::refreshSelectsRememberedNameIgnoringCase()

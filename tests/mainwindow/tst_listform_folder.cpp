@@ -8,12 +8,14 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -33,8 +35,11 @@ private Q_SLOTS:
     void missingFolderAnsweredNo();
     void missingFolderAnsweredYes_data();
     void missingFolderAnsweredYes();
+    void typedRelativePath_data();
+    void typedRelativePath();
     void browse_data();
     void browse();
+    void browserOpensAtTheProjectsFolder();
     void realBrowser_data();
     void realBrowser();
     void focusLossReasons_data();
@@ -343,6 +348,71 @@ void TestListFormFolder::missingFolderAnsweredYes()
     QVERIFY(f.form->isVisible());
 }
 
+void TestListFormFolder::typedRelativePath_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how"); // enter, tab
+    QTest::addColumn<int>("answer");  // -1 no question expected, 0 No, 1 Yes
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("existing, Enter") << "Other"
+                                     << "enter" << -1 << QStringList{"P"};
+    QTest::newRow("existing, Tab") << "Other"
+                                   << "tab" << -1 << QStringList{"P"};
+    QTest::newRow("existing, two levels") << "Other/P"
+                                          << "enter" << -1 << QStringList{};
+    QTest::newRow("existing, trailing separator") << "Other/"
+                                                  << "enter" << -1 << QStringList{"P"};
+    QTest::newRow("missing, Yes") << "New"
+                                  << "enter" << 1 << QStringList{};
+    QTest::newRow("missing, No") << "New"
+                                 << "enter" << 0 << QStringList{"A"};
+}
+
+// A relative path typed into the box names a folder under the program
+// folder, whatever folder the program was started from, and the box, the
+// question and the setting all show it in full.
+void TestListFormFolder::typedRelativePath()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(QStringList, entries);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"));
+    env.dir.makeProject(QStringLiteral("program/Other/P"));
+    env.dir.makeProject(QStringLiteral("Other/InWorkingFolder"));
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(env.dir.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(started); });
+    Form f;
+    f.showActive();
+    f.type(typed);
+    if (answer >= 0) {
+        env.messages.setNextAnswer(answer == 1);
+    }
+    QTest::keyClick(f.folder(), how == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key_Return);
+    const QString full = env.programFolder() + QLatin1Char('/') + typed;
+    QCOMPARE(f.folder()->text(), full);
+    QVERIFY(env.messages.messages.isEmpty());
+    QVERIFY(!env.dir.exists(QStringLiteral("New")));
+    if (answer < 0) {
+        QVERIFY(env.messages.questions.isEmpty());
+    } else {
+        QCOMPARE(env.messages.questions.size(), 1);
+        QCOMPARE(env.messages.questions.constFirst().text, question(full));
+    }
+    if (answer == 0) {
+        QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
+        QVERIFY(!settingsWritten(env));
+        QVERIFY(!env.dir.exists(QStringLiteral("program/New")));
+    } else {
+        QCOMPARE(AppState::ProjectsFolder(), full);
+        QCOMPARE(settings(env), full.toUtf8() + "\r\n");
+        QVERIFY(QFileInfo(full).isDir());
+    }
+    QCOMPARE(f.entries(), entries);
+}
+
 void TestListFormFolder::browse_data()
 {
     QTest::addColumn<QString>("answer");      // %T the test folder
@@ -368,6 +438,7 @@ void TestListFormFolder::browse()
     QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
     QCOMPARE(env.folderBrowser.titles, QStringList{QStringLiteral("Выберите папку с проектами")});
     QCOMPARE(env.folderBrowser.parents, QList<QWidget*>{f.form});
+    QCOMPARE(env.folderBrowser.startFolders, QStringList{env.projectsFolder()});
     if (answer.isEmpty()) {
         QCOMPARE(AppState::ProjectsFolder(), env.projectsFolder());
         QCOMPARE(f.folder()->text(), env.projectsFolder());
@@ -383,6 +454,26 @@ void TestListFormFolder::browse()
         QCOMPARE(f.entries(), entries);
         QVERIFY(env.messages.messages.isEmpty());
     }
+}
+
+// Each browse opens at the projects folder in force at that moment.
+void TestListFormFolder::browserOpensAtTheProjectsFolder()
+{
+    TestEnvironment env;
+    env.dir.makeDir(QStringLiteral("typed"));
+    env.dir.makeDir(QStringLiteral("browsed"));
+    Form f;
+    f.showActive();
+    QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
+    f.type(env.dir.path(QStringLiteral("typed")));
+    QTest::keyClick(f.folder(), Qt::Key_Return);
+    env.folderBrowser.answer = env.dir.path(QStringLiteral("browsed"));
+    QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
+    env.folderBrowser.answer.clear();
+    QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
+    QCOMPARE(env.folderBrowser.startFolders,
+             (QStringList{env.projectsFolder(), env.dir.path(QStringLiteral("typed")),
+                          env.dir.path(QStringLiteral("browsed"))}));
 }
 
 void TestListFormFolder::realBrowser_data()
@@ -405,12 +496,14 @@ void TestListFormFolder::realBrowser()
     Form f;
     f.showActive();
     QString title;
+    QString openedAt;
     bool dirsOnly = false;
     bool directoryMode = false;
     QWidget* parent = nullptr;
     ModalDriver driver;
     driver.schedule<QFileDialog>(f.form, [&](QFileDialog* dialog) {
         title = dialog->windowTitle();
+        openedAt = dialog->directory().absolutePath();
         dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
         directoryMode = dialog->fileMode() == QFileDialog::Directory;
         parent = dialog->parentWidget();
@@ -425,6 +518,7 @@ void TestListFormFolder::realBrowser()
     QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
     Platform::setFolderBrowser(&env.folderBrowser);
     QCOMPARE(title, QStringLiteral("Выберите папку с проектами"));
+    QCOMPARE(openedAt, env.projectsFolder());
     QVERIFY(dirsOnly);
     QVERIFY(directoryMode);
     QCOMPARE(parent, f.form);

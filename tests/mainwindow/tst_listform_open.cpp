@@ -4,6 +4,7 @@
 #include "PlanProject.h"
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -24,9 +25,14 @@ private Q_SLOTS:
     void doubleClickBehavesAsOpen();
     void doubleClickOpensTheEntryClicked();
     void doubleClickOnEmptyListDoesNothing();
+    void lockFileRefusesOpening_data();
+    void lockFileRefusesOpening();
 };
 
 namespace {
+
+const QString LockedRefusal =
+    QStringLiteral("Проект не может быть загружен, т.к. открыт другим пользователем !");
 
 const QString Refusal =
     QStringLiteral("Закройте программу Microsoft Excel и поторите попытку открытия проекта!");
@@ -252,6 +258,65 @@ void TestListFormOpen::doubleClickOnEmptyListDoesNothing()
     QCOMPARE(env.windowFinder.asked, 0);
     QVERIFY(env.messages.messages.isEmpty());
     QCOMPARE(f.state(), before);
+}
+
+void TestListFormOpen::lockFileRefusesOpening_data()
+{
+    QTest::addColumn<QString>("lockFile"); // in the selected project's folder
+    QTest::addColumn<bool>("folder");      // made as a folder, not a file
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("LibreOffice") << ".~lock.orla.xls#" << false << false << true;
+    QTest::newRow("Excel or WPS") << "~$orla.xls" << false << false << true;
+    QTest::newRow("LibreOffice, double-click") << ".~lock.orla.xls#" << false << true << true;
+    QTest::newRow("Excel, double-click") << "~$orla.xls" << false << true << true;
+    QTest::newRow("folder of the LibreOffice name") << ".~lock.orla.xls#" << true << false << false;
+    QTest::newRow("folder of the Excel name") << "~$orla.xls" << true << false << false;
+    QTest::newRow("lock file of another workbook") << ".~lock.notes.xls#" << false << false << false;
+}
+
+// While a spreadsheet has the workbook open, Open refuses before anything
+// else is asked; once the lock file is gone the same press opens it.
+void TestListFormOpen::lockFileRefusesOpening()
+{
+    QFETCH(QString, lockFile);
+    QFETCH(bool, folder);
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, locked);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"));
+    env.dir.makeProject(QStringLiteral("program/Projects/Бета"), QStringLiteral("Петров"));
+    Form f;
+    f.select(1);
+    QVERIFY(f.showAndWait());
+    const QString relative = QStringLiteral("program/Projects/Бета/") + lockFile;
+    if (folder) {
+        env.dir.makeDir(relative);
+    } else {
+        env.dir.writeFile(relative, "user,host");
+    }
+    const QStringList before = f.state();
+    const auto press = [&] {
+        if (doubleClick) {
+            f.doubleClickRow(1);
+        } else {
+            f.clickOpen();
+        }
+    };
+    press();
+    const QString workbook = env.projectsFolder() + QStringLiteral("/Бета/orla.xls");
+    if (!locked) {
+        QCOMPARE(takeOutcome(env), (Outcome{{workbook}, {}}));
+        return;
+    }
+    QCOMPARE(takeOutcome(env), (Outcome{{}, {LockedRefusal}}));
+    QCOMPARE(env.windowFinder.asked, 0);
+    QCOMPARE(f.state(), before);
+    QVERIFY(env.dir.exists(relative));
+
+    QVERIFY(QFile::remove(env.dir.path(relative)));
+    press();
+    QCOMPARE(takeOutcome(env), (Outcome{{workbook}, {}}));
 }
 
 QTEST_MAIN(TestListFormOpen)

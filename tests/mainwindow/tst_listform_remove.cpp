@@ -26,6 +26,8 @@ private Q_SLOTS:
     void projectThatIsALinkGoesAsALink();
     void deleteEnabledExactlyWhileSelected();
     void afterRemovalFirstEntryIsSelected();
+    void lockFileRefusesRemoval_data();
+    void lockFileRefusesRemoval();
 };
 
 namespace {
@@ -58,7 +60,7 @@ void TestListFormRemove::removal_data()
     const QStringList none;
     QTest::newRow("only files") << QStringList{"descr", "orla.xls", "notes.txt"} << -1 << "" << none;
     QTest::newRow("hidden files too")
-        << QStringList{"descr", "orla.xls", ".~lock.orla.xls#", ".hidden"} << -1 << "" << none;
+        << QStringList{"descr", "orla.xls", ".~lock.notes.txt#", ".hidden"} << -1 << "" << none;
     QTest::newRow("empty folder") << QStringList{} << -1 << "" << none;
     // Refused before any file goes: the project stays whole and usable.
     QTest::newRow("a sub-folder inside")
@@ -257,6 +259,48 @@ void TestListFormRemove::afterRemovalFirstEntryIsSelected()
     QCOMPARE(f.child<QLineEdit>("AuthorName")->text(), QStringLiteral("creator A"));
     QCOMPARE(CurrentProject::get()->Name(), QStringLiteral("A"));
     QVERIFY(f.del()->isEnabled());
+}
+
+void TestListFormRemove::lockFileRefusesRemoval_data()
+{
+    QTest::addColumn<QString>("lockFile");
+    QTest::newRow("LibreOffice") << ".~lock.orla.xls#";
+    QTest::newRow("Excel or WPS") << "~$orla.xls";
+}
+
+// A project whose workbook a spreadsheet has open is refused before the
+// question: nothing is deleted, the list stays as it is.
+void TestListFormRemove::lockFileRefusesRemoval()
+{
+    QFETCH(QString, lockFile);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Alpha"));
+    env.dir.makeProject(QStringLiteral("program/Projects/Gamma"));
+    env.dir.writeFile(QStringLiteral("program/Projects/Gamma/orla.xls"), "wb");
+    env.dir.writeFile(QStringLiteral("program/Projects/Gamma/") + lockFile, "user,host");
+    Form f;
+    f.select(QStringLiteral("Gamma"));
+    QTest::mouseClick(f.del(), Qt::LeftButton);
+    QCOMPARE(env.messages.messages,
+             QStringList{QStringLiteral("Проект не может быть удален, т.к. открыт другим пользователем !")});
+    QCOMPARE(env.messages.captions, QStringList{QStringLiteral("Ardenta")});
+    QVERIFY(env.messages.questions.isEmpty());
+    QVERIFY(env.fileSystem.removedFiles.isEmpty());
+    for (const QString& file : {QStringLiteral("descr"), QStringLiteral("orla.xls"), lockFile}) {
+        QVERIFY2(env.dir.exists(QStringLiteral("program/Projects/Gamma/") + file), qPrintable(file));
+    }
+    QCOMPARE(f.entries(), (QStringList{"Alpha", "Gamma"}));
+    QCOMPARE(f.selected(), QStringLiteral("Gamma"));
+
+    // The stale lock file cleared, the same press asks and removes.
+    QVERIFY(QFile::remove(env.projectsFolder() + QStringLiteral("/Gamma/") + lockFile));
+    env.messages.messages.clear();
+    env.messages.setNextAnswer(true);
+    QTest::mouseClick(f.del(), Qt::LeftButton);
+    QCOMPARE(env.messages.questions.size(), 1);
+    QVERIFY(env.messages.messages.isEmpty());
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Gamma")));
+    QCOMPARE(f.entries(), QStringList{"Alpha"});
 }
 
 QTEST_MAIN(TestListFormRemove)

@@ -46,6 +46,10 @@ private Q_SLOTS:
     void copyFromAFifoDoesNotBlock();
     void replaceFileSwapsContent();
     void copyFileRefusesExistingTarget();
+    void entryExistsForAnyKind_data();
+    void entryExistsForAnyKind();
+    void pathWithNulNamesNothing_data();
+    void pathWithNulNamesNothing();
 };
 
 void TestFileSystem::entriesFollowTheListingRules()
@@ -443,6 +447,110 @@ void TestFileSystem::copyFileRefusesExistingTarget()
     QCOMPARE(dir.readFile(QStringLiteral("b")), QByteArray("existing"));
     QVERIFY(fs.copyFile(from, dir.path(QStringLiteral("c"))));
     QCOMPARE(dir.readFile(QStringLiteral("c")), QByteArray(200000, 'x'));
+}
+
+void TestFileSystem::entryExistsForAnyKind_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("regular file") << "file" << true;
+    QTest::newRow("hidden file") << ".~lock.orla.xls#" << true;
+    QTest::newRow("file of a lock-like name") << "~$orla.xls" << true;
+    QTest::newRow("folder") << "folder" << true;
+    QTest::newRow("FIFO") << "fifo" << true;
+    QTest::newRow("link to a file") << "filelink" << true;
+    QTest::newRow("dangling link") << "dangling" << true;
+    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("below a file") << "file/inner" << false;
+    QTest::newRow("other letter case") << "FILE" << false;
+}
+
+void TestFileSystem::entryExistsForAnyKind()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, exists);
+    TestDir dir;
+    dir.writeFile(QStringLiteral("file"));
+    dir.writeFile(QStringLiteral(".~lock.orla.xls#"));
+    dir.writeFile(QStringLiteral("~$orla.xls"));
+    dir.makeDir(QStringLiteral("folder"));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    QVERIFY(QFile::link(dir.path(QStringLiteral("file")), dir.path(QStringLiteral("filelink"))));
+    QVERIFY(QFile::link(dir.path(QStringLiteral("gone")), dir.path(QStringLiteral("dangling"))));
+    UnixFileSystem fs;
+    QCOMPARE(fs.entryExists(dir.path(relative)), exists);
+}
+
+void TestFileSystem::pathWithNulNamesNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    for (const char* op : {"entries", "files", "allNonFolderEntries", "isDirectory", "isFile", "pathExists",
+                           "entryExists", "makeDirectory", "removeDirectory", "removeFile", "copyFile from",
+                           "copyFile to", "replaceFile from", "replaceFile to", "open Read", "open Write"}) {
+        QTest::newRow(op) << QString::fromLatin1(op);
+    }
+}
+
+// Cut at the NUL, each path below would name a real file or folder (or one
+// that could be made): the operation must act as for a path naming nothing.
+void TestFileSystem::pathWithNulNamesNothing()
+{
+    QFETCH(QString, operation);
+    TestDir dir;
+    dir.makeDir(QStringLiteral("folder/sub"));
+    dir.makeDir(QStringLiteral("empty"));
+    dir.writeFile(QStringLiteral("folder/file"), "content");
+    dir.writeFile(QStringLiteral("source"), "source");
+    const QString nul(QChar(u'\0'));
+    const QString folder = dir.path(QStringLiteral("folder")) + nul + QStringLiteral("x");
+    const QString empty = dir.path(QStringLiteral("empty")) + nul + QStringLiteral("x");
+    const QString file = dir.path(QStringLiteral("folder/file")) + nul + QStringLiteral("x");
+    const QString fresh = dir.path(QStringLiteral("fresh")) + nul + QStringLiteral("x");
+    const QString source = dir.path(QStringLiteral("source"));
+    UnixFileSystem fs;
+    bool ok = true;
+    bool result = true;
+    if (operation == QLatin1String("entries")) {
+        result = !fs.entries(folder).isEmpty();
+    } else if (operation == QLatin1String("files")) {
+        result = !fs.files(folder).isEmpty();
+    } else if (operation == QLatin1String("allNonFolderEntries")) {
+        result = !fs.allNonFolderEntries(folder, &ok).isEmpty() || ok;
+    } else if (operation == QLatin1String("isDirectory")) {
+        result = fs.isDirectory(folder);
+    } else if (operation == QLatin1String("isFile")) {
+        result = fs.isFile(file);
+    } else if (operation == QLatin1String("pathExists")) {
+        result = fs.pathExists(folder) || fs.pathExists(file);
+    } else if (operation == QLatin1String("entryExists")) {
+        result = fs.entryExists(folder) || fs.entryExists(file);
+    } else if (operation == QLatin1String("makeDirectory")) {
+        result = fs.makeDirectory(fresh);
+    } else if (operation == QLatin1String("removeDirectory")) {
+        result = fs.removeDirectory(empty);
+    } else if (operation == QLatin1String("removeFile")) {
+        result = fs.removeFile(file);
+    } else if (operation == QLatin1String("copyFile from")) {
+        result = fs.copyFile(file, dir.path(QStringLiteral("copy")));
+    } else if (operation == QLatin1String("copyFile to")) {
+        result = fs.copyFile(source, fresh);
+    } else if (operation == QLatin1String("replaceFile from")) {
+        result = fs.replaceFile(file, source);
+    } else if (operation == QLatin1String("replaceFile to")) {
+        result = fs.replaceFile(source, file);
+    } else if (operation == QLatin1String("open Read")) {
+        result = fs.open(file, FileSystem::OpenMode::Read) != nullptr;
+    } else if (operation == QLatin1String("open Write")) {
+        result = fs.open(file, FileSystem::OpenMode::Write) != nullptr ||
+                 fs.open(fresh, FileSystem::OpenMode::WriteExclusive) != nullptr;
+    }
+    QVERIFY(!result);
+    // Nothing made, removed, moved or cut.
+    QVERIFY(!dir.exists(QStringLiteral("fresh")));
+    QVERIFY(!dir.exists(QStringLiteral("copy")));
+    QVERIFY(dir.exists(QStringLiteral("empty")));
+    QCOMPARE(dir.readFile(QStringLiteral("folder/file")), QByteArray("content"));
+    QCOMPARE(dir.readFile(QStringLiteral("source")), QByteArray("source"));
 }
 
 QTEST_GUILESS_MAIN(TestFileSystem)

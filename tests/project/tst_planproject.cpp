@@ -6,6 +6,8 @@
 #include "Platform.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -47,6 +49,8 @@ private Q_SLOTS:
     void projectNameFromPath();
     void checkAndLocks();
     void copyTakesTheFiveFields();
+    void lockFiles_data();
+    void lockFiles();
 };
 
 namespace {
@@ -659,6 +663,85 @@ void TestPlanProject::copyTakesTheFiveFields()
     QCOMPARE((QStringList{p.folder(), p.Name(), p.Creator(), p.Initiator(), p.Description()}),
              (QStringList{"/f", "n", "c", "i", "d"}));
     QVERIFY(p.ProjectFolder().isEmpty());
+}
+
+void TestPlanProject::lockFiles_data()
+{
+    QTest::addColumn<QString>("entry"); // relative to the projects folder
+    QTest::addColumn<QString>("kind");  // file, empty, folder, fifo, dangling, filelink
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("no lock file") << ""
+                                  << "file" << false;
+    QTest::newRow("LibreOffice") << "P/.~lock.orla.xls#"
+                                 << "file" << true;
+    QTest::newRow("Excel or WPS") << "P/~$orla.xls"
+                                  << "file" << true;
+    QTest::newRow("LibreOffice, empty") << "P/.~lock.orla.xls#"
+                                        << "empty" << true;
+    QTest::newRow("Excel, dangling link") << "P/~$orla.xls"
+                                          << "dangling" << true;
+    QTest::newRow("LibreOffice, link to a file") << "P/.~lock.orla.xls#"
+                                                 << "filelink" << true;
+    QTest::newRow("Excel, FIFO") << "P/~$orla.xls"
+                                 << "fifo" << true;
+    QTest::newRow("LibreOffice name, folder") << "P/.~lock.orla.xls#"
+                                              << "folder" << false;
+    QTest::newRow("Excel name, folder") << "P/~$orla.xls"
+                                        << "folder" << false;
+    QTest::newRow("LibreOffice, no #") << "P/.~lock.orla.xls"
+                                       << "file" << false;
+    QTest::newRow("LibreOffice, other workbook") << "P/.~lock.other.xls#"
+                                                 << "file" << false;
+    QTest::newRow("LibreOffice, other letter case") << "P/.~lock.ORLA.XLS#"
+                                                    << "file" << false;
+    QTest::newRow("Excel, other workbook") << "P/~$other.xls"
+                                           << "file" << false;
+    QTest::newRow("Excel, xlsx") << "P/~$orla.xlsx"
+                                 << "file" << false;
+    QTest::newRow("backup copy") << "P/orla.xls~"
+                                 << "file" << false;
+    QTest::newRow("in a sub-folder") << "P/sub/.~lock.orla.xls#"
+                                     << "file" << false;
+    QTest::newRow("beside the project") << ".~lock.orla.xls#"
+                                        << "file" << false;
+}
+
+// A spreadsheet that has the workbook open leaves a lock file beside it;
+// only those exact names lock, and the lock operations stay inert.
+void TestPlanProject::lockFiles()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, kind);
+    QFETCH(bool, locked);
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("program/Projects/P"));
+    env.dir.writeFile(QStringLiteral("program/Projects/P/orla.xls"), "wb");
+    env.dir.makeDir(QStringLiteral("program/Projects/P/sub"));
+    if (!entry.isEmpty()) {
+        const QString path = env.projectsFolder() + QLatin1Char('/') + entry;
+        if (kind == QLatin1String("file")) {
+            env.dir.writeFile(QStringLiteral("program/Projects/") + entry, "user,host,2024");
+        } else if (kind == QLatin1String("empty")) {
+            env.dir.writeFile(QStringLiteral("program/Projects/") + entry);
+        } else if (kind == QLatin1String("folder")) {
+            env.dir.makeDir(QStringLiteral("program/Projects/") + entry);
+        } else if (kind == QLatin1String("fifo")) {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(env.dir.path(QStringLiteral("gone")), path));
+        } else if (kind == QLatin1String("filelink")) {
+            QVERIFY(QFile::link(folder + QStringLiteral("/orla.xls"), path));
+        }
+    }
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    PlanProject p;
+    QCOMPARE(p.IsProjectLocked(folder), locked);
+    // A trailing separator names the same folder.
+    QCOMPARE(p.IsProjectLocked(folder + QLatin1Char('/')), locked);
+    QVERIFY(p.LockProject(folder));
+    QVERIFY(p.UnLockProject(folder));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+    QVERIFY(env.messages.messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPlanProject)

@@ -34,13 +34,15 @@ public:
 class FakeFolderBrowser : public FolderBrowser
 {
 public:
-    QString browseForFolder(QWidget* parent, const QString& title) override
+    QString browseForFolder(QWidget* parent, const QString& title, const QString& startFolder) override
     {
         parents.append(parent);
         titles.append(title);
+        startFolders.append(startFolder);
         return answer;
     }
     QString answer; // empty: the user cancels
     QList<QWidget*> parents;
     QStringList titles;
+    QStringList startFolders;
 };

@@ -57,6 +57,10 @@ bool isExistingFolder(GFile* file)
 
 int GioDocumentOpener::openDocument(const QString& path)
 {
+    // Cut at a NUL character, the path would name another file.
+    if (path.contains(QChar(u'\0'))) {
+        return OtherFailure;
+    }
     const QByteArray nativePath = QFile::encodeName(path);
     const GRef<GFile> file(g_file_new_for_path(nativePath.constData()));
 

@@ -17,8 +17,14 @@
 
 namespace {
 
+// The path as the system calls take it. A path that holds a NUL character
+// names no file: cut at the NUL it would name another one. It becomes the
+// empty path, which every call refuses.
 QByteArray native(const QString& path)
 {
+    if (path.contains(QChar(u'\0'))) {
+        return {};
+    }
     return QFile::encodeName(path);
 }
 
@@ -187,6 +193,10 @@ bool UnixFileSystem::isReplaceable(const QString& path)
         return S_ISREG(st.st_mode);
     }
     return errno == ENOENT;
+bool UnixFileSystem::entryExists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0;
 }
 
 bool UnixFileSystem::makeDirectory(const QString& path)

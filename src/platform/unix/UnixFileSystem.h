@@ -22,6 +22,7 @@ public:
     bool pathExists(const QString& path) override;
     bool isSymbolicLink(const QString& path) override;
     bool isReplaceable(const QString& path) override;
+    bool entryExists(const QString& path) override;
     bool makeDirectory(const QString& path) override;
     bool removeDirectory(const QString& path) override;
     bool removeFile(const QString& path) override;
