@@ -190,7 +190,7 @@ void TestListFormRemove::projectThatIsALinkGoesAsALink()
     TestEnvironment env;
     env.dir.makeProject(QStringLiteral("program/Projects/Alpha"));
     const QString target = env.dir.makeProject(QStringLiteral("elsewhere/Shared"), QStringLiteral("shared"));
-    const QStringList targetFiles{".hidden", ".~lock.orla.xls#", "descr", "notes.txt", "orla.xls"};
+    const QStringList targetFiles{".hidden", ".~lock.notes.txt#", "descr", "notes.txt", "orla.xls"};
     for (const QString& name : targetFiles) {
         if (name != QLatin1String("descr")) {
             env.dir.writeFile(QStringLiteral("elsewhere/Shared/") + name, "keep");

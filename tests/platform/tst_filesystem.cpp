@@ -515,7 +515,8 @@ void TestFileSystem::pathWithNulNamesNothing()
     } else if (operation == QLatin1String("files")) {
         result = !fs.files(folder).isEmpty();
     } else if (operation == QLatin1String("allNonFolderEntries")) {
-        result = !fs.allNonFolderEntries(folder, &ok).isEmpty() || ok;
+        bool holdsFolder = false;
+        result = !fs.allNonFolderEntries(folder, &ok, &holdsFolder).isEmpty() || ok;
     } else if (operation == QLatin1String("isDirectory")) {
         result = fs.isDirectory(folder);
     } else if (operation == QLatin1String("isFile")) {

@@ -193,6 +193,8 @@ bool UnixFileSystem::isReplaceable(const QString& path)
         return S_ISREG(st.st_mode);
     }
     return errno == ENOENT;
+}
+
 bool UnixFileSystem::entryExists(const QString& path)
 {
     struct stat st;
