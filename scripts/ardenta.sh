@@ -6,6 +6,7 @@
 #   scripts/ardenta.sh test       build with warnings as errors and run the tests
 #   scripts/ardenta.sh sanitize   the tests again under AddressSanitizer + UBSan
 #   scripts/ardenta.sh bench      build and run the benchmarks
+#   scripts/ardenta.sh package    build (Release) the Debian package ardenta_<version>_amd64.deb
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,7 +14,8 @@ command=${1:-}
 
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n
     libglib2.0-dev libxcb1-dev fonts-dejavu-core fonts-liberation shared-mime-info)
-test_packages=(xvfb clang-format)
+test_packages=(xvfb clang-format appstream desktop-file-utils)
+package_packages=(dpkg-dev file)
 bench_packages=(libbenchmark-dev)
 
 install_missing() {
@@ -61,8 +63,15 @@ bench)
     configure_and_build "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DARDENTA_BUILD_TESTS=OFF -DARDENTA_BUILD_BENCH=ON
     for b in "$root"/build-bench/bench/bench_*; do "$b"; done
     ;;
+package)
+    install_missing "${build_packages[@]}" "${package_packages[@]}"
+    configure_and_build "$root/build-package" -DCMAKE_BUILD_TYPE=Release -DARDENTA_BUILD_TESTS=OFF \
+        -DCMAKE_INSTALL_PREFIX=/opt/ardenta
+    (cd "$root/build-package" && cpack -G DEB)
+    ls "$root"/build-package/ardenta_*.deb
+    ;;
 *)
-    echo "usage: $0 run|test|sanitize|bench" >&2
+    echo "usage: $0 run|test|sanitize|bench|package" >&2
     exit 2
     ;;
 esac

@@ -7,8 +7,9 @@ NAME@2x.png, which Qt picks on high-DPI screens. The output is deterministic, so
 running the script again without changes leaves the files as they are.
 
 Usage: tools/make_artwork.py [output folder [picture names...]]
-Without arguments it writes every picture into resources/images and rewrites
-resources/ardenta.qrc to match.
+Without arguments it writes every picture into resources/images, rewrites
+resources/ardenta.qrc to match and writes the program's icon for the desktop's
+icon theme into resources/icons/hicolor (PNG in every theme size and SVG).
 """
 
 import math
@@ -252,7 +253,7 @@ def radial(cx, cy, r, *stops):
 class Canvas:
     def __init__(self, width, height, scale, background=None):
         self.width, self.height, self.scale = width, height, scale
-        self.w, self.h = width * scale, height * scale
+        self.w, self.h = int(round(width * scale)), int(round(height * scale))
         self.px = [0.0] * (self.w * self.h * 4)  # premultiplied, 0..1
         if background is not None:
             self.fill(rect(0, 0, width, height), background)
@@ -384,8 +385,9 @@ def bars(c, x0, base, width, gap, heights, colours):
                linear(x, 0, x + width, 0, (0, shade), (1, col)))
 
 
-def folder(c, x0, y0, x1, y1, lid_lift, edge_width):
-    """An open folder: back with a tab, front leaf tilted open."""
+def folder(c, x0, y0, x1, y1, lid_lift, edge_width, contents=None):
+    """An open folder: back with a tab, front leaf tilted open; contents()
+    draws what sticks out of it, between the back and the front leaf."""
     tab = (x1 - x0) * 0.35
     back = polygon([(x0, y0), (x0 + tab, y0), (x0 + tab + (y1 - y0) * 0.08, y0 + (y1 - y0) * 0.12),
                     (x1 - (x1 - x0) * 0.08, y0 + (y1 - y0) * 0.12), (x1 - (x1 - x0) * 0.08, y1), (x0, y1)])
@@ -393,6 +395,8 @@ def folder(c, x0, y0, x1, y1, lid_lift, edge_width):
     c.fill(outline(back, edge_width), DARK_ORANGE)
     paper_top = y0 + (y1 - y0) * 0.2
     c.fill(rect(x0 + (x1 - x0) * 0.12, paper_top, x1 - (x1 - x0) * 0.16, y1), WHITE)
+    if contents is not None:
+        contents()
     front = polygon([(x0 + (x1 - x0) * 0.16, y0 + lid_lift), (x1, y0 + lid_lift), (x1 - (x1 - x0) * 0.1, y1),
                      (x0, y1)])
     c.fill(front, linear(0, y0 + lid_lift, 0, y1, (0, FOLDER_LIGHT), (1, FOLDER)))
@@ -503,19 +507,25 @@ def draw_new(c):
 
 
 def draw_open(c):
-    folder(c, 2, 6, 30, 28, 8, 1.0)
-    # A shop's "open" sign hanging on the folder.
-    c.fill(polyline([(11, 16), (18, 11), (25, 16)], 0.9), INK)
-    c.fill(circle(18, 11, 1.2), INK)
-    sign = rect(9, 15.5, 27, 24, radius=1.5)
-    c.shadow(sign, 0.8, 0.8, 0.8, 0.3)
-    c.fill(sign, linear(0, 15.5, 0, 24, (0, (0, 150, 150)), (1, (0, 100, 100))))
-    c.fill(outline(sign, 0.8), (0, 70, 70))
-    c.fill(outline(circle(12.6, 19.8, 1.7), 0.9), WHITE)
-    c.fill(polyline([(15.6, 21.8), (15.6, 17.9), (17.6, 17.9), (17.6, 19.8), (15.6, 19.8)], 0.9), WHITE)
-    c.fill(polyline([(21.2, 18), (19.3, 18), (19.3, 21.7), (21.2, 21.7)], 0.9), WHITE)
-    c.fill(line(19.3, 19.8, 20.8, 19.8, 0.9), WHITE)
-    c.fill(polyline([(22.5, 21.8), (22.5, 18), (24.6, 21.8), (24.6, 18)], 0.9), WHITE)
+    # A workbook sheet coming up out of the folder, and an arrow leading out:
+    # the picture speaks without words.
+    def sheet():
+        angle, cx, cy = -10, 15, 12
+        page = rotate(rect(7, 2, 23, 22), angle, cx, cy)
+        c.shadow(page, 0.6, 0.6, 0.8, 0.25)
+        c.fill(page, WHITE)
+        c.fill(intersect(rotate(rect(7, 2, 23, 6), angle, cx, cy), page), LIGHT_TEAL)
+        for y in (6, 10, 14, 18):
+            c.fill(intersect(rotate(line(7, y, 23, y, 0.6), angle, cx, cy), page), TEAL)
+        for x in (12, 17.5):
+            c.fill(intersect(rotate(line(x, 2, x, 22, 0.6), angle, cx, cy), page), TEAL)
+        c.fill(outline(page, 0.8), INK)
+
+    folder(c, 2, 9, 30, 30, 8, 1.0, contents=sheet)
+    arrow = polygon([(22.5, 16), (22.5, 9), (19.5, 9), (25.5, 1.5), (31.5, 9), (28.5, 9), (28.5, 16)])
+    c.shadow(arrow, 0.7, 0.7, 0.8, 0.3)
+    c.fill(arrow, linear(0, 1.5, 0, 16, (0, (40, 190, 90)), (1, (0, 120, 50))))
+    c.fill(outline(arrow, 0.8), (0, 80, 30))
 
 
 def draw_delete(c):
@@ -728,6 +738,82 @@ def draw_icon(c):
     c.fill(circle(40, 20, 2.0), DARK_RED)
 
 
+def icon_svg():
+    """The icon of draw_icon as SVG, for the scalable size of the icon theme."""
+    def colour(rgb):
+        return "#%02x%02x%02x" % rgb[:3]
+
+    def points(pts):
+        return " ".join("%g,%g" % p for p in pts)
+
+    doc = [(16, 10), (40, 10), (48, 18), (48, 54), (16, 54)]
+    fold = [(40, 10), (40, 18), (48, 18)]
+    out = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">',
+        ' <title>Ardenta</title>',
+        ' <defs>',
+        '  <linearGradient id="tile" x1="0" y1="3" x2="0" y2="61" gradientUnits="userSpaceOnUse">',
+        '   <stop offset="0" stop-color="#00a0a0"/><stop offset="1" stop-color="#006060"/>',
+        '  </linearGradient>',
+        '  <filter id="shadow" x="-20%" y="-20%" width="140%" height="140%">',
+        '   <feGaussianBlur stdDeviation="0.8"/>',
+        '  </filter>',
+    ]
+    bar_x = [21 + i * 7.5 for i in range(3)]
+    bar_colours = (TEAL, DARK_ORANGE, DARK_RED)
+    for i, (x, col) in enumerate(zip(bar_x, bar_colours)):
+        shade = tuple(min(255, v + 60) for v in col)
+        out.append('  <linearGradient id="bar%d" x1="%g" y1="0" x2="%g" y2="0" gradientUnits="userSpaceOnUse">'
+                   '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
+                   % (i, x, x + 5, colour(shade), colour(col)))
+    out += [
+        ' </defs>',
+        ' <rect x="4" y="4.5" width="58" height="58" rx="12" fill="#000" opacity="0.3" filter="url(#shadow)"/>',
+        ' <rect x="3" y="3" width="58" height="58" rx="12" fill="url(#tile)"/>',
+        ' <polygon points="%s" transform="translate(1 1.5)" fill="#000" opacity="0.35" filter="url(#shadow)"/>'
+        % points(doc),
+        ' <polygon points="%s" fill="#fff" stroke="%s" stroke-width="1.4" stroke-linejoin="round"/>'
+        % (points(doc), colour((0, 80, 80))),
+        ' <polygon points="%s" fill="%s" stroke="%s" stroke-width="1.12" stroke-linejoin="round"/>'
+        % (points(fold), colour(LIGHT_TEAL), colour((0, 80, 80))),
+        ' <line x1="20" y1="49" x2="44" y2="49" stroke="%s" stroke-width="1.2" stroke-linecap="round"/>'
+        % colour(GREY),
+    ]
+    for i, (x, h) in enumerate(zip(bar_x, (8, 13, 19))):
+        out.append(' <rect x="%g" y="%g" width="5" height="%g" rx="0.83" fill="url(#bar%d)"/>' % (x, 48.5 - h, h, i))
+    out += [
+        ' <polyline points="22,33 31,27 40,20" fill="none" stroke="%s" stroke-width="2" stroke-linecap="round"'
+        ' stroke-linejoin="round"/>' % colour(DARK_RED),
+        ' <circle cx="40" cy="20" r="2" fill="%s"/>' % colour(DARK_RED),
+        '</svg>',
+        '',
+    ]
+    return "\n".join(out)
+
+
+# Sizes of the icon in the desktop's icon theme.
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def write_theme_icons(theme_dir):
+    """resources/icons/hicolor/<n>x<n>/apps/ardenta.png and scalable/apps/ardenta.svg."""
+    for size in THEME_SIZES:
+        canvas = Canvas(64, 64, size / 64.0)
+        draw_icon(canvas)
+        folder = os.path.join(theme_dir, "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "ardenta.png")
+        write_png(path, canvas.w, canvas.h, canvas.rgba_bytes())
+        print(path)
+    folder = os.path.join(theme_dir, "scalable", "apps")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "ardenta.svg")
+    with open(path, "w", encoding="utf-8", newline="\n") as out:
+        out.write(icon_svg())
+    print(path)
+
+
 PICTURES = [
     ("logo", 285, 163, draw_logo),
     ("banner", 274, 42, draw_banner),
@@ -769,6 +855,7 @@ def main():
     only = set(sys.argv[2:])
     if len(sys.argv) == 1:
         write_qrc(os.path.join(resources, "ardenta.qrc"))
+        write_theme_icons(os.path.join(resources, "icons", "hicolor"))
     for name, width, height, draw in PICTURES:
         if only and name not in only:
             continue

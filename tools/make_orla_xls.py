@@ -6,8 +6,10 @@ LibreOffice convert it to Excel 97-2003. Then converts the result back to CSV,
 one file per sheet, and checks that the headings and the computed numbers
 survived the round trip.
 
-Needs: python3 (standard library) and LibreOffice Calc
-(apt-get install libreoffice-calc-nogui). The build does not run this; it
+Finally prints it to PDF and checks that every sheet fits on one page.
+
+Needs: python3 (standard library), LibreOffice Calc and poppler-utils
+(apt-get install libreoffice-calc-nogui poppler-utils). The build does not run this; it
 copies the committed orla.xls.
 
 Usage: tools/make_orla_xls.py [output.xls]
@@ -190,12 +192,11 @@ STYLES = """
    <number:number number:decimal-places="0" number:min-integer-digits="1" number:grouping="true"/>
    <style:map style:condition="value()&lt;0" style:apply-style-name="N0neg"/>
   </number:number-style>
-  <style:style style:name="co_label" style:family="table-column">
-   <style:table-column-properties style:column-width="8cm"/>
-  </style:style>
+%(columns)s
   <style:style style:name="co_year" style:family="table-column">
-   <style:table-column-properties style:column-width="2.8cm"/>
+   <style:table-column-properties style:column-width="%(year_width)s"/>
   </style:style>
+%(pages)s
   <style:style style:name="title" style:family="table-cell">
    <style:text-properties fo:font-size="14pt" fo:font-weight="bold" fo:color="#800000"/>
   </style:style>
@@ -224,6 +225,80 @@ STYLES = """
 """
 
 
+# Printing: every sheet is one page wide (fit to the page width, as many pages
+# down as its rows need); the sheets with the years side by side lie across
+# the page. Label columns are as wide as their longest label in bold, with
+# room for a wider substitute of the font (Gnumeric and Calc measure
+# differently).
+YEAR_WIDTH = "2.6cm"
+LABEL_WIDTH = {
+    SUMMARY: "10.5cm",
+    INVEST_SHEET: "6cm",
+    REVENUE_SHEET: "6cm",
+    COSTS_SHEET: "6cm",
+    CASH_SHEET: "7.5cm",
+}
+ORIENTATION = {
+    SUMMARY: "portrait",
+    INVEST_SHEET: "landscape",
+    REVENUE_SHEET: "landscape",
+    COSTS_SHEET: "landscape",
+    CASH_SHEET: "landscape",
+}
+
+
+PAGE_SIZE = {"portrait": ("21cm", "29.7cm"), "landscape": ("29.7cm", "21cm")}
+
+
+def page_styles():
+    """A page style per sheet, so every sheet counts its pages from 1."""
+    out = []
+    for i, sheet in enumerate(ORIENTATION):
+        orientation = ORIENTATION[sheet]
+        width, height = PAGE_SIZE[orientation]
+        # scale-to-X 1, scale-to-Y 0: one page wide, any number of pages down.
+        out.append("""  <style:page-layout style:name="pl_%(i)d">
+   <style:page-layout-properties fo:page-width="%(w)s" fo:page-height="%(h)s" style:print-orientation="%(o)s"
+    fo:margin-top="1.5cm" fo:margin-bottom="1.2cm" fo:margin-left="1.5cm" fo:margin-right="1.5cm"
+    style:print-page-order="ttb" style:first-page-number="1" style:scale-to-X="1" style:scale-to-Y="0"
+    loext:scale-to-X="1" loext:scale-to-Y="0" style:print="charts drawings objects zero-values"/>
+   <style:footer-style><style:header-footer-properties fo:min-height="0.6cm" fo:margin-top="0.3cm"/></style:footer-style>
+  </style:page-layout>
+  <style:style style:name="ta_%(i)d" style:family="table" style:master-page-name="mp_%(i)d">
+   <style:table-properties table:display="true"/>
+  </style:style>""" % {"i": i, "o": orientation, "w": width, "h": height})
+    return "\n".join(out)
+
+
+def column_styles():
+    out = []
+    for i, (name, width) in enumerate(LABEL_WIDTH.items()):
+        out.append("""  <style:style style:name="co_label%d" style:family="table-column">
+   <style:table-column-properties style:column-width="%s"/>
+  </style:style>""" % (i, width))
+    return "\n".join(out)
+
+
+def label_style(sheet):
+    return "co_label%d" % list(LABEL_WIDTH).index(sheet)
+
+
+def table_style(sheet):
+    return "ta_%d" % list(ORIENTATION).index(sheet)
+
+
+def master_styles():
+    # The footer names the sheet and the page; there is no header.
+    out = ["<office:master-styles>"]
+    for i in range(len(ORIENTATION)):
+        out.append(""" <style:master-page style:name="mp_%d" style:page-layout-name="pl_%d">
+  <style:header style:display="false"/>
+  <style:footer><text:p><text:sheet-name>???</text:sheet-name> — страница <text:page-number>1</text:page-number></text:p></style:footer>
+ </style:master-page>""" % (i, i))
+    out.append("</office:master-styles>")
+    return "\n".join(out)
+
+
 def cell_xml(cell):
     if cell is None:
         return "<table:table-cell/>"
@@ -250,13 +325,16 @@ def fods(sheets):
            ' xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"'
            ' xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"'
            ' xmlns:dc="http://purl.org/dc/elements/1.1/"'
+           ' xmlns:loext="urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0"'
            ' office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">',
            '<office:meta><dc:title>Бизнес-план проекта</dc:title><dc:language>ru-RU</dc:language></office:meta>',
-           '<office:automatic-styles>', STYLES, '</office:automatic-styles>',
+           '<office:automatic-styles>',
+           STYLES % {"columns": column_styles(), "year_width": YEAR_WIDTH, "pages": page_styles()},
+           '</office:automatic-styles>', master_styles(),
            '<office:body><office:spreadsheet>']
     for name, rows in sheets:
-        out.append('<table:table table:name=%s>' % quoteattr(name))
-        out.append('<table:table-column table:style-name="co_label"/>')
+        out.append('<table:table table:name=%s table:style-name="%s">' % (quoteattr(name), table_style(name)))
+        out.append('<table:table-column table:style-name="%s"/>' % label_style(name))
         out.append('<table:table-column table:style-name="co_year" table:number-columns-repeated="6"/>')
         for row in rows:
             out.append('<table:table-row>%s</table:table-row>' % "".join(cell_xml(c) for c in row or [None]))
@@ -305,6 +383,24 @@ def check(xls, sheets, work, profile):
     return problems
 
 
+def check_printing(xls, sheets, work, profile):
+    """Prints the workbook to PDF: each sheet must fit on one page, as the
+    template's sheets are short. Skipped without pdfinfo (poppler-utils)."""
+    pdfinfo = shutil.which("pdfinfo")
+    if pdfinfo is None:
+        print("pdfinfo not found (apt-get install poppler-utils): printing not checked", file=sys.stderr)
+        return []
+    out = os.path.join(work, "print")
+    os.makedirs(out)
+    soffice(profile, "--convert-to", "pdf", "--outdir", out, xls)
+    pdf = os.path.join(out, os.path.splitext(os.path.basename(xls))[0] + ".pdf")
+    info = subprocess.run([pdfinfo, pdf], check=True, capture_output=True, text=True).stdout
+    pages = int(next(line.split()[1] for line in info.splitlines() if line.startswith("Pages:")))
+    if pages != len(sheets):
+        return ["the workbook prints on %d pages, not one per sheet (%d)" % (pages, len(sheets))]
+    return []
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     target = sys.argv[1] if len(sys.argv) > 1 else os.path.normpath(
@@ -320,7 +416,7 @@ def main():
         with open(xls, "rb") as f:
             if f.read(8) != b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1":
                 sys.exit("LibreOffice did not write an Excel 97-2003 workbook")
-        problems = check(xls, sheets, work, profile)
+        problems = check(xls, sheets, work, profile) + check_printing(xls, sheets, work, profile)
         if problems:
             sys.exit("orla.xls does not read back as written:\n  " + "\n  ".join(problems))
         os.makedirs(os.path.dirname(os.path.abspath(target)), exist_ok=True)

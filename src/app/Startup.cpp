@@ -14,6 +14,7 @@ void Startup::prepare(QApplication& app)
 {
     QApplication::setApplicationName(AppState::applicationTitle());
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setDesktopFileName(QStringLiteral("ardenta"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     DesignFonts::installSubstitutions();
     QApplication::setFont(DesignFonts::msSansSerif(7.8, false));

@@ -1,7 +1,9 @@
 #include "HelpFile.h"
+#include "HelpViewerInstance.h"
 #include "HelpViewerWindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -10,6 +12,10 @@ int main(int argc, char* argv[])
 {
     Q_INIT_RESOURCE(ardenta);
     QApplication app(argc, argv);
+    // The same application name and desktop entry as the program, so the
+    // desktop shows the help window under Ardenta's icon.
+    QApplication::setApplicationName(QStringLiteral("Ardenta"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("ardenta"));
     app.setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
 
     // Russian texts for Qt's own menus (the text browser's context menu).
@@ -19,10 +25,15 @@ int main(int argc, char* argv[])
 
     QStringList arguments = app.arguments().mid(1);
     // The program passes full paths; a bare name means the program folder.
-    if (!arguments.isEmpty())
-        arguments[0] = HelpFile::locate(arguments.at(0), app.applicationDirPath());
+    // The running viewer may have another current folder: it gets the full path.
+    if (!arguments.isEmpty() && !arguments.at(0).trimmed().isEmpty())
+        arguments[0] =
+            QFileInfo(HelpFile::locate(arguments.at(0), app.applicationDirPath())).absoluteFilePath();
 
     HelpViewerWindow window;
+    HelpViewerInstance instance(HelpViewerInstance::defaultRuntimeDir());
+    if (instance.claim(arguments, &window) == HelpViewerInstance::Role::HandedOver)
+        return 0;
     window.start(arguments);
     window.show();
     return app.exec();

@@ -1,6 +1,10 @@
 #include "FixtureFile.h"
 #include "HelpViewerWindow.h"
 
+#include <QApplication>
+#include <QLocalServer>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -21,6 +25,30 @@ private:
         if (!browser)
             qFatal("no HelpText in the window");
         return browser;
+    }
+
+    static QPushButton* command(HelpViewerWindow& window, const char* name)
+    {
+        auto* button = window.findChild<QPushButton*>(QLatin1String(name));
+        if (!button)
+            qFatal("no %s in the window", name);
+        return button;
+    }
+
+    // Shown topics are told apart by their first line.
+    static QString shownHeading(HelpViewerWindow& window)
+    {
+        return text(window)->toPlainText().section(u'\n', 0, 0);
+    }
+
+    // One step through the history, by button or by key as the row says.
+    static void step(HelpViewerWindow& window, const QString& how, const char* button, Qt::Key key)
+    {
+        if (how == QLatin1String("button")) {
+            QTest::mouseClick(command(window, button), Qt::LeftButton);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        }
     }
 
     QTemporaryDir m_dir;
@@ -47,7 +75,33 @@ private Q_SLOTS:
         QVERIFY(!shown.contains(u'#'));
         QVERIFY(!shown.contains(QStringLiteral("Create dialog")));
         QVERIFY(!shown.contains(QStringLiteral("Preamble")));
-        QCOMPARE(window.windowTitle(), QStringLiteral("Справка Ardenta"));
+    }
+
+    void titleShowsTheTopic_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("title");
+        const QString bare = write(QStringLiteral("bare.hlp"), "#context 2\n#context 3\n\n## Third\n");
+        QTest::newRow("topic heading") << QStringList{m_file, "15"} << "Main window — Справка Ardenta";
+        QTest::newRow("topic of plain text")
+            << QStringList{m_file, "17"} << "Create dialog — Справка Ardenta";
+        QTest::newRow("contents of the file") << QStringList{m_file, "1"} << "Contents — Справка Ardenta";
+        QTest::newRow("generated contents") << QStringList{bare, "1"} << "Содержание — Справка Ardenta";
+        QTest::newRow("empty topic") << QStringList{bare, "2"} << "Справка Ardenta";
+        QTest::newRow("missing topic") << QStringList{m_file, "40"} << "Справка Ardenta";
+        QTest::newRow("missing file") << QStringList{m_dir.filePath("absent.hlp"), "15"} << "Справка Ardenta";
+        QTest::newRow("usage") << QStringList{m_file} << "Справка Ardenta";
+    }
+
+    void titleShowsTheTopic()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, title);
+        HelpViewerWindow window;
+        // A title left from the topic before must not stay.
+        window.start({m_file, QStringLiteral("15")});
+        window.start(arguments);
+        QCOMPARE(window.windowTitle(), title);
     }
 
     void contextOneIsTheContents()
@@ -146,6 +200,135 @@ private Q_SLOTS:
         QTest::keyClick(browser, Qt::Key_Tab);
         QTest::keyClick(browser, Qt::Key_Return);
         QTRY_VERIFY(browser->toPlainText().contains(QStringLiteral("The list of projects.")));
+    }
+
+    void historyWalksBackAndForward_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("buttons") << "button";
+        QTest::newRow("Alt+Left and Alt+Right") << "key";
+    }
+
+    void historyWalksBackAndForward()
+    {
+        QFETCH(QString, how);
+        HelpViewerWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        text(window)->setFocus();
+
+        window.start({m_file, QStringLiteral("1")});
+        QVERIFY(!command(window, "BackCommand")->isEnabled());
+        QVERIFY(!command(window, "ForwardCommand")->isEnabled());
+        Q_EMIT text(window)->anchorClicked(QUrl(QStringLiteral("context:15")));
+        window.start({m_file, QStringLiteral("17")});
+        QCOMPARE(shownHeading(window), QStringLiteral("Create dialog"));
+
+        step(window, how, "BackCommand", Qt::Key_Left);
+        QCOMPARE(shownHeading(window), QStringLiteral("Main window"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Main window — Справка Ardenta"));
+        step(window, how, "BackCommand", Qt::Key_Left);
+        QCOMPARE(shownHeading(window), QStringLiteral("Contents"));
+        QVERIFY(!command(window, "BackCommand")->isEnabled());
+        // At the start of the history Back stays where it is.
+        step(window, how, "BackCommand", Qt::Key_Left);
+        QCOMPARE(shownHeading(window), QStringLiteral("Contents"));
+
+        step(window, how, "ForwardCommand", Qt::Key_Right);
+        step(window, how, "ForwardCommand", Qt::Key_Right);
+        QCOMPARE(shownHeading(window), QStringLiteral("Create dialog"));
+        QVERIFY(!command(window, "ForwardCommand")->isEnabled());
+        step(window, how, "ForwardCommand", Qt::Key_Right);
+        QCOMPARE(shownHeading(window), QStringLiteral("Create dialog"));
+        QVERIFY(command(window, "BackCommand")->isEnabled());
+    }
+
+    void newTopicDropsTheForwardSteps()
+    {
+        HelpViewerWindow window;
+        window.start({m_file, QStringLiteral("15")});
+        window.start({m_file, QStringLiteral("17")});
+        window.goBack();
+        QVERIFY(window.canGoForward());
+        window.showTopic(1);
+        QVERIFY(!window.canGoForward());
+        QVERIFY(!command(window, "ForwardCommand")->isEnabled());
+        window.goBack();
+        QCOMPARE(shownHeading(window), QStringLiteral("Main window"));
+    }
+
+    void sameTopicAgainAddsNoStep()
+    {
+        HelpViewerWindow window;
+        window.start({m_file, QStringLiteral("15")});
+        window.start({m_file, QStringLiteral("15")});
+        QVERIFY(!window.canGoBack());
+    }
+
+    void contentsOfTheFileShownNow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << "button";
+        QTest::newRow("Alt+Home") << "key";
+    }
+
+    void contentsOfTheFileShownNow()
+    {
+        QFETCH(QString, how);
+        const QString other = write(QStringLiteral("other.hlp"), "#context 1\n# Other contents\n"
+                                                                 "#context 5\n# Five\n");
+        HelpViewerWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!command(window, "ContentsCommand")->isEnabled());
+        window.start({m_file, QStringLiteral("15")});
+        window.start({other, QStringLiteral("5")});
+        text(window)->setFocus();
+        step(window, how, "ContentsCommand", Qt::Key_Home);
+        QCOMPARE(shownHeading(window), QStringLiteral("Other contents"));
+
+        // Back crosses into the other file again.
+        window.goBack();
+        window.goBack();
+        QCOMPARE(shownHeading(window), QStringLiteral("Main window"));
+        step(window, how, "ContentsCommand", Qt::Key_Home);
+        QCOMPARE(shownHeading(window), QStringLiteral("Contents"));
+    }
+
+    void steppingReadsTheFileAgain()
+    {
+        const QString path = write(QStringLiteral("edited.hlp"), "#context 1\n# Old\n#context 2\n# Two\n");
+        HelpViewerWindow window;
+        window.start({path, QStringLiteral("1")});
+        window.showTopic(2);
+        write(QStringLiteral("edited.hlp"), "#context 1\n# New\n#context 2\n# Two\n");
+        window.goBack();
+        QCOMPARE(shownHeading(window), QStringLiteral("New"));
+    }
+
+    void readsOnlyRegularFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("socket") << "socket";
+    }
+
+    void readsOnlyRegularFiles()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_dir.filePath(kind + QStringLiteral(".hlp"));
+        QLocalServer server;
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+        } else {
+            QVERIFY(server.listen(path));
+        }
+        // Opening the FIFO would block here for good, with nobody writing.
+        HelpViewerWindow window;
+        window.start({path, QStringLiteral("1")});
+        QCOMPARE(text(window)->toPlainText(),
+                 QStringLiteral("Файл справки ") + path + QStringLiteral(" не является обычным файлом."));
+        QFile::remove(path);
     }
 
     void escapeCloses()
