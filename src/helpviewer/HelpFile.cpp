@@ -63,8 +63,7 @@ bool HelpFile::load(const QString& path)
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
         return false;
-    // fromUtf8 drops a byte order mark at the start.
-    parse(QString::fromUtf8(file.readAll()));
+    parseUtf8(file.readAll());
     m_loaded = true;
     return true;
 }
@@ -103,6 +102,12 @@ void HelpFile::parse(const QString& text)
         }
     }
     finish();
+}
+
+void HelpFile::parseUtf8(const QByteArray& bytes)
+{
+    // fromUtf8 drops a byte order mark at the start.
+    parse(QString::fromUtf8(bytes));
 }
 
 QString HelpFile::title(int context) const
