@@ -82,6 +82,8 @@ fuzz)
         options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
             -artifact_prefix="$artifacts/")
         [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
+        # Room for four fields of the largest count.
+        [ "$target" = descriptionfile ] && options+=(-max_len=140000)
         echo "== fuzz_$target for ${seconds}s"
         if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
