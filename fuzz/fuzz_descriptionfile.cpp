@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const DescriptionFile::Fields fields = DescriptionFile::decode(bytes);
 
     // One byte per character: the four texts together cannot outgrow the
-    // file less its four counts.
+    // file less its first count.
     const qsizetype total =
         fields.name.size() + fields.creator.size() + fields.initiator.size() + fields.description.size();
     fuzzCheck(total <= qMax<qsizetype>(0, bytes.size() - 2), "decoded text longer than the file");
