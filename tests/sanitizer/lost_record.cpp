@@ -1,0 +1,21 @@
+// Loses a record on purpose. Under the sanitizer build LeakSanitizer must
+// report it with tests/lsan.supp in force: a suppression broad enough to hide
+// this (a whole Qt library, say) would hide every leak of the program's own.
+#include "PlanProject.h"
+
+namespace {
+
+[[gnu::noinline]] void loseRecord()
+{
+    auto* lost = new PlanProject;
+    lost->setCreator(QStringLiteral("Иванов И.И. ").repeated(8));
+    lost->setDescription(QStringLiteral("описание\r\n").repeated(8));
+}
+
+} // namespace
+
+int main()
+{
+    loseRecord();
+    return 0;
+}
