@@ -16,6 +16,9 @@ namespace {
 
 int main()
 {
-    loseRecord();
+    // A stale copy of the last pointer may linger on the stack, where the
+    // scan counts it as a reference; the others cannot all be found so.
+    for (int i = 0; i < 100; ++i)
+        loseRecord();
     return 0;
 }
