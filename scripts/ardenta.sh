@@ -7,6 +7,8 @@
 #   scripts/ardenta.sh sanitize   the tests again under AddressSanitizer + UBSan
 #   scripts/ardenta.sh bench      build and run the benchmarks
 #   scripts/ardenta.sh package    build (Release) the Debian package ardenta_<version>_amd64.deb
+#   scripts/ardenta.sh fuzz       build the libFuzzer targets with clang and run each for
+#                                 ARDENTA_FUZZ_SECONDS (default 60); fails on any crash
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,6 +19,7 @@ build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-translations-l
 test_packages=(xvfb clang-format appstream desktop-file-utils)
 package_packages=(dpkg-dev file)
 bench_packages=(libbenchmark-dev)
+fuzz_packages=(clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()
@@ -54,8 +57,10 @@ test)
 sanitize)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DARDENTA_WERROR=ON -DARDENTA_SANITIZE=ON
-    # Qt and fontconfig keep caches alive until exit; leaks are not what this run is for.
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    # Leaks count: the suppressions name only other libraries' caches that
+    # live until exit, so a leak of the program's own fails its test.
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
         ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)"
     ;;
 bench)
@@ -70,8 +75,38 @@ package)
     (cd "$root/build-package" && cpack -G DEB)
     ls "$root"/build-package/ardenta_*.deb
     ;;
+fuzz)
+    install_missing "${build_packages[@]}" "${fuzz_packages[@]}"
+    cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DARDENTA_BUILD_TESTS=OFF -DARDENTA_BUILD_FUZZ=ON
+    # Only the targets and the libraries they read with; the windows need no fuzzing.
+    cmake --build "$root/build-fuzz" --target fuzz_targets
+    seconds=${ARDENTA_FUZZ_SECONDS:-60}
+    failed=()
+    for target in descriptionfile onelinefile helpfile; do
+        # New inputs go to the build folder; the committed seeds stay as they are.
+        work="$root/build-fuzz/corpus/$target"
+        artifacts="$root/build-fuzz/artifacts/$target"
+        mkdir -p "$work" "$artifacts"
+        options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+            -artifact_prefix="$artifacts/")
+        [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
+        # Room for four fields of the largest count.
+        [ "$target" = descriptionfile ] && options+=(-max_len=140000)
+        echo "== fuzz_$target for ${seconds}s"
+        if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+            LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+            "$root/build-fuzz/fuzz/fuzz_$target" "${options[@]}" "$work" "$root/fuzz/corpus/$target"; then
+            failed+=("$target")
+        fi
+    done
+    if [ ${#failed[@]} -ne 0 ]; then
+        echo "crashes in: ${failed[*]} (inputs under build-fuzz/artifacts/)" >&2
+        exit 1
+    fi
+    ;;
 *)
-    echo "usage: $0 run|test|sanitize|bench|package" >&2
+    echo "usage: $0 run|test|sanitize|bench|package|fuzz" >&2
     exit 2
     ;;
 esac

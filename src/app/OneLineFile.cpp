@@ -22,12 +22,17 @@ OneLineFile::ReadStatus OneLineFile::read(const QString& path, QString* line)
     if (!ok || bytes.isEmpty()) {
         return ReadStatus::Empty;
     }
+    *line = parse(bytes);
+    return ReadStatus::Ok;
+}
+
+QString OneLineFile::parse(const QByteArray& bytes)
+{
     qsizetype end = 0;
     while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n') {
         ++end;
     }
-    *line = TextCodec::fromLocal(bytes.left(end));
-    return ReadStatus::Ok;
+    return TextCodec::fromLocal(bytes.left(end));
 }
 
 OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The one-line settings files: one line of text in the local encoding, ended
@@ -24,6 +25,8 @@ public:
     // The line ends at the first CR or LF: files edited on Linux end their
     // line with LF alone.
     static ReadStatus read(const QString& path, QString* line);
+    // The first line of a file's bytes, decoded; read without the file.
+    static QString parse(const QByteArray& bytes);
     // Replaces the file whole by one holding text + CR LF: written to
     // path + ".tmp", flushed, renamed over path. OpenFailed, with nothing
     // written, when path is a link or a special file or the temporary cannot

@@ -72,8 +72,7 @@ bool HelpFile::load(const QString& path)
     const QByteArray bytes = file ? file->readAll(&read) : QByteArray();
     if (!read)
         return false;
-    // fromUtf8 drops a byte order mark at the start.
-    parse(QString::fromUtf8(bytes));
+    parseUtf8(bytes);
     m_loaded = true;
     return true;
 }
@@ -112,6 +111,12 @@ void HelpFile::parse(const QString& text)
         }
     }
     finish();
+}
+
+void HelpFile::parseUtf8(const QByteArray& bytes)
+{
+    // fromUtf8 drops a byte order mark at the start.
+    parse(QString::fromUtf8(bytes));
 }
 
 QString HelpFile::title(int context) const

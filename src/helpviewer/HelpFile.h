@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -17,6 +18,8 @@ public:
     bool load(const QString& path);
     // Parses text already in memory; the same rules as load.
     void parse(const QString& text);
+    // Parses a file's bytes as load does: UTF-8, a byte order mark dropped.
+    void parseUtf8(const QByteArray& bytes);
 
     bool isLoaded() const { return m_loaded; }
     QString path() const { return m_path; }

@@ -46,6 +46,8 @@ QByteArray TextCodec::toLocal(const QString& text)
 
 QString TextCodec::fromLocal(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringConverter::System);
+    // A leading U+FEFF is the text's own character, not a byte order mark:
+    // toLocal never writes one, and dropping it would change what was saved.
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void agreesWithIconvForEveryByte();
     void unstorableCharactersAreReported_data();
     void unstorableCharactersAreReported();
+    void localEncodingKeepsAnyPath_data();
     void localEncodingKeepsAnyPath();
 };
 
@@ -81,9 +82,17 @@ void TestTextCodec::unstorableCharactersAreReported()
     }
 }
 
+void TestTextCodec::localEncodingKeepsAnyPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("any script") << QStringLiteral("/home/пользователь/Café/計画 📈");
+    // U+FEFF is an ordinary character of a name here, not a byte order mark.
+    QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFFПроекты");
+}
+
 void TestTextCodec::localEncodingKeepsAnyPath()
 {
-    const QString path = QStringLiteral("/home/пользователь/Café/計画 📈");
+    QFETCH(QString, path);
     QCOMPARE(TextCodec::fromLocal(TextCodec::toLocal(path)), path);
 }
 
