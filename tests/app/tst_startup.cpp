@@ -5,8 +5,8 @@
 #include "WidgetLookup.h"
 #include "frmSplash.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -33,7 +33,7 @@ void TestStartup::splashThenMainWindowThenEnd()
         QTimer::singleShot(0, [&] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (auto* form = qobject_cast<ListForm*>(top); form && form->isVisible()) {
-                    listed.append(listEntries(child<QListWidget>(form, "ProjectList")));
+                    listed.append(listEntries(child<QAbstractItemView>(form, "ProjectList")));
                     form->close();
                 }
             }

@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -47,7 +47,7 @@ struct Dialog
 {
     explicit Dialog(QWidget* parent = nullptr) : form(parent) {}
     template <typename T> T* child(const char* name) const { return ::child<T>(&form, name); }
-    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
+    QListView* list() const { return child<QListView>("ProjectList"); }
     QPushButton* copy() const { return child<QPushButton>("Copy"); }
     QStringList entries() const { return listEntries(list()); }
     void showActive() { ::showActive(&form); }
@@ -55,10 +55,10 @@ struct Dialog
     CopyProjectForm form;
 };
 
-void doubleClickRow(QListWidget* list, int row)
+void doubleClickRow(QAbstractItemView* list, int row)
 {
     // As the window system delivers one: a click, then the double-click.
-    const QPoint at = list->visualItemRect(list->item(row)).center();
+    const QPoint at = rowRect(list, row).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
@@ -119,7 +119,7 @@ void TestCopyProjectForm::controls_data()
                             << ""
                             << "" << Twips::rect(120, 1200, 5055, 2412) << QFont();
     QTest::newRow("ProjectList") << "ProjectList"
-                                 << "QListWidget"
+                                 << "ProjectListView"
                                  << ""
                                  << "Список проектов" << Twips::rect(120, 240, 4815, 2055)
                                  << DesignFonts::arial(10.8, false);
@@ -153,8 +153,11 @@ void TestCopyProjectForm::controls()
         QVERIFY(!static_cast<QLabel*>(widget)->pixmap().isNull());
     } else if (name == QLatin1String("ProjectList")) {
         QCOMPARE(widget->parentWidget()->objectName(), QStringLiteral("Frame2"));
-        QCOMPARE(static_cast<QListWidget*>(widget)->selectionMode(), QAbstractItemView::SingleSelection);
-        QVERIFY(!static_cast<QListWidget*>(widget)->isSortingEnabled());
+        auto* view = static_cast<QListView*>(widget);
+        QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
+        // A double-click chooses; it must never start editing the name.
+        QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(view->uniformItemSizes());
     }
     if (font != QFont()) {
         QCOMPARE(widget->font().family(), font.family());
@@ -174,8 +177,8 @@ void TestCopyProjectForm::listsSubFoldersOnly()
     Dialog d;
     d.form.show();
     QCOMPARE(d.entries(), (QStringList{"alpha", "Gamma", "Бета"}));
-    QCOMPARE(d.list()->currentRow(), 0);
-    QVERIFY(d.list()->item(0)->isSelected());
+    QCOMPARE(currentRow(d.list()), 0);
+    QVERIFY(d.list()->selectionModel()->isRowSelected(0));
     QVERIFY(d.copy()->isEnabled());
     QVERIFY(env.messages.messages.isEmpty());
 }
@@ -236,7 +239,7 @@ void TestCopyProjectForm::choices()
             }
         } else {
             QTest::mouseClick(d.list()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              d.list()->visualItemRect(d.list()->item(row)).center());
+                              rowRect(d.list(), row).center());
         }
     }
     if (how == QLatin1String("button")) {
@@ -270,7 +273,7 @@ void TestCopyProjectForm::emptyList()
     }
     Dialog d;
     d.showActive();
-    QCOMPARE(d.list()->count(), 0);
+    QCOMPARE(d.entries().size(), 0);
     QVERIFY(!d.copy()->isEnabled());
     QTest::keyClick(d.list(), Qt::Key_Return);
     QVERIFY(d.form.isVisible());
@@ -296,8 +299,8 @@ void TestCopyProjectForm::noSelectionChoosesNothing()
     d.showActive();
     // Ctrl+click takes the selection away from the one entry.
     QTest::mouseClick(d.list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      d.list()->visualItemRect(d.list()->item(0)).center());
-    QVERIFY(d.list()->selectedItems().isEmpty());
+                      rowRect(d.list(), 0).center());
+    QVERIFY(!d.list()->selectionModel()->hasSelection());
     if (enter) {
         QTest::keyClick(d.list(), Qt::Key_Return);
     } else {

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 
