@@ -20,6 +20,10 @@ private Q_SLOTS:
     void entriesOfMissingFolderAreEmpty();
     void filesAreRegularVisibleOnly();
     void allNonFolderEntriesIncludeHiddenAndLinks();
+    void subFolderNamesAgreeWithTheFullListing();
+    void hasSubFolderAgreesWithTheFullListing_data();
+    void hasSubFolderAgreesWithTheFullListing();
+    void changeStampMovesWithTheEntries();
     void isFileAndIsDirectory_data();
     void isFileAndIsDirectory();
     void makeDirectoryMakesExactlyOne();
@@ -93,6 +97,120 @@ void TestFileSystem::allNonFolderEntriesIncludeHiddenAndLinks()
     QCOMPARE(names, (QStringList{QStringLiteral(".lock"), QStringLiteral("descr"), QStringLiteral("link")}));
     fs.allNonFolderEntries(dir.path(QStringLiteral("missing")), &ok);
     QVERIFY(!ok);
+}
+
+namespace {
+
+// The listing rules spelt out the long way: the whole listing, then a stat
+// of every entry by its full path.
+class ReferenceFileSystem : public UnixFileSystem
+{
+public:
+    QStringList subFolderNames(const QString& folder) override { return FileSystem::subFolderNames(folder); }
+    bool hasSubFolder(const QString& folder, const QString& name) override
+    {
+        return FileSystem::hasSubFolder(folder, name);
+    }
+};
+
+// A folder with an entry of every kind a listing meets, and the one entry
+// the temporary folder's clean-up cannot name removed at the end.
+struct EveryKindDir : TestDir
+{
+    EveryKindDir();
+    ~EveryKindDir() { ::rmdir(badName().constData()); }
+    QByteArray badName() const { return QFile::encodeName(path()) + "/bad\xff"; }
+};
+
+EveryKindDir::EveryKindDir()
+{
+    const TestDir& dir = *this;
+    dir.makeDir(QStringLiteral("B"));
+    dir.makeDir(QStringLiteral("a"));
+    dir.makeDir(QStringLiteral("Ёж"));
+    dir.makeDir(QStringLiteral(".hidden"));
+    dir.makeDir(QStringLiteral("\uFEFFbom"));
+    dir.writeFile(QStringLiteral("C"));
+    dir.writeFile(QStringLiteral(".hiddenfile"));
+    QFile::link(dir.path(QStringLiteral("a")), dir.path(QStringLiteral("link to folder")));
+    QFile::link(dir.path(QStringLiteral("C")), dir.path(QStringLiteral("link to file")));
+    QFile::link(dir.path(QStringLiteral("gone")), dir.path(QStringLiteral("broken link")));
+    QFile::link(dir.path(QStringLiteral("a")), dir.path(QStringLiteral(".hidden link")));
+    ::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600);
+    QFile::link(dir.path(QStringLiteral("fifo")), dir.path(QStringLiteral("link to fifo")));
+    // Not valid in the file names' encoding: no path the program forms names it.
+    ::mkdir(badName().constData(), 0700);
+}
+
+} // namespace
+
+void TestFileSystem::subFolderNamesAgreeWithTheFullListing()
+{
+    EveryKindDir dir;
+    UnixFileSystem fs;
+    ReferenceFileSystem reference;
+    for (const QString& folder : {dir.path(), dir.path() + QLatin1Char('/')}) {
+        QStringList names = fs.subFolderNames(folder);
+        names.sort();
+        QStringList expected = reference.subFolderNames(folder);
+        expected.sort();
+        QCOMPARE(names, expected);
+    }
+    QStringList names = fs.subFolderNames(dir.path());
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("link to folder"),
+                                 QStringLiteral("Ёж")}));
+    QVERIFY(fs.subFolderNames(dir.path(QStringLiteral("missing"))).isEmpty());
+    QVERIFY(fs.subFolderNames(dir.path(QStringLiteral("C"))).isEmpty());
+}
+
+void TestFileSystem::hasSubFolderAgreesWithTheFullListing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("folder") << "B" << true;
+    QTest::newRow("folder, other case") << "b" << true;
+    QTest::newRow("cyrillic, other case") << "ёЖ" << true;
+    QTest::newRow("hidden folder") << ".hidden" << false;
+    QTest::newRow("file") << "C" << false;
+    QTest::newRow("link to folder") << "LINK TO FOLDER" << true;
+    QTest::newRow("hidden link to folder") << ".hidden link" << false;
+    QTest::newRow("link to file") << "link to file" << false;
+    QTest::newRow("broken link") << "broken link" << false;
+    QTest::newRow("fifo") << "fifo" << false;
+    QTest::newRow("link to fifo") << "link to fifo" << false;
+    QTest::newRow("dot") << "." << true;
+    QTest::newRow("dot dot") << ".." << true;
+    QTest::newRow("trailing blank") << "B " << false;
+    QTest::newRow("bad name read back") << "bad\uFFFD" << false;
+    QTest::newRow("byte-order mark, as decoded") << "bom" << false;
+    QTest::newRow("byte-order mark, kept") << "\uFEFFbom" << false;
+    QTest::newRow("missing") << "Z" << false;
+}
+
+void TestFileSystem::hasSubFolderAgreesWithTheFullListing()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, found);
+    EveryKindDir dir;
+    UnixFileSystem fs;
+    QCOMPARE(fs.hasSubFolder(dir.path() + QLatin1Char('/'), name), found);
+    QCOMPARE(ReferenceFileSystem().hasSubFolder(dir.path() + QLatin1Char('/'), name), found);
+    QVERIFY(!fs.hasSubFolder(dir.path(QStringLiteral("missing")), QStringLiteral(".")));
+}
+
+void TestFileSystem::changeStampMovesWithTheEntries()
+{
+    TestDir dir;
+    UnixFileSystem fs;
+    const qint64 before = fs.changeStamp(dir.path());
+    QVERIFY(before != -1);
+    QCOMPARE(fs.changeStamp(dir.path()), before);
+    QTest::qSleep(20); // past the clock tick of the file system's time stamps
+    dir.makeDir(QStringLiteral("new"));
+    QVERIFY(fs.changeStamp(dir.path()) != before);
+    QCOMPARE(fs.changeStamp(dir.path(QStringLiteral("missing"))), qint64(-1));
+    QCOMPARE(fs.changeStamp(dir.writeFile(QStringLiteral("file"))), qint64(-1));
 }
 
 void TestFileSystem::isFileAndIsDirectory_data()

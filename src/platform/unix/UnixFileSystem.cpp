@@ -82,6 +82,10 @@ public:
     bool decode(const char* raw, QString* name)
     {
         const QByteArrayView bytes(raw);
+        // A leading byte-order mark would be dropped by the decoding.
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            return false;
+        }
         bool ascii = true;
         for (const char c : bytes) {
             if (uchar(c) >= 0x80) {
@@ -102,8 +106,7 @@ public:
     }
 
 private:
-    QStringDecoder m_decoder{QStringDecoder::Utf8,
-                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
 // Whether the entry is a folder, or a link to one; the entry's type from the
