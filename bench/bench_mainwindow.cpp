@@ -8,12 +8,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QStringListModel>
-#include <QElapsedTimer>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 

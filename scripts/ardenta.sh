@@ -13,7 +13,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 command=${1:-}
 
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n
-    libglib2.0-dev libxcb1-dev fonts-dejavu-core fonts-liberation shared-mime-info)
+    libglib2.0-dev libxcb1-dev libicu-dev fonts-dejavu-core fonts-liberation shared-mime-info)
 test_packages=(xvfb clang-format)
 bench_packages=(libbenchmark-dev)
 

@@ -97,16 +97,21 @@ public:
             *name = QString::fromLatin1(bytes);
             return true;
         }
-        *name = m_decoder.decode(bytes);
+        // Into a buffer first, so the name takes only the room it needs.
+        const QChar* end = m_decoder.appendToBuffer(m_buffer, bytes);
         if (m_decoder.hasError()) {
             m_decoder.resetState();
             return false;
         }
+        *name = QString(m_buffer, end - m_buffer);
         return true;
     }
 
 private:
     QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    // A name is at most NAME_MAX bytes, and UTF-8 never takes fewer code
+    // units than UTF-16.
+    QChar m_buffer[NAME_MAX + 1];
 };
 
 // Whether the entry is a folder, or a link to one; the entry's type from the
