@@ -79,31 +79,20 @@ bool isHiddenName(const char* name)
 class NameDecoder
 {
 public:
-    bool decode(const char* raw, QString* name)
+    // The name as a view into the decoder's buffer, valid until the next call.
+    bool decode(const char* raw, QStringView* name)
     {
         const QByteArrayView bytes(raw);
         // A leading byte-order mark would be dropped by the decoding.
         if (bytes.startsWith("\xEF\xBB\xBF")) {
             return false;
         }
-        bool ascii = true;
-        for (const char c : bytes) {
-            if (uchar(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        }
-        if (ascii) {
-            *name = QString::fromLatin1(bytes);
-            return true;
-        }
-        // Into a buffer first, so the name takes only the room it needs.
         const QChar* end = m_decoder.appendToBuffer(m_buffer, bytes);
         if (m_decoder.hasError()) {
             m_decoder.resetState();
             return false;
         }
-        *name = QString(m_buffer, end - m_buffer);
+        *name = QStringView(m_buffer, end - m_buffer);
         return true;
     }
 
@@ -197,13 +186,14 @@ QStringList UnixFileSystem::subFolderNames(const QString& folder)
     const int dfd = ::dirfd(dir);
     NameDecoder decoder;
     QStringList names;
-    QString name;
+    QStringView name;
     while (const dirent* d = ::readdir(dir)) {
         // Hidden names, "." and ".." among them, are never projects.
         if (d->d_name[0] == '.' || !isFolderEntry(dfd, d) || !decoder.decode(d->d_name, &name)) {
             continue;
         }
-        names.append(std::move(name));
+        // Copied at its exact size: a decoding buffer would keep room for the bytes.
+        names.append(name.toString());
     }
     ::closedir(dir);
     return names;
@@ -217,7 +207,7 @@ bool UnixFileSystem::hasSubFolder(const QString& folder, const QString& name)
     }
     const int dfd = ::dirfd(dir);
     NameDecoder decoder;
-    QString entry;
+    QStringView entry;
     bool found = false;
     while (const dirent* d = ::readdir(dir)) {
         // The name first: only the one entry that matches needs its type.
