@@ -1,8 +1,19 @@
+#include "BenchSupport.h"
 #include "DescriptionFile.h"
+#include "PlanProject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+// Saving and loading a project's description file, beside a plain write
+// (flushed to the disk and renamed into place) and a plain read of the same
+// bytes: what the user waits for when a project is saved or selected.
 
 namespace {
 
@@ -17,44 +28,81 @@ DescriptionFile::Fields sampleFields(int descriptionLength)
             description};
 }
 
-// Baseline: copying as many bytes as the file holds.
-void BM_CopyBytes(benchmark::State& state)
+struct ProjectFolder
 {
-    const QByteArray bytes = DescriptionFile::encode(sampleFields(int(state.range(0))));
-    QByteArray target(bytes.size(), '\0');
-    for (auto _ : state) {
-        std::memcpy(target.data(), bytes.constData(), size_t(bytes.size()));
-        benchmark::DoNotOptimize(target.data());
+    explicit ProjectFolder(int descriptionLength) : fields(sampleFields(descriptionLength))
+    {
+        QDir(dir.path()).mkdir(QStringLiteral("Склад"));
+        folder = dir.path() + QStringLiteral("/Склад");
+        bytes = DescriptionFile::encode(fields);
+        BenchSupport::baselineWriteFile(folder + QStringLiteral("/descr"), bytes);
     }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    QTemporaryDir dir;
+    DescriptionFile::Fields fields;
+    QString folder;
+    QByteArray bytes;
+};
+
+void BM_SaveProject(benchmark::State& state)
+{
+    ProjectFolder project(int(state.range(0)));
+    PlanProject record;
+    record.setName(project.fields.name);
+    record.setCreator(project.fields.creator);
+    record.setInitiator(project.fields.initiator);
+    record.setDescription(project.fields.description);
+    record.setFolder(project.folder);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(record.SaveProject());
+    }
+    state.SetBytesProcessed(state.iterations() * project.bytes.size());
 }
 
-void BM_Encode(benchmark::State& state)
+void BM_SaveProject_Baseline(benchmark::State& state)
 {
-    const DescriptionFile::Fields fields = sampleFields(int(state.range(0)));
-    qint64 size = 0;
+    ProjectFolder project(int(state.range(0)));
+    const QString target = project.folder + QStringLiteral("/descr");
     for (auto _ : state) {
-        const QByteArray bytes = DescriptionFile::encode(fields);
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.constData());
+        BenchSupport::baselineWriteFile(target, project.bytes);
     }
-    state.SetBytesProcessed(state.iterations() * size);
+    state.SetBytesProcessed(state.iterations() * project.bytes.size());
 }
 
-void BM_Decode(benchmark::State& state)
+void BM_LoadProject(benchmark::State& state)
 {
-    const QByteArray bytes = DescriptionFile::encode(sampleFields(int(state.range(0))));
+    ProjectFolder project(int(state.range(0)));
+    PlanProject record;
     for (auto _ : state) {
-        DescriptionFile::Fields fields = DescriptionFile::decode(bytes);
-        benchmark::DoNotOptimize(fields.description.constData());
+        benchmark::DoNotOptimize(record.LoadProject(project.folder, false));
     }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.SetBytesProcessed(state.iterations() * project.bytes.size());
+}
+
+void BM_LoadProject_Baseline(benchmark::State& state)
+{
+    ProjectFolder project(int(state.range(0)));
+    const QByteArray path = QFile::encodeName(project.folder + QStringLiteral("/descr"));
+    QByteArray buffer(project.bytes.size() + 1, Qt::Uninitialized);
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        benchmark::DoNotOptimize(::read(fd, buffer.data(), size_t(buffer.size())));
+        ::close(fd);
+    }
+    state.SetBytesProcessed(state.iterations() * project.bytes.size());
 }
 
 } // namespace
 
-BENCHMARK(BM_CopyBytes)->Arg(100)->Arg(32767);
-BENCHMARK(BM_Encode)->Arg(100)->Arg(32767);
-BENCHMARK(BM_Decode)->Arg(100)->Arg(32767);
+BENCHMARK(BM_SaveProject)->Arg(100)->Arg(32767)->UseRealTime();
+BENCHMARK(BM_SaveProject_Baseline)->Arg(100)->Arg(32767)->UseRealTime();
+BENCHMARK(BM_LoadProject)->Arg(100)->Arg(32767)->UseRealTime();
+BENCHMARK(BM_LoadProject_Baseline)->Arg(100)->Arg(32767)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    BenchSupport::useRussianLocale();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,54 +1,116 @@
-#include "unix/UnixFileSystem.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "BenchSupport.h"
+#include "ProjectStore.h"
 
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
+// The listing of project names and the existence test, each beside the
+// least such an operation must do, on folders of 10^3 to 10^5 projects.
 
 namespace {
 
-// A projects folder of n sub-folders with Cyrillic names.
-QTemporaryDir* projectsFolder(int n)
+void countItems(benchmark::State& state)
 {
-    auto* dir = new QTemporaryDir;
-    for (int i = 0; i < n; ++i) {
-        QDir(dir->path()).mkdir(QStringLiteral("Проект %1").arg(i));
-    }
-    return dir;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
 }
 
-// Baseline: reading the folder's names with readdir, nothing more.
-void BM_Readdir(benchmark::State& state)
+void BM_ProjectNames(benchmark::State& state)
 {
-    std::unique_ptr<QTemporaryDir> dir(projectsFolder(int(state.range(0))));
-    const QByteArray path = QFile::encodeName(dir->path());
+    const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
     for (auto _ : state) {
-        int count = 0;
-        DIR* d = opendir(path.constData());
-        while (readdir(d)) {
-            ++count;
-        }
-        closedir(d);
-        benchmark::DoNotOptimize(count);
-    }
-}
-
-// The listing the main window builds its list from: filtered and sorted.
-void BM_Entries(benchmark::State& state)
-{
-    std::unique_ptr<QTemporaryDir> dir(projectsFolder(int(state.range(0))));
-    UnixFileSystem fs;
-    for (auto _ : state) {
-        QStringList names = fs.entries(dir->path());
+        const QStringList names = ProjectStore::projectNames(folder);
         benchmark::DoNotOptimize(names.constData());
     }
+    countItems(state);
+}
+
+void BM_ProjectNames_Baseline(benchmark::State& state)
+{
+    const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
+    for (auto _ : state) {
+        const QStringList names = BenchSupport::baselineListing(folder);
+        benchmark::DoNotOptimize(names.constData());
+    }
+    countItems(state);
+}
+
+// Cold: the kernel's caches dropped before every listing.
+template <typename Listing> void coldListing(benchmark::State& state, Listing listing)
+{
+    const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
+    if (!BenchSupport::dropCaches()) {
+        state.SkipWithError("the kernel's caches cannot be dropped here");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchSupport::dropCaches();
+        state.ResumeTiming();
+        const QStringList names = listing(folder);
+        benchmark::DoNotOptimize(names.constData());
+    }
+    countItems(state);
+}
+
+void BM_ProjectNames_Cold(benchmark::State& state)
+{
+    coldListing(state, &ProjectStore::projectNames);
+}
+
+void BM_ProjectNames_Cold_Baseline(benchmark::State& state)
+{
+    coldListing(state, &BenchSupport::baselineListing);
+}
+
+// A name that is not there: the whole folder is read.
+void BM_ProjectExists(benchmark::State& state)
+{
+    const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
+    const QString name = BenchSupport::freshName(0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ProjectStore::containsFolder(folder, name));
+    }
+    countItems(state);
+}
+
+void BM_ProjectExists_Baseline(benchmark::State& state)
+{
+    const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
+    const QString name = BenchSupport::freshName(0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(BenchSupport::baselineExists(folder, name));
+    }
+    countItems(state);
 }
 
 } // namespace
 
-BENCHMARK(BM_Readdir)->Arg(10)->Arg(1000);
-BENCHMARK(BM_Entries)->Arg(10)->Arg(1000);
+BENCHMARK(BM_ProjectNames)->Apply(BenchSupport::entryCounts)->Complexity(benchmark::oNLogN)->UseRealTime();
+BENCHMARK(BM_ProjectNames_Baseline)
+    ->Apply(BenchSupport::entryCounts)
+    ->Complexity(benchmark::oNLogN)
+    ->UseRealTime();
+BENCHMARK(BM_ProjectNames_Cold)
+    ->Apply(BenchSupport::entryCounts)
+    ->Complexity(benchmark::oNLogN)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_ProjectNames_Cold_Baseline)
+    ->Apply(BenchSupport::entryCounts)
+    ->Complexity(benchmark::oNLogN)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_ProjectExists)->Apply(BenchSupport::entryCounts)->Complexity(benchmark::oN)->UseRealTime();
+BENCHMARK(BM_ProjectExists_Baseline)
+    ->Apply(BenchSupport::entryCounts)
+    ->Complexity(benchmark::oN)
+    ->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    BenchSupport::useRussianLocale();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,7 +5,8 @@
 #   scripts/ardenta.sh run        build (Release) and start Ardenta
 #   scripts/ardenta.sh test       build with warnings as errors and run the tests
 #   scripts/ardenta.sh sanitize   the tests again under AddressSanitizer + UBSan
-#   scripts/ardenta.sh bench      build and run the benchmarks
+#   scripts/ardenta.sh bench [ARGS]  build and run every benchmark (ARGS go to each,
+#                                 e.g. --benchmark_filter=Refresh)
 #   scripts/ardenta.sh package    build (Release) the Debian package ardenta_<version>_amd64.deb
 #   scripts/ardenta.sh fuzz       build the libFuzzer targets with clang and run each for
 #                                 ARDENTA_FUZZ_SECONDS (default 60); fails on any crash
@@ -15,7 +16,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 command=${1:-}
 
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n
-    libglib2.0-dev libxcb1-dev fonts-dejavu-core fonts-liberation shared-mime-info)
+    libglib2.0-dev libxcb1-dev libicu-dev fonts-dejavu-core fonts-liberation shared-mime-info)
 test_packages=(xvfb clang-format appstream desktop-file-utils)
 package_packages=(dpkg-dev file)
 bench_packages=(libbenchmark-dev)
@@ -64,9 +65,21 @@ sanitize)
         ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)"
     ;;
 bench)
-    install_missing "${build_packages[@]}" "${bench_packages[@]}"
+    install_missing "${build_packages[@]}" "${bench_packages[@]}" locales
+    # The figures are for the users' locale: the sort collates Russian.
+    if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+        sudo=()
+        [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+        "${sudo[@]}" sed -i 's/^# *ru_RU.UTF-8/ru_RU.UTF-8/' /etc/locale.gen
+        "${sudo[@]}" locale-gen
+    fi
     configure_and_build "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DARDENTA_BUILD_TESTS=OFF -DARDENTA_BUILD_BENCH=ON
-    for b in "$root"/build-bench/bench/bench_*; do "$b"; done
+    # Benchmark executables only: the build also leaves *_autogen folders there.
+    for b in "$root"/build-bench/bench/bench_*; do
+        if [ -f "$b" ] && [ -x "$b" ]; then
+            LC_ALL=ru_RU.UTF-8 "$b" "${@:2}"
+        fi
+    done
     ;;
 package)
     install_missing "${build_packages[@]}" "${package_packages[@]}"

@@ -5,6 +5,7 @@
 #include "HelpService.h"
 #include "MessageService.h"
 #include "Platform.h"
+#include "ProjectStore.h"
 
 void SharedRoutines::ShowMessage(const QString& text)
 {
@@ -13,17 +14,8 @@ void SharedRoutines::ShowMessage(const QString& text)
 
 bool SharedRoutines::ProjectExists(const QString& name)
 {
-    FileSystem& fs = Platform::fileSystem();
-    const QString folder = AppState::ProjectsFolder();
     // "." and ".." are not skipped: they are folders of every projects folder.
-    const QStringList names = fs.entries(folder + FileSystem::separator());
-    for (const QString& entry : names) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0 &&
-            fs.isDirectory(FileSystem::join(folder, entry))) {
-            return true;
-        }
-    }
-    return false;
+    return ProjectStore::containsFolder(AppState::ProjectsFolder(), name);
 }
 
 QString SharedRoutines::helpFilePath()

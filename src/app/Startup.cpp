@@ -3,12 +3,15 @@
 #include "AppState.h"
 #include "DesignFonts.h"
 #include "ListForm.h"
+#include "ProjectStore.h"
 #include "frmSplash.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+#include <future>
 
 void Startup::prepare(QApplication& app)
 {
@@ -29,11 +32,28 @@ void Startup::prepare(QApplication& app)
 int Startup::Main()
 {
     AppState::resetToDefaults();
+    // The projects folder is listed while the splash is up; the main window
+    // takes the names when they are of the folder it loads and the folder is
+    // unchanged, and lists it itself otherwise.
+    std::future<ProjectStore::Listing> listing =
+        std::async(std::launch::async, [settings = ListForm::settingsFilePath(),
+                                        fallback = AppState::ProjectsFolder()]() noexcept {
+            try {
+                QString folder;
+                if (ListForm::readProjectsFolderSetting(settings, fallback, &folder) !=
+                    ListForm::SettingStatus::Ok) {
+                    folder = fallback;
+                }
+                return ProjectStore::list(folder);
+            } catch (...) {
+                return ProjectStore::Listing();
+            }
+        });
     {
         frmSplash splash;
         splash.exec();
     }
-    ListForm form;
+    ListForm form(std::move(listing));
     QEventLoop loop;
     QObject::connect(&form, &ListForm::closed, &loop, &QEventLoop::quit);
     form.show();

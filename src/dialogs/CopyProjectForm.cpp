@@ -6,7 +6,8 @@
 #include "EnterPressesFocusedButton.h"
 #include "FileSystem.h"
 #include "PlanProject.h"
-#include "Platform.h"
+#include "ProjectListView.h"
+#include "ProjectStore.h"
 #include "SharedRoutines.h"
 #include "SingleSelectionView.h"
 #include "Twips.h"
@@ -16,7 +17,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -63,12 +63,10 @@ void CopyProjectForm::buildWindow()
 
     QGroupBox* frame2 = DesignControls::frame(this, "Frame2", QString(), rect(120, 1200, 5055, 2412), font());
 
-    m_projectList = new SingleSelectionView<QListWidget>(frame2);
+    m_projectList = new SingleSelectionView<ProjectListView>(frame2);
     m_projectList->setObjectName(QStringLiteral("ProjectList"));
     m_projectList->setToolTip(QStringLiteral("Список проектов"));
     m_projectList->setAccessibleName(QStringLiteral("Список проектов"));
-    m_projectList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_projectList->setSortingEnabled(false);
     m_projectList->setFont(DesignFonts::arial(10.8, false));
     m_projectList->setGeometry(rect(120, 240, 4815, 2055));
 
@@ -78,7 +76,7 @@ void CopyProjectForm::buildWindow()
 
     connect(m_copy, &QPushButton::clicked, this, [this] { Copy_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
-    connect(m_projectList, &QListWidget::itemDoubleClicked, this, [this] { ProjectList_DblClick(); });
+    connect(m_projectList, &ProjectListView::entryDoubleClicked, this, [this] { ProjectList_DblClick(); });
 }
 
 void CopyProjectForm::showEvent(QShowEvent* event)
@@ -98,19 +96,9 @@ void CopyProjectForm::Form_Load()
 
 void CopyProjectForm::FillProjectList()
 {
-    FileSystem& fs = Platform::fileSystem();
-    const QString folder = AppState::ProjectsFolder();
-    m_projectList->clear();
     // A folder that cannot be listed gives the same empty list as one
     // without sub-folders: only "Отмена" leaves then.
-    for (const QString& name : fs.entries(folder + FileSystem::separator())) {
-        if (name == QLatin1String(".") || name == QLatin1String("..")) {
-            continue;
-        }
-        if (fs.isDirectory(FileSystem::join(folder, name))) {
-            m_projectList->addItem(name);
-        }
-    }
+    m_projectList->setNames(ProjectStore::projectNames(AppState::ProjectsFolder()));
     if (m_projectList->count() > 0) {
         m_projectList->setCurrentRow(0);
         m_copy->setEnabled(true);
@@ -121,13 +109,13 @@ void CopyProjectForm::FillProjectList()
 
 void CopyProjectForm::Copy_Click()
 {
-    const QList<QListWidgetItem*> selected = m_projectList->selectedItems();
+    const int row = m_projectList->selectedRow();
     // Without a selected entry there is nothing to choose; a bare projects
     // folder must never be handed back as a project.
-    if (selected.isEmpty()) {
+    if (row < 0) {
         return;
     }
-    const QString path = FileSystem::join(AppState::ProjectsFolder(), selected.first()->text());
+    const QString path = FileSystem::join(AppState::ProjectsFolder(), m_projectList->names().at(row));
     const PlanProject probe;
     if (probe.IsProjectLocked(path)) {
         SharedRoutines::ShowMessage(

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QListWidget;
+class ProjectListView;
 class QPushButton;
 
 // Lets the user choose the existing project whose files a new project gets.
@@ -33,7 +33,7 @@ private:
 
     QPushButton* m_copy = nullptr;
     QPushButton* m_cancel = nullptr;
-    QListWidget* m_projectList = nullptr;
+    ProjectListView* m_projectList = nullptr;
     QString m_projectToCopy;
     // Set while a button closes the window, so the close is not taken for
     // one by the window system.

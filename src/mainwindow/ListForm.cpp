@@ -1,6 +1,7 @@
 #include "ListForm.h"
 
 #include "AppState.h"
+#include "BusyCursor.h"
 #include "CreateProjectForm.h"
 #include "CurrentProject.h"
 #include "DescriptionBox.h"
@@ -15,6 +16,8 @@
 #include "OneLineFile.h"
 #include "PlanProject.h"
 #include "Platform.h"
+#include "ProjectListView.h"
+#include "ProjectStore.h"
 #include "SharedRoutines.h"
 #include "SingleSelectionView.h"
 #include "Twips.h"
@@ -28,7 +31,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -67,9 +69,12 @@ QLineEdit* makeReadOnlyField(QWidget* parent, const char* name, const QString& t
 
 } // namespace
 
-ListForm::ListForm(QWidget* parent)
+ListForm::ListForm(QWidget* parent) : ListForm(std::future<ProjectStore::Listing>(), parent) {}
+
+ListForm::ListForm(std::future<ProjectStore::Listing> startupListing, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_startupListing(std::move(startupListing))
 {
     setObjectName(QStringLiteral("ListForm"));
     buildWindow();
@@ -138,12 +143,10 @@ void ListForm::buildWindow()
 
     auto* frame1 = DesignControls::frame(this, "Frame1", QStringLiteral("Доступные проекты"),
                                          rect(5040, 1200, 3975, 3375), smallFont);
-    m_projectList = new SingleSelectionView<QListWidget>(frame1);
+    m_projectList = new SingleSelectionView<ProjectListView>(frame1);
     m_projectList->setObjectName(QStringLiteral("ProjectList"));
     m_projectList->setToolTip(QStringLiteral("Список имен созданных проектов/бизнес планов"));
     m_projectList->setAccessibleName(QStringLiteral("Доступные проекты"));
-    m_projectList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_projectList->setSortingEnabled(false);
     m_projectList->setFont(DesignFonts::msSansSerif(9.6, false));
     m_projectList->setGeometry(rect(120, 240, 3735, 3000));
 
@@ -198,12 +201,12 @@ void ListForm::buildWindow()
     setTabOrder(m_helpCommand, m_exitCommand);
     m_projectList->setFocus();
 
-    connect(m_projectList, &QListWidget::currentRowChanged, this, [this] {
+    connect(m_projectList, &ProjectListView::currentRowChanged, this, [this] {
         if (!m_clearingList) {
             ProjectList_Click();
         }
     });
-    connect(m_projectList, &QListWidget::itemDoubleClicked, this, [this] { ProjectList_DblClick(); });
+    connect(m_projectList, &ProjectListView::entryDoubleClicked, this, [this] { ProjectList_DblClick(); });
     connect(m_openCommand, &QToolButton::clicked, this, [this] { OpenCommand_Click(); });
     connect(m_newCommand, &QToolButton::clicked, this, [this] { NewCommand_Click(); });
     connect(m_delCommand, &QToolButton::clicked, this, [this] { DelCommand_Click(); });
@@ -227,24 +230,69 @@ QString ListForm::settingsFilePath()
 void ListForm::Form_Load()
 {
     LoadProjectsFolder();
+    if (m_startupListing.valid() &&
+        m_startupListing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        // Rather than a blank screen until the listing ends: the window
+        // first, its list empty, then the list with the busy pointer shown.
+        m_curFolder->setText(AppState::ProjectsFolder());
+        m_openCommand->setEnabled(false);
+        m_delCommand->setEnabled(false);
+        updateEditEnabled();
+        m_listingDeferred = true;
+        return;
+    }
     RefreshProjectList();
 }
 
-void ListForm::LoadProjectsFolder()
+void ListForm::paintEvent(QPaintEvent* event)
 {
-    const QString path = settingsFilePath();
-    const QString defaultFolder = FileSystem::join(AppState::programFolder(), QStringLiteral("Projects"));
+    if (m_listingDeferred) {
+        m_listingDeferred = false;
+        // Queued, so the painted window reaches the screen before the wait.
+        QMetaObject::invokeMethod(
+            this, [this] { finishStartupListing(); }, Qt::QueuedConnection);
+    }
+    QWidget::paintEvent(event);
+}
+
+void ListForm::finishStartupListing()
+{
+    // A refresh of its own may have come first and used or dropped the listing.
+    if (m_startupListing.valid()) {
+        RefreshProjectList();
+    }
+}
+
+QStringList ListForm::takeStartupListing(const QString& folder)
+{
+    if (!m_startupListing.valid()) {
+        return {};
+    }
+    std::future<ProjectStore::Listing> pending = std::move(m_startupListing);
+    if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        BusyCursor::setForWait();
+        pending.wait();
+        BusyCursor::restore();
+    }
+    ProjectStore::Listing listing = pending.get();
+    if (!ProjectStore::isCurrent(listing, folder)) {
+        return {};
+    }
+    return std::move(listing.names);
+}
+
+ListForm::SettingStatus ListForm::readProjectsFolderSetting(const QString& path, const QString& defaultFolder,
+                                                            QString* folder)
+{
     QString line;
     switch (OneLineFile::read(path, &line)) {
     case OneLineFile::ReadStatus::Absent:
-        AppState::setProjectsFolder(defaultFolder);
-        return;
+        *folder = defaultFolder;
+        return SettingStatus::Ok;
     case OneLineFile::ReadStatus::OpenFailed:
-        SharedRoutines::ShowMessage(QStringLiteral("Ошибка открытия файла: ") + path);
-        return;
+        return SettingStatus::OpenFailed;
     case OneLineFile::ReadStatus::Empty:
-        SharedRoutines::ShowMessage(QStringLiteral("Ошибка чтения файла: ") + path);
-        return;
+        return SettingStatus::Empty;
     case OneLineFile::ReadStatus::Ok:
         break;
     }
@@ -252,9 +300,31 @@ void ListForm::LoadProjectsFolder()
     // all, so it counts as no setting. The rest is taken whole, a NUL
     // character included (such a path names no folder); a relative path is
     // made absolute, so the box shows where the projects really are.
-    const QString folder = SharedRoutines::trimBlanks(line);
-    AppState::setProjectsFolder(folder.isEmpty() ? defaultFolder
-                                                 : AppState::resolvedFromProgramFolder(folder));
+    const QString trimmed = SharedRoutines::trimBlanks(line);
+    *folder = trimmed.isEmpty() ? defaultFolder : AppState::resolvedFromProgramFolder(trimmed);
+    return SettingStatus::Ok;
+}
+
+QString ListForm::defaultProjectsFolder()
+{
+    return FileSystem::join(AppState::programFolder(), QStringLiteral("Projects"));
+}
+
+void ListForm::LoadProjectsFolder()
+{
+    const QString path = settingsFilePath();
+    QString folder;
+    switch (readProjectsFolderSetting(path, defaultProjectsFolder(), &folder)) {
+    case SettingStatus::Ok:
+        AppState::setProjectsFolder(folder);
+        break;
+    case SettingStatus::OpenFailed:
+        SharedRoutines::ShowMessage(QStringLiteral("Ошибка открытия файла: ") + path);
+        break;
+    case SettingStatus::Empty:
+        SharedRoutines::ShowMessage(QStringLiteral("Ошибка чтения файла: ") + path);
+        break;
+    }
 }
 
 void ListForm::SaveProjectsFolder()
@@ -274,22 +344,16 @@ void ListForm::SaveProjectsFolder()
 
 void ListForm::RefreshProjectList()
 {
-    FileSystem& fs = Platform::fileSystem();
     const QString folder = AppState::ProjectsFolder();
     m_curFolder->setText(folder);
 
-    m_clearingList = true;
-    m_projectList->clear();
-    m_clearingList = false;
-
-    for (const QString& name : fs.entries(folder + FileSystem::separator())) {
-        if (name == QLatin1String(".") || name == QLatin1String("..")) {
-            continue;
-        }
-        if (fs.isDirectory(FileSystem::join(folder, name))) {
-            m_projectList->addItem(name);
-        }
+    QStringList names = takeStartupListing(folder);
+    if (names.isEmpty()) {
+        names = ProjectStore::projectNames(folder);
     }
+    m_clearingList = true;
+    m_projectList->setNames(std::move(names));
+    m_clearingList = false;
     if (m_projectList->count() == 0) {
         m_openCommand->setEnabled(false);
         m_delCommand->setEnabled(false);
@@ -301,8 +365,9 @@ void ListForm::RefreshProjectList()
     m_projectList->setCurrentRow(0);
     m_openCommand->setEnabled(true);
     if (!remembered.isEmpty()) {
-        for (int row = 0; row < m_projectList->count(); ++row) {
-            if (m_projectList->item(row)->text().compare(remembered, Qt::CaseInsensitive) == 0) {
+        const QStringList& entries = m_projectList->names();
+        for (int row = 0; row < entries.size(); ++row) {
+            if (entries.at(row).compare(remembered, Qt::CaseInsensitive) == 0) {
                 // Selecting the row that is already current runs no second load.
                 m_projectList->setCurrentRow(row);
                 break;
@@ -313,8 +378,7 @@ void ListForm::RefreshProjectList()
 
 QString ListForm::selectedEntry() const
 {
-    const QListWidgetItem* item = m_projectList->currentItem();
-    return item ? item->text() : QString();
+    return m_projectList->currentName();
 }
 
 void ListForm::updateEditEnabled()
@@ -330,7 +394,7 @@ void ListForm::updateEditEnabled()
 
 void ListForm::ProjectList_Click()
 {
-    if (!m_projectList->currentItem()) {
+    if (m_projectList->currentRow() < 0) {
         m_openCommand->setEnabled(false);
         m_delCommand->setEnabled(false);
         m_authorName->clear();
@@ -354,7 +418,7 @@ void ListForm::ProjectList_Click()
 
 void ListForm::ProjectList_DblClick()
 {
-    if (m_projectList->currentItem()) {
+    if (m_projectList->currentRow() >= 0) {
         OpenCommand_Click();
     }
 }
@@ -404,7 +468,7 @@ void ListForm::NewCommand_Click()
 
 void ListForm::DelCommand_Click()
 {
-    if (m_projectList->currentItem()) {
+    if (m_projectList->currentRow() >= 0) {
         RemoveProject(selectedEntry());
     }
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "ProjectStore.h"
+
 #include <QWidget>
+
+#include <future>
 
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class ProjectListView;
 class DescriptionBox;
 class QToolButton;
 class QPushButton;
@@ -18,10 +22,27 @@ class ListForm : public QWidget
     Q_OBJECT
 public:
     explicit ListForm(QWidget* parent = nullptr);
+    // With a listing of the projects folder started before the window: the
+    // first refresh uses it when it is of the folder the window has loaded
+    // and that folder has not changed since. When it is still running, the
+    // window shows first and fills its list once the listing is done.
+    explicit ListForm(std::future<ProjectStore::Listing> startupListing, QWidget* parent = nullptr);
     ~ListForm() override;
 
     // Path of ProjectsFolder.cfg in the program folder.
     static QString settingsFilePath();
+
+    enum class SettingStatus
+    {
+        Ok,
+        OpenFailed,
+        Empty,
+    };
+    // The projects folder that the settings file at path names, defaultFolder
+    // when there is none; touches no shared state, so it may run on any thread.
+    static SettingStatus readProjectsFolderSetting(const QString& path, const QString& defaultFolder,
+                                                   QString* folder);
+    static QString defaultProjectsFolder();
 
     void LoadProjectsFolder();
     void SaveProjectsFolder();
@@ -36,6 +57,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildWindow();
@@ -54,6 +76,8 @@ private:
     void HelpCommand_Click();
     void ExitCommand_Click();
 
+    QStringList takeStartupListing(const QString& folder);
+    void finishStartupListing();
     QString selectedEntry() const;
     void updateEditEnabled();
 
@@ -64,7 +88,7 @@ private:
     QPushButton* m_editDescription = nullptr;
     QLineEdit* m_curFolder = nullptr;
     QToolButton* m_changeFolder = nullptr;
-    QListWidget* m_projectList = nullptr;
+    ProjectListView* m_projectList = nullptr;
     QToolButton* m_newCommand = nullptr;
     QToolButton* m_openCommand = nullptr;
     QToolButton* m_delCommand = nullptr;
@@ -73,4 +97,7 @@ private:
     QToolButton* m_exitCommand = nullptr;
     // Set while the list is emptied from code, which must not count as a selection.
     bool m_clearingList = false;
+    std::future<ProjectStore::Listing> m_startupListing;
+    // Set while the window waits for its first paint to fill the list.
+    bool m_listingDeferred = false;
 };

@@ -8,6 +8,12 @@ void BusyCursor::set()
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
+void BusyCursor::setForWait()
+{
+    set();
+    QGuiApplication::sync();
+}
+
 void BusyCursor::restore()
 {
     QGuiApplication::restoreOverrideCursor();

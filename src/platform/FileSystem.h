@@ -46,6 +46,17 @@ public:
     // a real sub-folder.
     virtual QStringList allNonFolderEntries(const QString& folder, bool* ok, bool* holdsFolder) = 0;
 
+    // The names of the sub-folders that entries() returns (a link to a folder
+    // counts as a folder), "." and ".." left out, in no particular order;
+    // empty when the folder cannot be listed.
+    virtual QStringList subFolderNames(const QString& folder);
+    // Whether entries() returns a folder whose name equals name, letter case
+    // aside; "." and ".." count. False when the folder cannot be listed.
+    virtual bool hasSubFolder(const QString& folder, const QString& name);
+    // A value that changes when an entry of the folder is added, removed or
+    // renamed; -1 when it cannot be told.
+    virtual qint64 changeStamp(const QString& folder);
+
     // A folder, or a symbolic link to one.
     virtual bool isDirectory(const QString& path) = 0;
     // A regular file that is not hidden.

@@ -2,6 +2,7 @@
 #include "SharedRoutines.h"
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QTest>
 
 class TestSharedRoutines : public QObject
@@ -29,6 +30,9 @@ void TestSharedRoutines::projectExists_data()
     QTest::newRow("dot") << "." << true;
     QTest::newRow("dot dot") << ".." << true;
     QTest::newRow("missing") << "Гамма" << false;
+    QTest::newRow("link to a folder") << "Ссылка" << true;
+    QTest::newRow("link to a file") << "На файл" << false;
+    QTest::newRow("broken link") << "Обрыв" << false;
 }
 
 void TestSharedRoutines::projectExists()
@@ -40,6 +44,12 @@ void TestSharedRoutines::projectExists()
     env.dir.makeDir(QStringLiteral("program/Projects/Beta"));
     env.dir.makeDir(QStringLiteral("program/Projects/.hidden"));
     env.dir.writeFile(QStringLiteral("program/Projects/Файл"));
+    QFile::link(env.dir.path(QStringLiteral("program/Projects/Beta")),
+                env.dir.path(QStringLiteral("program/Projects/Ссылка")));
+    QFile::link(env.dir.path(QStringLiteral("program/Projects/Файл")),
+                env.dir.path(QStringLiteral("program/Projects/На файл")));
+    QFile::link(env.dir.path(QStringLiteral("program/gone")),
+                env.dir.path(QStringLiteral("program/Projects/Обрыв")));
     QCOMPARE(SharedRoutines::ProjectExists(name), exists);
 }
 

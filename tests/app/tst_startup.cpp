@@ -5,8 +5,9 @@
 #include "WidgetLookup.h"
 #include "frmSplash.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QListWidget>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -15,25 +16,49 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void splashThenMainWindowThenEnd_data();
     void splashThenMainWindowThenEnd();
 };
 
+void TestStartup::splashThenMainWindowThenEnd_data()
+{
+    QTest::addColumn<bool>("otherFolder");      // the settings file names another folder
+    QTest::addColumn<bool>("madeDuringSplash"); // a project is made while the splash is up
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("default folder") << false << false << QStringList{"Alpha"};
+    QTest::newRow("folder of the settings file") << true << false << QStringList{"Other"};
+    QTest::newRow("project made during the splash") << false << true << QStringList{"Alpha", "Late"};
+}
+
 void TestStartup::splashThenMainWindowThenEnd()
 {
+    QFETCH(bool, otherFolder);
+    QFETCH(bool, madeDuringSplash);
+    QFETCH(QStringList, expected);
     TestEnvironment env;
     env.dir.makeProject(QStringLiteral("program/Projects/Alpha"), QStringLiteral("creator"));
+    env.dir.makeProject(QStringLiteral("other/Other"));
+    if (otherFolder) {
+        env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"),
+                          QFile::encodeName(env.dir.path(QStringLiteral("other"))) + "\r\n");
+    }
     bool splashSeen = false;
     QStringList listed;
     QTimer::singleShot(0, [&] {
         auto* splash = qobject_cast<frmSplash*>(QApplication::activeModalWidget());
         splashSeen = splash != nullptr;
+        if (madeDuringSplash) {
+            // Past the clock tick of the folder's time stamp, so the change shows in it.
+            QTest::qWait(50);
+            env.dir.makeDir(QStringLiteral("program/Projects/Late"));
+        }
         if (splash) {
             QTest::keyClick(splash, Qt::Key_Space);
         }
         QTimer::singleShot(0, [&] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (auto* form = qobject_cast<ListForm*>(top); form && form->isVisible()) {
-                    listed.append(listEntries(child<QListWidget>(form, "ProjectList")));
+                    listed.append(listEntries(child<QAbstractItemView>(form, "ProjectList")));
                     form->close();
                 }
             }
@@ -41,7 +66,7 @@ void TestStartup::splashThenMainWindowThenEnd()
     });
     QCOMPARE(Startup::Main(), 0);
     QVERIFY(splashSeen);
-    QCOMPARE(listed, QStringList{"Alpha"});
+    QCOMPARE(listed, expected);
     QCOMPARE(AppState::ConfigFolder(), env.configFolder());
     QVERIFY(!QApplication::overrideCursor());
 }

@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -51,7 +51,7 @@ struct Dialog
 {
     explicit Dialog(QWidget* parent = nullptr) : form(parent) {}
     template <typename T> T* child(const char* name) const { return ::child<T>(&form, name); }
-    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
+    QListView* list() const { return child<QListView>("ProjectList"); }
     QPushButton* copy() const { return child<QPushButton>("Copy"); }
     QStringList entries() const { return listEntries(list()); }
     void showActive() { ::showActive(&form); }
@@ -59,10 +59,10 @@ struct Dialog
     CopyProjectForm form;
 };
 
-void doubleClickRow(QListWidget* list, int row)
+void doubleClickRow(QAbstractItemView* list, int row)
 {
     // As the window system delivers one: a click, then the double-click.
-    const QPoint at = list->visualItemRect(list->item(row)).center();
+    const QPoint at = rowRect(list, row).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
@@ -123,7 +123,7 @@ void TestCopyProjectForm::controls_data()
                             << ""
                             << "" << Twips::rect(120, 1200, 5055, 2412) << QFont();
     QTest::newRow("ProjectList") << "ProjectList"
-                                 << "QListWidget"
+                                 << "ProjectListView"
                                  << ""
                                  << "Список проектов" << Twips::rect(120, 240, 4815, 2055)
                                  << DesignFonts::arial(10.8, false);
@@ -157,8 +157,11 @@ void TestCopyProjectForm::controls()
         QVERIFY(!static_cast<QLabel*>(widget)->pixmap().isNull());
     } else if (name == QLatin1String("ProjectList")) {
         QCOMPARE(widget->parentWidget()->objectName(), QStringLiteral("Frame2"));
-        QCOMPARE(static_cast<QListWidget*>(widget)->selectionMode(), QAbstractItemView::SingleSelection);
-        QVERIFY(!static_cast<QListWidget*>(widget)->isSortingEnabled());
+        auto* view = static_cast<QListView*>(widget);
+        QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
+        // A double-click chooses; it must never start editing the name.
+        QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(view->uniformItemSizes());
     }
     if (font != QFont()) {
         QCOMPARE(widget->font().family(), font.family());
@@ -178,8 +181,8 @@ void TestCopyProjectForm::listsSubFoldersOnly()
     Dialog d;
     d.form.show();
     QCOMPARE(d.entries(), (QStringList{"alpha", "Gamma", "Бета"}));
-    QCOMPARE(d.list()->currentRow(), 0);
-    QVERIFY(d.list()->item(0)->isSelected());
+    QCOMPARE(currentRow(d.list()), 0);
+    QVERIFY(d.list()->selectionModel()->isRowSelected(0));
     QVERIFY(d.copy()->isEnabled());
     QVERIFY(env.messages.messages.isEmpty());
 }
@@ -240,7 +243,7 @@ void TestCopyProjectForm::choices()
             }
         } else {
             QTest::mouseClick(d.list()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              d.list()->visualItemRect(d.list()->item(row)).center());
+                              rowRect(d.list(), row).center());
         }
     }
     if (how == QLatin1String("button")) {
@@ -274,7 +277,7 @@ void TestCopyProjectForm::emptyList()
     }
     Dialog d;
     d.showActive();
-    QCOMPARE(d.list()->count(), 0);
+    QCOMPARE(d.entries().size(), 0);
     QVERIFY(!d.copy()->isEnabled());
     QTest::keyClick(d.list(), Qt::Key_Return);
     QVERIFY(d.form.isVisible());
@@ -350,7 +353,7 @@ void TestCopyProjectForm::noSelectionChoosesNothing()
     // The user cannot take the selection away (see selectionCannotBeCleared);
     // code can, and a choice without one must still hand back nothing.
     d.list()->clearSelection();
-    QVERIFY(d.list()->selectedItems().isEmpty());
+    QVERIFY(!d.list()->selectionModel()->hasSelection());
     if (enter) {
         QTest::keyClick(d.list(), Qt::Key_Return);
     } else {

@@ -16,6 +16,7 @@
 #include "Twips.h"
 #include "WidgetLookup.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -23,7 +24,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -132,11 +132,11 @@ struct SourceChoice
                 QTest::mouseClick(child<QPushButton>(chooser, "Cancel"), Qt::LeftButton);
                 return;
             }
-            auto* list = child<QListWidget>(chooser, "ProjectList");
-            const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
-            if (!items.isEmpty()) {
+            auto* list = child<QAbstractItemView>(chooser, "ProjectList");
+            const qsizetype row = listEntries(list).indexOf(entry);
+            if (row >= 0) {
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  list->visualItemRect(items.first()).center());
+                                  rowRect(list, int(row)).center());
             }
             QTest::mouseClick(child<QPushButton>(chooser, "Copy"), Qt::LeftButton);
         });

@@ -16,6 +16,7 @@
 #include "Twips.h"
 #include "WidgetLookup.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -24,7 +25,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -640,9 +640,9 @@ void TestEditProjectDescription::editButtonNeedsALoadedProject()
     ListForm form;
     auto* edit = child<QPushButton>(&form, "EditDescription");
     QCOMPARE(edit->isEnabled(), enabled);
-    QListWidget* list = child<QListWidget>(&form, "ProjectList");
-    if (list->count() > 1) {
-        list->setCurrentRow(1);
+    auto* list = child<QAbstractItemView>(&form, "ProjectList");
+    if (listEntries(list).size() > 1) {
+        selectRow(list, 1);
         QVERIFY(edit->isEnabled());
     }
     // Where the button is off, a click cannot reach the dialog either.

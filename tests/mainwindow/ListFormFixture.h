@@ -3,9 +3,9 @@
 #include "ListForm.h"
 #include "WidgetLookup.h"
 
+#include <QAbstractItemView>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 
 // The main window a test drives, made hidden, with the lookups its tests
@@ -18,11 +18,12 @@ struct ListFormFixture
     ListFormFixture& operator=(const ListFormFixture&) = delete;
 
     template <typename T> T* child(const char* name) const { return ::child<T>(form, name); }
-    QListWidget* list() const { return child<QListWidget>("ProjectList"); }
+    QAbstractItemView* list() const { return child<QAbstractItemView>("ProjectList"); }
     QStringList entries() const { return listEntries(list()); }
     int row() const { return currentRow(list()); }
     QString selected() const { return currentEntry(list()); }
     void select(int r) const { selectRow(list(), r); }
+    int count() const { return int(entries().size()); }
     // The selected project as the window shows it.
     QString caption() const { return child<QGroupBox>("CurProjectFrame")->title(); }
     QString creator() const { return child<QLineEdit>("AuthorName")->text(); }

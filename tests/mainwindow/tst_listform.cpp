@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -174,7 +173,7 @@ void TestListForm::listsSubFoldersOnly()
     env.dir.writeFile(QStringLiteral("program/Projects/C"));
     Form f;
     QCOMPARE(f.entries(), (QStringList{"A", "B", "Ёж"}));
-    QCOMPARE(f.list()->currentRow(), 0);
+    QCOMPARE(f.row(), 0);
     QVERIFY(f.openEnabled());
 }
 
@@ -199,7 +198,7 @@ void TestListForm::subFolderWithoutDescrKeepsPreviousFields()
                         QStringLiteral("init A"), QStringLiteral("desc A"));
     env.dir.makeDir(QStringLiteral("program/Projects/B"));
     Form f;
-    f.list()->setCurrentRow(1);
+    f.select(1);
     QCOMPARE(
         env.messages.messages,
         QStringList{env.projectsFolder() + QStringLiteral("/B\r не является проектом программы Ardenta !")});
@@ -216,7 +215,7 @@ void TestListForm::missingProjectsFolderGivesEmptyList()
     env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"),
                       env.dir.path(QStringLiteral("gone")).toUtf8() + "\r\n");
     Form f;
-    QCOMPARE(f.list()->count(), 0);
+    QCOMPARE(f.count(), 0);
     QVERIFY(!f.openEnabled());
     QVERIFY(!f.child<QToolButton>("DelCommand")->isEnabled());
     QVERIFY(env.messages.messages.isEmpty());
@@ -308,7 +307,7 @@ void TestListForm::refreshSelectsRememberedNameIgnoringCase()
     Form f;
     CurrentProject::get()->setName(QStringLiteral("БЕТА"));
     f.form->RefreshProjectList();
-    QCOMPARE(f.list()->currentItem()->text(), QStringLiteral("Бета"));
+    QCOMPARE(f.selected(), QStringLiteral("Бета"));
     QCOMPARE(f.creator(), QStringLiteral("beta creator"));
     // Emptying the list on the way ran no load of its own.
     QVERIFY(env.messages.messages.isEmpty());
@@ -320,7 +319,7 @@ void TestListForm::refreshFallsBackToFirstEntry()
     env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("a"));
     env.dir.makeProject(QStringLiteral("program/Projects/B"));
     Form f;
-    f.list()->setCurrentRow(1);
+    f.select(1);
     QDir(env.projectsFolder() + QStringLiteral("/B")).removeRecursively();
     f.form->RefreshProjectList();
     QCOMPARE(f.entries(), QStringList{"A"});
@@ -336,7 +335,7 @@ void TestListForm::refreshToEmptyFolderKeepsTheFields()
     Form f;
     AppState::setProjectsFolder(env.dir.makeDir(QStringLiteral("empty")));
     f.form->RefreshProjectList();
-    QCOMPARE(f.list()->count(), 0);
+    QCOMPARE(f.count(), 0);
     QVERIFY(!f.openEnabled());
     // Emptying the list is no selection: what was shown stays.
     QCOMPARE(f.caption(), QStringLiteral("A"));

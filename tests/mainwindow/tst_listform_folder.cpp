@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>

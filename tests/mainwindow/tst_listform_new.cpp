@@ -8,9 +8,9 @@
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -61,7 +61,6 @@ struct Window : ListFormFixture
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
     }
-    QString selected() const { return list()->currentItem() ? list()->currentItem()->text() : QString(); }
     void clickNew() const { QTest::mouseClick(child<QToolButton>("NewCommand"), Qt::LeftButton); }
 };
 
@@ -149,11 +148,11 @@ void TestListFormNew::copyTakesTheChosenProjectsFiles()
              {QStringLiteral("новое описание")});
         source.schedule<CopyProjectForm>(d, [&](CopyProjectForm* chooser) {
             chooserOwner = chooser->parentWidget();
-            auto* list = child<QListWidget>(chooser, "ProjectList");
-            const QList<QListWidgetItem*> items = list->findItems(QStringLiteral("Src"), Qt::MatchExactly);
-            QCOMPARE(items.size(), 1);
+            auto* list = child<QAbstractItemView>(chooser, "ProjectList");
+            const qsizetype row = listEntries(list).indexOf(QStringLiteral("Src"));
+            QVERIFY(row >= 0);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              list->visualItemRect(items.first()).center());
+                              rowRect(list, int(row)).center());
             QTest::mouseClick(child<QPushButton>(chooser, "Copy"), Qt::LeftButton);
         });
         QTest::mouseClick(child<QPushButton>(d, "CopyCommand"), Qt::LeftButton);
@@ -201,7 +200,7 @@ void TestListFormNew::leavingWithoutCreating()
     env.dir.makeProject(QStringLiteral("program/Projects/Aaa"), QStringLiteral("aaa creator"));
     env.dir.makeProject(QStringLiteral("program/Projects/Bbb"), QStringLiteral("bbb creator"));
     Window w;
-    w.list()->setCurrentRow(1);
+    w.select(1);
     QCOMPARE(w.creator(), QStringLiteral("bbb creator"));
 
     ModalDriver creation;
@@ -221,7 +220,7 @@ void TestListFormNew::leavingWithoutCreating()
     QVERIFY(env.messages.messages.isEmpty());
     QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Новый")));
     QVERIFY(!env.dir.exists(QStringLiteral("program/LastCreator")));
-    QCOMPARE(w.list()->count(), 3);
+    QCOMPARE(w.count(), 3);
     QCOMPARE(w.selected(), QStringLiteral("Bbb"));
     QCOMPARE(w.creator(), QStringLiteral("bbb creator"));
 }

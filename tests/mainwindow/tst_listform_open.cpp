@@ -5,7 +5,6 @@
 #include "TestEnvironment.h"
 
 #include <QFile>
-#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -53,20 +52,16 @@ struct Form : ListFormFixture
         QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier,
                            window->mapFromGlobal(widget->mapToGlobal(pos)));
     }
-    void doubleClickRow(int row) const
-    {
-        doubleClickAt(list()->viewport(), list()->visualItemRect(list()->item(row)).center());
-    }
+    void doubleClickRow(int row) const { doubleClickAt(list()->viewport(), rowRect(list(), row).center()); }
 
     // Everything the main window shows, and the record behind it.
     QStringList state() const
     {
         QStringList shown = entries();
         const std::shared_ptr<PlanProject> project = CurrentProject::get();
-        shown << QString::number(list()->currentRow()) << caption() << creator() << initiator()
-              << description() << project->Name() << project->Creator() << project->Initiator()
-              << project->Description() << project->folder()
-              << QString::number(child<QToolButton>("OpenCommand")->isEnabled());
+        shown << QString::number(this->row()) << caption() << creator() << initiator() << description()
+              << project->Name() << project->Creator() << project->Initiator() << project->Description()
+              << project->folder() << QString::number(child<QToolButton>("OpenCommand")->isEnabled());
         return shown;
     }
 };
@@ -121,7 +116,7 @@ void TestListFormOpen::shellResult()
                         QStringLiteral("ООО Рога"), QStringLiteral("Описание"));
     env.dir.makeProject(QStringLiteral("program/Projects/Бета проект"), QStringLiteral("Петров"));
     Form f;
-    f.list()->setCurrentRow(1);
+    f.select(1);
     const QStringList before = f.state();
     env.documentOpener.result = result;
 
@@ -178,8 +173,8 @@ void TestListFormOpen::workbookOfTheSelectedEntry()
     }
     env.dir.makeDir(QStringLiteral("program/Projects/Папка"));
     Form f;
-    f.list()->setCurrentRow(f.list()->count() - 1);
-    QCOMPARE(f.list()->currentItem()->text(), QStringLiteral("Папка"));
+    f.select(f.count() - 1);
+    QCOMPARE(f.selected(), QStringLiteral("Папка"));
     const QString recordFolder = CurrentProject::get()->folder();
     QCOMPARE(recordFolder.isEmpty(), !projectLoadedBefore);
     takeOutcome(env);
@@ -211,7 +206,7 @@ void TestListFormOpen::doubleClickBehavesAsOpen()
     env.dir.makeProject(QStringLiteral("program/Projects/Бета"), QStringLiteral("Петров"));
     Form f;
     QVERIFY(f.showAndWait());
-    f.list()->setCurrentRow(1);
+    f.select(1);
     takeOutcome(env);
     env.documentOpener.result = result;
     env.windowFinder.spreadsheetOpen = spreadsheetOpen;
@@ -235,10 +230,10 @@ void TestListFormOpen::doubleClickOpensTheEntryClicked()
     env.dir.makeProject(QStringLiteral("program/Projects/Бета"), QStringLiteral("Петров"));
     Form f;
     QVERIFY(f.showAndWait());
-    QCOMPARE(f.list()->currentRow(), 0);
+    QCOMPARE(f.row(), 0);
 
     f.doubleClickRow(1);
-    QCOMPARE(f.list()->currentRow(), 1);
+    QCOMPARE(f.row(), 1);
     QCOMPARE(CurrentProject::get()->Creator(), QStringLiteral("Петров"));
     QCOMPARE(env.documentOpener.opened, QStringList{env.projectsFolder() + QStringLiteral("/Бета/orla.xls")});
     QVERIFY(env.messages.messages.isEmpty());
@@ -249,7 +244,7 @@ void TestListFormOpen::doubleClickOnEmptyListDoesNothing()
     TestEnvironment env;
     Form f;
     QVERIFY(f.showAndWait());
-    QCOMPARE(f.list()->count(), 0);
+    QCOMPARE(f.count(), 0);
     const QStringList before = f.state();
 
     f.doubleClickAt(f.list()->viewport(), QPoint(10, 10));

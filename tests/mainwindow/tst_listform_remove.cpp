@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,9 +36,9 @@ struct Form : ListFormFixture
     QToolButton* del() const { return child<QToolButton>("DelCommand"); }
     void select(const QString& name) const
     {
-        const QList<QListWidgetItem*> found = list()->findItems(name, Qt::MatchExactly);
-        if (found.size() == 1) {
-            list()->setCurrentItem(found.constFirst());
+        const qsizetype row = entries().indexOf(name);
+        if (row >= 0) {
+            ListFormFixture::select(int(row));
         }
     }
 };
@@ -95,7 +94,7 @@ void TestListFormRemove::removal()
     }
     Form f;
     f.select(QStringLiteral("Gamma"));
-    QCOMPARE(f.list()->currentItem()->text(), QStringLiteral("Gamma"));
+    QCOMPARE(f.selected(), QStringLiteral("Gamma"));
     // Made after the list was built: it shows up only when the list is rebuilt.
     env.dir.makeProject(QStringLiteral("program/Projects/Late"));
     env.messages.messages.clear();
@@ -224,9 +223,9 @@ void TestListFormRemove::deleteEnabledExactlyWhileSelected()
     env.dir.makeProject(QStringLiteral("program/Projects/A"));
     env.dir.makeProject(QStringLiteral("program/Projects/B"));
     Form f;
-    QCOMPARE(f.list()->currentRow(), 0);
+    QCOMPARE(f.row(), 0);
     QVERIFY(f.del()->isEnabled());
-    f.list()->setCurrentRow(1);
+    f.ListFormFixture::select(1);
     QVERIFY(f.del()->isEnabled());
     // Removing every project empties the list and turns the button off.
     for (int i = 0; i < 2; ++i) {
@@ -255,7 +254,7 @@ void TestListFormRemove::afterRemovalFirstEntryIsSelected()
     QTest::mouseClick(f.del(), Qt::LeftButton);
     QCOMPARE(env.messages.questions.constFirst().text, question(QStringLiteral("B")));
     QCOMPARE(f.entries(), (QStringList{"A", "C"}));
-    QCOMPARE(f.list()->currentRow(), 0);
+    QCOMPARE(f.row(), 0);
     QCOMPARE(f.child<QLineEdit>("AuthorName")->text(), QStringLiteral("creator A"));
     QCOMPARE(CurrentProject::get()->Name(), QStringLiteral("A"));
     QVERIFY(f.del()->isEnabled());

@@ -1,9 +1,10 @@
 #include "UnixFileSystem.h"
 
+#include "NameOrder.h"
 #include "UnixFileHandle.h"
 
-#include <QCollator>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -76,19 +77,55 @@ bool readFolder(const QString& folder, std::vector<RawEntry>* out)
     return true;
 }
 
-void sortListing(QStringList* names)
+bool isHiddenName(const char* name)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    std::stable_sort(names->begin(), names->end(), [&](const QString& a, const QString& b) {
-        const int dotA = a == QLatin1String(".") ? 0 : a == QLatin1String("..") ? 1 : 2;
-        const int dotB = b == QLatin1String(".") ? 0 : b == QLatin1String("..") ? 1 : 2;
-        if (dotA != dotB) {
-            return dotA < dotB;
+    return name[0] == '.' && name[1] != '\0' && !(name[1] == '.' && name[2] == '\0');
+}
+
+// A name the program can show and use again as a path: one that is valid in
+// the file names' encoding. Any other would come back as another path.
+class NameDecoder
+{
+public:
+    // The name as a view into the decoder's buffer, valid until the next call.
+    bool decode(const char* raw, QStringView* name)
+    {
+        const QByteArrayView bytes(raw);
+        // A leading byte-order mark would be dropped by the decoding.
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            return false;
         }
-        return collator.compare(a, b) < 0;
-    });
+        const QChar* end = m_decoder.appendToBuffer(m_buffer, bytes);
+        if (m_decoder.hasError()) {
+            m_decoder.resetState();
+            return false;
+        }
+        *name = QStringView(m_buffer, end - m_buffer);
+        return true;
+    }
+
+private:
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    // A name is at most NAME_MAX bytes, and UTF-8 never takes fewer code
+    // units than UTF-16.
+    QChar m_buffer[NAME_MAX + 1];
+};
+
+// Whether the entry is a folder, or a link to one; the entry's type from the
+// listing where it tells, a stat only where it cannot.
+bool isFolderEntry(int dfd, const dirent* d)
+{
+    switch (d->d_type) {
+    case DT_DIR:
+        return true;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat st;
+        return ::fstatat(dfd, d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -106,7 +143,7 @@ QStringList UnixFileSystem::entries(const QString& folder)
         }
         names.append(e.name);
     }
-    sortListing(&names);
+    NameOrder::sortWithDotsFirst(&names);
     return names;
 }
 
@@ -123,7 +160,7 @@ QStringList UnixFileSystem::files(const QString& folder)
             names.append(e.name);
         }
     }
-    sortListing(&names);
+    NameOrder::sort(&names);
     return names;
 }
 
@@ -158,6 +195,60 @@ QStringList UnixFileSystem::allNonFolderEntries(const QString& folder, bool* ok,
     ::closedir(dir);
     *ok = true;
     return names;
+}
+
+QStringList UnixFileSystem::subFolderNames(const QString& folder)
+{
+    DIR* dir = ::opendir(native(folder).constData());
+    if (!dir) {
+        return {};
+    }
+    const int dfd = ::dirfd(dir);
+    NameDecoder decoder;
+    QStringList names;
+    QStringView name;
+    while (const dirent* d = ::readdir(dir)) {
+        // Hidden names, "." and ".." among them, are never projects.
+        if (d->d_name[0] == '.' || !isFolderEntry(dfd, d) || !decoder.decode(d->d_name, &name)) {
+            continue;
+        }
+        // Copied at its exact size: a decoding buffer would keep room for the bytes.
+        names.append(name.toString());
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool UnixFileSystem::hasSubFolder(const QString& folder, const QString& name)
+{
+    DIR* dir = ::opendir(native(folder).constData());
+    if (!dir) {
+        return false;
+    }
+    const int dfd = ::dirfd(dir);
+    NameDecoder decoder;
+    QStringView entry;
+    bool found = false;
+    while (const dirent* d = ::readdir(dir)) {
+        // The name first: only the one entry that matches needs its type.
+        if (isHiddenName(d->d_name) || !decoder.decode(d->d_name, &entry) ||
+            entry.compare(name, Qt::CaseInsensitive) != 0 || !isFolderEntry(dfd, d)) {
+            continue;
+        }
+        found = true;
+        break;
+    }
+    ::closedir(dir);
+    return found;
+}
+
+qint64 UnixFileSystem::changeStamp(const QString& folder)
+{
+    struct stat st;
+    if (::stat(native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return -1;
+    }
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 bool UnixFileSystem::isDirectory(const QString& path)

@@ -17,6 +17,9 @@ public:
     QStringList entries(const QString& folder) override;
     QStringList files(const QString& folder) override;
     QStringList allNonFolderEntries(const QString& folder, bool* ok, bool* holdsFolder) override;
+    QStringList subFolderNames(const QString& folder) override;
+    bool hasSubFolder(const QString& folder, const QString& name) override;
+    qint64 changeStamp(const QString& folder) override;
     bool isDirectory(const QString& path) override;
     bool isFile(const QString& path) override;
     bool pathExists(const QString& path) override;

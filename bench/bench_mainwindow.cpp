@@ -1,0 +1,246 @@
+#include "AppState.h"
+#include "BenchSupport.h"
+#include "CurrentProject.h"
+#include "DescriptionFile.h"
+#include "ListForm.h"
+#include "PlanProject.h"
+#include "Startup.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
+#include <QTimer>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+// The main window's refresh, and a project created or copied from its New
+// button to the refreshed list, offscreen, beside the least each must do.
+
+namespace {
+
+void waitExposed(QWidget* widget)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!(widget->windowHandle() && widget->windowHandle()->isExposed()) && timer.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QApplication::processEvents();
+}
+
+// The main window over a projects folder of n projects, shown and painted.
+struct MainWindow
+{
+    explicit MainWindow(int n)
+    {
+        AppState::setProgramFolder(BenchSupport::programFolderWith(n));
+        AppState::resetToDefaults();
+        CurrentProject::reset();
+        form = std::make_unique<ListForm>();
+        form->show();
+        waitExposed(form.get());
+        list = form->findChild<QListView*>(QStringLiteral("ProjectList"));
+    }
+    // What the user sees change: the list, painted once.
+    void paintList() const { list->viewport()->repaint(); }
+
+    std::unique_ptr<ListForm> form;
+    QListView* list = nullptr;
+};
+
+// The least a refresh must do: the baseline listing, a bare list view with
+// rows of one size filled in one call, row 0 current, one repaint.
+struct BareList
+{
+    BareList()
+    {
+        view.setUniformItemSizes(true);
+        view.setModel(&model);
+        view.resize(249, 200);
+        view.show();
+        waitExposed(&view);
+    }
+    void refresh(const QString& folder)
+    {
+        model.setStringList(BenchSupport::baselineListing(folder));
+        view.setCurrentIndex(model.index(0, 0));
+        view.viewport()->repaint();
+    }
+    QListView view;
+    QStringListModel model;
+};
+
+template <typename T> T* childOf(QWidget* window, const char* name)
+{
+    return window->findChild<T*>(QLatin1String(name));
+}
+
+void countItems(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_RefreshProjectList(benchmark::State& state)
+{
+    MainWindow window(int(state.range(0)));
+    for (auto _ : state) {
+        window.form->RefreshProjectList();
+        window.paintList();
+    }
+    countItems(state);
+}
+
+void BM_RefreshProjectList_Baseline(benchmark::State& state)
+{
+    const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
+    BareList list;
+    for (auto _ : state) {
+        list.refresh(folder);
+    }
+    countItems(state);
+}
+
+// Presses the button of the modal dialog of that class once its loop runs,
+// after filling in the project's name.
+void answerDialog(const char* className, const char* button, const QString& name)
+{
+    QTimer::singleShot(0, [=] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->inherits(className)) {
+            std::abort();
+        }
+        if (!name.isEmpty()) {
+            childOf<QLineEdit>(dialog, "ProjectName")->setText(name);
+        }
+        childOf<QAbstractButton>(dialog, button)->click();
+    });
+}
+
+void BM_CreateProject(benchmark::State& state)
+{
+    MainWindow window(int(state.range(0)));
+    const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
+    auto* newCommand = childOf<QAbstractButton>(window.form.get(), "NewCommand");
+    int serial = 0;
+    for (auto _ : state) {
+        const QString name = BenchSupport::freshName(++serial);
+        answerDialog("CreateProjectForm", "CreateCommand", name);
+        newCommand->click();
+        window.paintList();
+        state.PauseTiming();
+        BenchSupport::removeFolder(folder + QLatin1Char('/') + name);
+        state.ResumeTiming();
+    }
+    countItems(state);
+}
+
+// The existence test, the copy of the template, the description file, the refresh.
+void BM_CreateProject_Baseline(benchmark::State& state)
+{
+    const QString program = BenchSupport::programFolderWith(int(state.range(0)));
+    const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
+    BareList list;
+    int serial = 0;
+    for (auto _ : state) {
+        const QString name = BenchSupport::freshName(++serial);
+        const QString project = folder + QLatin1Char('/') + name;
+        benchmark::DoNotOptimize(BenchSupport::baselineExists(folder, name));
+        BenchSupport::baselineCopyFolder(program + QStringLiteral("/Config"), project);
+        BenchSupport::baselineWriteFile(project + QStringLiteral("/descr"),
+                                        DescriptionFile::encode({name, QString(), QString(), QString()}));
+        list.refresh(folder);
+        state.PauseTiming();
+        BenchSupport::removeFolder(project);
+        state.ResumeTiming();
+    }
+    countItems(state);
+}
+
+void BM_CopyProject(benchmark::State& state)
+{
+    MainWindow window(int(state.range(0)));
+    const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
+    auto* newCommand = childOf<QAbstractButton>(window.form.get(), "NewCommand");
+    int serial = 0;
+    for (auto _ : state) {
+        const QString name = BenchSupport::freshName(++serial);
+        QTimer::singleShot(0, [=] {
+            // The source dialog opens from inside the create dialog's loop.
+            answerDialog("CopyProjectForm", "Copy", QString());
+            QWidget* dialog = QApplication::activeModalWidget();
+            childOf<QLineEdit>(dialog, "ProjectName")->setText(name);
+            childOf<QAbstractButton>(dialog, "CopyCommand")->click();
+        });
+        newCommand->click();
+        window.paintList();
+        state.PauseTiming();
+        BenchSupport::removeFolder(folder + QLatin1Char('/') + name);
+        state.ResumeTiming();
+    }
+    countItems(state);
+}
+
+// The existence test, the source list (a listing and a bare list), the copy
+// of the source's files, the description file, the refresh.
+void BM_CopyProject_Baseline(benchmark::State& state)
+{
+    const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
+    BareList list;
+    BareList sources;
+    int serial = 0;
+    for (auto _ : state) {
+        const QString name = BenchSupport::freshName(++serial);
+        const QString project = folder + QLatin1Char('/') + name;
+        benchmark::DoNotOptimize(BenchSupport::baselineExists(folder, name));
+        sources.refresh(folder);
+        const QString source = folder + QLatin1Char('/') + sources.model.index(0, 0).data().toString();
+        BenchSupport::baselineCopyFolder(source, project);
+        BenchSupport::baselineWriteFile(project + QStringLiteral("/descr"),
+                                        DescriptionFile::encode({name, QString(), QString(), QString()}));
+        list.refresh(folder);
+        state.PauseTiming();
+        BenchSupport::removeFolder(project);
+        state.ResumeTiming();
+    }
+    countItems(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_RefreshProjectList)
+    ->Apply(BenchSupport::entryCounts)
+    ->Complexity(benchmark::oNLogN)
+    ->UseRealTime();
+BENCHMARK(BM_RefreshProjectList_Baseline)
+    ->Apply(BenchSupport::entryCounts)
+    ->Complexity(benchmark::oNLogN)
+    ->UseRealTime();
+BENCHMARK(BM_CreateProject)->Apply(BenchSupport::entryCounts)->Complexity(benchmark::oNLogN)->UseRealTime();
+BENCHMARK(BM_CreateProject_Baseline)
+    ->Apply(BenchSupport::entryCounts)
+    ->Complexity(benchmark::oNLogN)
+    ->UseRealTime();
+BENCHMARK(BM_CopyProject)->Apply(BenchSupport::entryCounts)->Complexity(benchmark::oNLogN)->UseRealTime();
+BENCHMARK(BM_CopyProject_Baseline)
+    ->Apply(BenchSupport::entryCounts)
+    ->Complexity(benchmark::oNLogN)
+    ->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    BenchSupport::useRussianLocale();
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(ardenta);
+    Startup::prepare(app);
+    benchmark::AddCustomContext("Qt platform", QApplication::platformName().toStdString());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,93 @@
+#include "AppState.h"
+#include "Startup.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+
+// The program's own start-up, run by bench_startup: it presses a character
+// key on the splash after a given delay, and when the main window has been
+// painted with its whole list it reports the times and the peak memory, then
+// closes the window.
+//
+//   startup_driver PROGRAM_FOLDER SPLASH_DELAY_MS EXPECTED_ROWS SPAWN_TIME_NS
+
+namespace {
+
+qint64 now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+class Driver : public QObject
+{
+public:
+    Driver(int splashDelay, int expectedRows, qint64 spawnTime)
+        : m_splashDelay(splashDelay), m_expectedRows(expectedRows), m_spawnTime(spawnTime)
+    {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !m_splashSeen && watched->inherits("frmSplash")) {
+            m_splashSeen = true;
+            auto* splash = static_cast<QWidget*>(watched);
+            QTimer::singleShot(m_splashDelay, splash, [this, splash] {
+                m_keyTime = now();
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                QApplication::sendEvent(splash, &press);
+            });
+        } else if (event->type() == QEvent::Paint && !m_done && m_keyTime != 0) {
+            auto* list = qobject_cast<QAbstractItemView*>(watched->parent());
+            if (list && list->objectName() == QLatin1String("ProjectList") &&
+                list->window()->inherits("ListForm") && list->model()->rowCount() == m_expectedRows) {
+                m_done = true;
+                // Once this paint has reached the window's surface.
+                QTimer::singleShot(0, list->window(), [this, window = list->window()] {
+                    const qint64 painted = now();
+                    rusage usage{};
+                    ::getrusage(RUSAGE_SELF, &usage);
+                    std::printf("%lld %lld %ld\n", static_cast<long long>(painted - m_keyTime),
+                                static_cast<long long>(painted - m_spawnTime), usage.ru_maxrss);
+                    std::fflush(stdout);
+                    window->close();
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    int m_splashDelay;
+    int m_expectedRows;
+    qint64 m_spawnTime;
+    bool m_splashSeen = false;
+    bool m_done = false;
+    qint64 m_keyTime = 0;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER SPLASH_DELAY_MS EXPECTED_ROWS SPAWN_TIME_NS\n",
+                     argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(ardenta);
+    Startup::prepare(app);
+    AppState::setProgramFolder(QString::fromLocal8Bit(argv[1]));
+    Driver driver(std::atoi(argv[2]), std::atoi(argv[3]), std::atoll(argv[4]));
+    app.installEventFilter(&driver);
+    return Startup::Main();
+}

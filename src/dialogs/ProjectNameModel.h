@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+// Read-only rows over a list of names: the names themselves are all it
+// keeps, so a folder of many projects costs little more than their text.
+class ProjectNameModel : public QAbstractListModel
+{
+public:
+    explicit ProjectNameModel(QObject* parent = nullptr);
+
+    // Replaces every row in one step.
+    void setNames(QStringList names);
+    const QStringList& names() const { return m_names; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    QStringList m_names;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// The order in which listings show names: by the system locale's collation,
+// letter case aside, digits by their value. Names that collate alike keep the
+// order they came in.
+class NameOrder
+{
+public:
+    static void sort(QStringList* names);
+    // As sort, with "." and ".." ahead of every other name.
+    static void sortWithDotsFirst(QStringList* names);
+};

@@ -1,0 +1,137 @@
+#include "AppState.h"
+#include "FileSystem.h"
+#include "ListForm.h"
+#include "ListFormFixture.h"
+#include "Platform.h"
+#include "ProjectStore.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+// The main window's first list from a listing taken before the window.
+class TestListFormStartup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void currentListingIsUsed();
+    void staleListingIsDropped_data();
+    void staleListingIsDropped();
+    void windowIsPaintedBeforeAPendingListing();
+};
+
+namespace {
+
+std::future<ProjectStore::Listing> ready(ProjectStore::Listing listing)
+{
+    std::promise<ProjectStore::Listing> promise;
+    promise.set_value(std::move(listing));
+    return promise.get_future();
+}
+
+qint64 stampOf(const QString& folder)
+{
+    return Platform::fileSystem().changeStamp(folder + FileSystem::separator());
+}
+
+// Records how many entries the list had when the window was first painted.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(const ListForm* form) : m_form(form) {}
+    int rows = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_form && event->type() == QEvent::Paint && rows < 0) {
+            rows = int(listEntries(child<QAbstractItemView>(m_form, "ProjectList")).size());
+        }
+        return false;
+    }
+
+private:
+    const ListForm* m_form;
+};
+
+} // namespace
+
+void TestListFormStartup::currentListingIsUsed()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/OnDisk"));
+    const QString folder = env.projectsFolder();
+    // Names the disk does not have show that the window took the listing.
+    ListForm form(ready({folder, {QStringLiteral("Взято"), QStringLiteral("OnDisk")}, stampOf(folder)}));
+    QCOMPARE(listEntries(child<QAbstractItemView>(&form, "ProjectList")),
+             (QStringList{QStringLiteral("Взято"), QStringLiteral("OnDisk")}));
+}
+
+void TestListFormStartup::staleListingIsDropped_data()
+{
+    QTest::addColumn<QString>("settingsLine"); // empty: no settings file
+    QTest::addColumn<QString>("listedFolder"); // relative to the test folder
+    QTest::addColumn<int>("stampShift");       // -1: stamp unknown
+    QTest::newRow("of another folder") << ""
+                                       << "elsewhere" << 0;
+    QTest::newRow("settings file names another folder") << "other"
+                                                        << "program/Projects" << 0;
+    QTest::newRow("folder changed since") << ""
+                                          << "program/Projects" << 1;
+    QTest::newRow("stamp unknown") << ""
+                                   << "program/Projects" << -1;
+}
+
+void TestListFormStartup::staleListingIsDropped()
+{
+    QFETCH(QString, settingsLine);
+    QFETCH(QString, listedFolder);
+    QFETCH(int, stampShift);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Default"));
+    env.dir.makeProject(QStringLiteral("other/Other"));
+    env.dir.makeProject(QStringLiteral("elsewhere/Elsewhere"));
+    QString expected = QStringLiteral("Default");
+    if (!settingsLine.isEmpty()) {
+        env.dir.writeFile(QStringLiteral("program/ProjectsFolder.cfg"),
+                          QFile::encodeName(env.dir.path(settingsLine)) + "\r\n");
+        expected = QStringLiteral("Other");
+    }
+    const QString folder = env.dir.path(listedFolder);
+    const qint64 stamp = stampShift < 0 ? -1 : stampOf(folder) + stampShift;
+    ListForm form(ready({folder, {QStringLiteral("Stale")}, stamp}));
+    QCOMPARE(listEntries(child<QAbstractItemView>(&form, "ProjectList")), QStringList{expected});
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestListFormStartup::windowIsPaintedBeforeAPendingListing()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Alpha"), QStringLiteral("creator"));
+    const QString folder = env.projectsFolder();
+    std::promise<ProjectStore::Listing> promise;
+    ListForm form(promise.get_future());
+    FirstPaint firstPaint(&form);
+    form.installEventFilter(&firstPaint);
+    // The listing ends a while after the window has come up.
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        promise.set_value(ProjectStore::list(folder));
+    });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* list = child<QAbstractItemView>(&form, "ProjectList");
+    QTRY_COMPARE_WITH_TIMEOUT(listEntries(list), QStringList{"Alpha"}, 5000);
+    worker.join();
+    QCOMPARE(firstPaint.rows, 0);
+    QCOMPARE(currentEntry(list), QStringLiteral("Alpha"));
+    QCOMPARE(child<QLineEdit>(&form, "AuthorName")->text(), QStringLiteral("creator"));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(TestListFormStartup)
+#include "tst_listform_startup.moc"
