@@ -387,7 +387,7 @@ void ListForm::updateEditEnabled()
     // load the record still holds the project before, and editing it would
     // save that project's data over the selected one.
     const std::shared_ptr<PlanProject> project = CurrentProject::get();
-    m_editDescription->setEnabled(m_projectList->currentItem() && project->canSave() &&
+    m_editDescription->setEnabled(m_projectList->currentRow() >= 0 && project->canSave() &&
                                   project->folder() ==
                                       FileSystem::join(AppState::ProjectsFolder(), selectedEntry()));
 }

@@ -676,7 +676,7 @@ void TestEditProjectDescription::failedLoadIsNeverSavedOver()
     ListForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* list = child<QListWidget>(&form, "ProjectList");
+    auto* list = child<QAbstractItemView>(&form, "ProjectList");
     auto* edit = child<QPushButton>(&form, "EditDescription");
     QCOMPARE(currentEntry(list), QStringLiteral("A"));
     QVERIFY(edit->isEnabled());
@@ -720,7 +720,7 @@ void TestEditProjectDescription::editButtonOffOnceTheListIsEmpty()
     env.messages.setNextAnswer(true);
     QTest::mouseClick(child<QToolButton>(&form, "DelCommand"), Qt::LeftButton);
     QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Only")));
-    QCOMPARE(listEntries(child<QListWidget>(&form, "ProjectList")), QStringList());
+    QCOMPARE(listEntries(child<QAbstractItemView>(&form, "ProjectList")), QStringList());
     // The record still describes the removed project: nothing to edit.
     QVERIFY(!edit->isEnabled());
     ModalDriver driver;

@@ -146,533 +146,531 @@ void TestFileSystem::allNonFolderEntriesNeverListThroughALink()
              QStringList{QStringLiteral("link")});
     QVERIFY(ok);
     QVERIFY(!holdsFolder);
-    namespace {
+}
 
-    // The listing rules spelt out the long way: the whole listing, then a stat
-    // of every entry by its full path.
-    class ReferenceFileSystem : public UnixFileSystem
-    {
-    public:
-        QStringList subFolderNames(const QString& folder) override
-        {
-            return FileSystem::subFolderNames(folder);
-        }
-        bool hasSubFolder(const QString& folder, const QString& name) override
-        {
-            return FileSystem::hasSubFolder(folder, name);
-        }
-    };
+namespace {
 
-    // A folder with an entry of every kind a listing meets, and the one entry
-    // the temporary folder's clean-up cannot name removed at the end.
-    struct EveryKindDir : TestDir
+// The listing rules spelt out the long way: the whole listing, then a stat
+// of every entry by its full path.
+class ReferenceFileSystem : public UnixFileSystem
+{
+public:
+    QStringList subFolderNames(const QString& folder) override { return FileSystem::subFolderNames(folder); }
+    bool hasSubFolder(const QString& folder, const QString& name) override
     {
-        EveryKindDir();
-        ~EveryKindDir() { ::rmdir(badName().constData()); }
-        QByteArray badName() const { return QFile::encodeName(path()) + "/bad\xff"; }
-    };
-
-    EveryKindDir::EveryKindDir()
-    {
-        const TestDir& dir = *this;
-        dir.makeDir(QStringLiteral("B"));
-        dir.makeDir(QStringLiteral("a"));
-        dir.makeDir(QStringLiteral("Ёж"));
-        dir.makeDir(QStringLiteral(".hidden"));
-        dir.makeDir(QStringLiteral("\uFEFFbom"));
-        dir.writeFile(QStringLiteral("C"));
-        dir.writeFile(QStringLiteral(".hiddenfile"));
-        QFile::link(dir.path(QStringLiteral("a")), dir.path(QStringLiteral("link to folder")));
-        QFile::link(dir.path(QStringLiteral("C")), dir.path(QStringLiteral("link to file")));
-        QFile::link(dir.path(QStringLiteral("gone")), dir.path(QStringLiteral("broken link")));
-        QFile::link(dir.path(QStringLiteral("a")), dir.path(QStringLiteral(".hidden link")));
-        ::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600);
-        QFile::link(dir.path(QStringLiteral("fifo")), dir.path(QStringLiteral("link to fifo")));
-        // Not valid in the file names' encoding: no path the program forms names it.
-        ::mkdir(badName().constData(), 0700);
+        return FileSystem::hasSubFolder(folder, name);
     }
+};
 
-    } // namespace
+// A folder with an entry of every kind a listing meets, and the one entry
+// the temporary folder's clean-up cannot name removed at the end.
+struct EveryKindDir : TestDir
+{
+    EveryKindDir();
+    ~EveryKindDir() { ::rmdir(badName().constData()); }
+    QByteArray badName() const { return QFile::encodeName(path()) + "/bad\xff"; }
+};
 
-    void TestFileSystem::subFolderNamesAgreeWithTheFullListing()
-    {
-        EveryKindDir dir;
-        UnixFileSystem fs;
-        ReferenceFileSystem reference;
-        for (const QString& folder : {dir.path(), dir.path() + QLatin1Char('/')}) {
-            QStringList names = fs.subFolderNames(folder);
-            names.sort();
-            QStringList expected = reference.subFolderNames(folder);
-            expected.sort();
-            QCOMPARE(names, expected);
-        }
-        QStringList names = fs.subFolderNames(dir.path());
+EveryKindDir::EveryKindDir()
+{
+    const TestDir& dir = *this;
+    dir.makeDir(QStringLiteral("B"));
+    dir.makeDir(QStringLiteral("a"));
+    dir.makeDir(QStringLiteral("Ёж"));
+    dir.makeDir(QStringLiteral(".hidden"));
+    dir.makeDir(QStringLiteral("\uFEFFbom"));
+    dir.writeFile(QStringLiteral("C"));
+    dir.writeFile(QStringLiteral(".hiddenfile"));
+    QFile::link(dir.path(QStringLiteral("a")), dir.path(QStringLiteral("link to folder")));
+    QFile::link(dir.path(QStringLiteral("C")), dir.path(QStringLiteral("link to file")));
+    QFile::link(dir.path(QStringLiteral("gone")), dir.path(QStringLiteral("broken link")));
+    QFile::link(dir.path(QStringLiteral("a")), dir.path(QStringLiteral(".hidden link")));
+    ::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600);
+    QFile::link(dir.path(QStringLiteral("fifo")), dir.path(QStringLiteral("link to fifo")));
+    // Not valid in the file names' encoding: no path the program forms names it.
+    ::mkdir(badName().constData(), 0700);
+}
+
+} // namespace
+
+void TestFileSystem::subFolderNamesAgreeWithTheFullListing()
+{
+    EveryKindDir dir;
+    UnixFileSystem fs;
+    ReferenceFileSystem reference;
+    for (const QString& folder : {dir.path(), dir.path() + QLatin1Char('/')}) {
+        QStringList names = fs.subFolderNames(folder);
         names.sort();
-        QCOMPARE(names, (QStringList{QStringLiteral("B"), QStringLiteral("a"),
-                                     QStringLiteral("link to folder"), QStringLiteral("Ёж")}));
-        QVERIFY(fs.subFolderNames(dir.path(QStringLiteral("missing"))).isEmpty());
-        QVERIFY(fs.subFolderNames(dir.path(QStringLiteral("C"))).isEmpty());
+        QStringList expected = reference.subFolderNames(folder);
+        expected.sort();
+        QCOMPARE(names, expected);
     }
+    QStringList names = fs.subFolderNames(dir.path());
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("link to folder"),
+                                 QStringLiteral("Ёж")}));
+    QVERIFY(fs.subFolderNames(dir.path(QStringLiteral("missing"))).isEmpty());
+    QVERIFY(fs.subFolderNames(dir.path(QStringLiteral("C"))).isEmpty());
+}
 
-    void TestFileSystem::hasSubFolderAgreesWithTheFullListing_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("found");
-        QTest::newRow("folder") << "B" << true;
-        QTest::newRow("folder, other case") << "b" << true;
-        QTest::newRow("cyrillic, other case") << "ёЖ" << true;
-        QTest::newRow("hidden folder") << ".hidden" << false;
-        QTest::newRow("file") << "C" << false;
-        QTest::newRow("link to folder") << "LINK TO FOLDER" << true;
-        QTest::newRow("hidden link to folder") << ".hidden link" << false;
-        QTest::newRow("link to file") << "link to file" << false;
-        QTest::newRow("broken link") << "broken link" << false;
-        QTest::newRow("fifo") << "fifo" << false;
-        QTest::newRow("link to fifo") << "link to fifo" << false;
-        QTest::newRow("dot") << "." << true;
-        QTest::newRow("dot dot") << ".." << true;
-        QTest::newRow("trailing blank") << "B " << false;
-        QTest::newRow("bad name read back") << "bad\uFFFD" << false;
-        QTest::newRow("byte-order mark, as decoded") << "bom" << false;
-        QTest::newRow("byte-order mark, kept") << "\uFEFFbom" << false;
-        QTest::newRow("missing") << "Z" << false;
+void TestFileSystem::hasSubFolderAgreesWithTheFullListing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("folder") << "B" << true;
+    QTest::newRow("folder, other case") << "b" << true;
+    QTest::newRow("cyrillic, other case") << "ёЖ" << true;
+    QTest::newRow("hidden folder") << ".hidden" << false;
+    QTest::newRow("file") << "C" << false;
+    QTest::newRow("link to folder") << "LINK TO FOLDER" << true;
+    QTest::newRow("hidden link to folder") << ".hidden link" << false;
+    QTest::newRow("link to file") << "link to file" << false;
+    QTest::newRow("broken link") << "broken link" << false;
+    QTest::newRow("fifo") << "fifo" << false;
+    QTest::newRow("link to fifo") << "link to fifo" << false;
+    QTest::newRow("dot") << "." << true;
+    QTest::newRow("dot dot") << ".." << true;
+    QTest::newRow("trailing blank") << "B " << false;
+    QTest::newRow("bad name read back") << "bad\uFFFD" << false;
+    QTest::newRow("byte-order mark, as decoded") << "bom" << false;
+    QTest::newRow("byte-order mark, kept") << "\uFEFFbom" << false;
+    QTest::newRow("missing") << "Z" << false;
+}
+
+void TestFileSystem::hasSubFolderAgreesWithTheFullListing()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, found);
+    EveryKindDir dir;
+    UnixFileSystem fs;
+    QCOMPARE(fs.hasSubFolder(dir.path() + QLatin1Char('/'), name), found);
+    QCOMPARE(ReferenceFileSystem().hasSubFolder(dir.path() + QLatin1Char('/'), name), found);
+    QVERIFY(!fs.hasSubFolder(dir.path(QStringLiteral("missing")), QStringLiteral(".")));
+}
+
+void TestFileSystem::changeStampMovesWithTheEntries()
+{
+    TestDir dir;
+    UnixFileSystem fs;
+    const qint64 before = fs.changeStamp(dir.path());
+    QVERIFY(before != -1);
+    QCOMPARE(fs.changeStamp(dir.path()), before);
+    QTest::qSleep(20); // past the clock tick of the file system's time stamps
+    dir.makeDir(QStringLiteral("new"));
+    QVERIFY(fs.changeStamp(dir.path()) != before);
+    QCOMPARE(fs.changeStamp(dir.path(QStringLiteral("missing"))), qint64(-1));
+    QCOMPARE(fs.changeStamp(dir.writeFile(QStringLiteral("file"))), qint64(-1));
+}
+
+void TestFileSystem::isFileAndIsDirectory_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("isFile");
+    QTest::addColumn<bool>("isDirectory");
+    QTest::newRow("regular file") << "file" << true << false;
+    QTest::newRow("hidden file") << ".file" << false << false;
+    QTest::newRow("folder") << "folder" << false << true;
+    QTest::newRow("hidden folder") << ".folder" << false << true;
+    QTest::newRow("link to folder") << "folderlink" << false << true;
+    QTest::newRow("missing") << "missing" << false << false;
+}
+
+void TestFileSystem::isFileAndIsDirectory()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, isFile);
+    QFETCH(bool, isDirectory);
+    TestDir dir;
+    dir.writeFile(QStringLiteral("file"));
+    dir.writeFile(QStringLiteral(".file"));
+    dir.makeDir(QStringLiteral("folder"));
+    dir.makeDir(QStringLiteral(".folder"));
+    QFile::link(dir.path(QStringLiteral("folder")), dir.path(QStringLiteral("folderlink")));
+    UnixFileSystem fs;
+    QCOMPARE(fs.isFile(dir.path(relative)), isFile);
+    QCOMPARE(fs.isDirectory(dir.path(relative)), isDirectory);
+}
+
+void TestFileSystem::linksAndReplaceableNames_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("isLink");
+    QTest::addColumn<bool>("replaceable");
+    QTest::newRow("regular file") << "file" << false << true;
+    QTest::newRow("nothing there") << "missing" << false << true;
+    QTest::newRow("link to a file") << "filelink" << true << false;
+    QTest::newRow("dangling link") << "dangling" << true << false;
+    QTest::newRow("link to a folder") << "folderlink" << true << false;
+    QTest::newRow("folder") << "folder" << false << false;
+    QTest::newRow("fifo") << "fifo" << false << false;
+}
+
+void TestFileSystem::linksAndReplaceableNames()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, isLink);
+    QFETCH(bool, replaceable);
+    TestDir dir;
+    dir.writeFile(QStringLiteral("file"));
+    dir.makeDir(QStringLiteral("folder"));
+    QVERIFY(QFile::link(dir.path(QStringLiteral("file")), dir.path(QStringLiteral("filelink"))));
+    QVERIFY(QFile::link(dir.path(QStringLiteral("nowhere")), dir.path(QStringLiteral("dangling"))));
+    QVERIFY(QFile::link(dir.path(QStringLiteral("folder")), dir.path(QStringLiteral("folderlink"))));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    UnixFileSystem fs;
+    QCOMPARE(fs.isSymbolicLink(dir.path(relative)), isLink);
+    QCOMPARE(fs.isReplaceable(dir.path(relative)), replaceable);
+}
+
+void TestFileSystem::makeDirectoryMakesExactlyOne()
+{
+    TestDir dir;
+    UnixFileSystem fs;
+    QVERIFY(fs.makeDirectory(dir.path(QStringLiteral("one"))));
+    QVERIFY(!fs.makeDirectory(dir.path(QStringLiteral("one"))));
+    QVERIFY(!fs.makeDirectory(dir.path(QStringLiteral("missing/two"))));
+    QVERIFY(!dir.exists(QStringLiteral("missing")));
+    QVERIFY(!fs.makeDirectory(QString()));
+}
+
+void TestFileSystem::locksBetweenOpens_data()
+{
+    using M = FileSystem::OpenMode;
+    QTest::addColumn<FileSystem::OpenMode>("held");
+    QTest::addColumn<FileSystem::OpenMode>("tried");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("two readers") << M::ReadShared << M::ReadShared << true;
+    QTest::newRow("reader under a writer") << M::WriteExclusive << M::ReadShared << false;
+    QTest::newRow("writer under a reader") << M::ReadShared << M::WriteExclusive << false;
+    QTest::newRow("two writers") << M::WriteExclusive << M::WriteExclusive << false;
+    QTest::newRow("exclusive under a reader") << M::ReadShared << M::ReadExclusive << false;
+    QTest::newRow("unlocked read under a writer") << M::WriteExclusive << M::Read << true;
+}
+
+// flock belongs to the open file description, so a second open in this
+// process competes exactly as another process would.
+void TestFileSystem::locksBetweenOpens()
+{
+    QFETCH(FileSystem::OpenMode, held);
+    QFETCH(FileSystem::OpenMode, tried);
+    QFETCH(bool, opens);
+    TestDir dir;
+    const QString path = dir.writeFile(QStringLiteral("descr"), "data");
+    UnixFileSystem fs;
+    fs.setLockWait(50);
+    std::unique_ptr<FileHandle> first = fs.open(path, held);
+    QVERIFY(first);
+    QCOMPARE(bool(fs.open(path, tried)), opens);
+    first.reset();
+    QVERIFY(fs.open(path, tried));
+}
+
+void TestFileSystem::exclusiveWriteDoesNotCutFileHeldElsewhere()
+{
+    TestDir dir;
+    const QString path = dir.writeFile(QStringLiteral("descr.tmp"), "kept");
+    UnixFileSystem fs;
+    fs.setLockWait(50);
+    std::unique_ptr<FileHandle> held = fs.open(path, FileSystem::OpenMode::ReadExclusive);
+    QVERIFY(!fs.open(path, FileSystem::OpenMode::WriteExclusive));
+    QCOMPARE(dir.readFile(QStringLiteral("descr.tmp")), QByteArray("kept"));
+}
+
+namespace {
+
+// A child process that holds an exclusive flock on path, tells the parent
+// through the returned descriptor, and lets go after holdMs; with renameTo
+// set it first renames the file there, as a finishing save does.
+pid_t holdLockInChild(const QString& path, int holdMs, const QString& renameTo, int* readyFd)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        return -1;
     }
-
-    void TestFileSystem::hasSubFolderAgreesWithTheFullListing()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, found);
-        EveryKindDir dir;
-        UnixFileSystem fs;
-        QCOMPARE(fs.hasSubFolder(dir.path() + QLatin1Char('/'), name), found);
-        QCOMPARE(ReferenceFileSystem().hasSubFolder(dir.path() + QLatin1Char('/'), name), found);
-        QVERIFY(!fs.hasSubFolder(dir.path(QStringLiteral("missing")), QStringLiteral(".")));
-    }
-
-    void TestFileSystem::changeStampMovesWithTheEntries()
-    {
-        TestDir dir;
-        UnixFileSystem fs;
-        const qint64 before = fs.changeStamp(dir.path());
-        QVERIFY(before != -1);
-        QCOMPARE(fs.changeStamp(dir.path()), before);
-        QTest::qSleep(20); // past the clock tick of the file system's time stamps
-        dir.makeDir(QStringLiteral("new"));
-        QVERIFY(fs.changeStamp(dir.path()) != before);
-        QCOMPARE(fs.changeStamp(dir.path(QStringLiteral("missing"))), qint64(-1));
-        QCOMPARE(fs.changeStamp(dir.writeFile(QStringLiteral("file"))), qint64(-1));
-    }
-
-    void TestFileSystem::isFileAndIsDirectory_data()
-    {
-        QTest::addColumn<QString>("relative");
-        QTest::addColumn<bool>("isFile");
-        QTest::addColumn<bool>("isDirectory");
-        QTest::newRow("regular file") << "file" << true << false;
-        QTest::newRow("hidden file") << ".file" << false << false;
-        QTest::newRow("folder") << "folder" << false << true;
-        QTest::newRow("hidden folder") << ".folder" << false << true;
-        QTest::newRow("link to folder") << "folderlink" << false << true;
-        QTest::newRow("missing") << "missing" << false << false;
-    }
-
-    void TestFileSystem::isFileAndIsDirectory()
-    {
-        QFETCH(QString, relative);
-        QFETCH(bool, isFile);
-        QFETCH(bool, isDirectory);
-        TestDir dir;
-        dir.writeFile(QStringLiteral("file"));
-        dir.writeFile(QStringLiteral(".file"));
-        dir.makeDir(QStringLiteral("folder"));
-        dir.makeDir(QStringLiteral(".folder"));
-        QFile::link(dir.path(QStringLiteral("folder")), dir.path(QStringLiteral("folderlink")));
-        UnixFileSystem fs;
-        QCOMPARE(fs.isFile(dir.path(relative)), isFile);
-        QCOMPARE(fs.isDirectory(dir.path(relative)), isDirectory);
-    }
-
-    void TestFileSystem::linksAndReplaceableNames_data()
-    {
-        QTest::addColumn<QString>("relative");
-        QTest::addColumn<bool>("isLink");
-        QTest::addColumn<bool>("replaceable");
-        QTest::newRow("regular file") << "file" << false << true;
-        QTest::newRow("nothing there") << "missing" << false << true;
-        QTest::newRow("link to a file") << "filelink" << true << false;
-        QTest::newRow("dangling link") << "dangling" << true << false;
-        QTest::newRow("link to a folder") << "folderlink" << true << false;
-        QTest::newRow("folder") << "folder" << false << false;
-        QTest::newRow("fifo") << "fifo" << false << false;
-    }
-
-    void TestFileSystem::linksAndReplaceableNames()
-    {
-        QFETCH(QString, relative);
-        QFETCH(bool, isLink);
-        QFETCH(bool, replaceable);
-        TestDir dir;
-        dir.writeFile(QStringLiteral("file"));
-        dir.makeDir(QStringLiteral("folder"));
-        QVERIFY(QFile::link(dir.path(QStringLiteral("file")), dir.path(QStringLiteral("filelink"))));
-        QVERIFY(QFile::link(dir.path(QStringLiteral("nowhere")), dir.path(QStringLiteral("dangling"))));
-        QVERIFY(QFile::link(dir.path(QStringLiteral("folder")), dir.path(QStringLiteral("folderlink"))));
-        QVERIFY(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
-        UnixFileSystem fs;
-        QCOMPARE(fs.isSymbolicLink(dir.path(relative)), isLink);
-        QCOMPARE(fs.isReplaceable(dir.path(relative)), replaceable);
-    }
-
-    void TestFileSystem::makeDirectoryMakesExactlyOne()
-    {
-        TestDir dir;
-        UnixFileSystem fs;
-        QVERIFY(fs.makeDirectory(dir.path(QStringLiteral("one"))));
-        QVERIFY(!fs.makeDirectory(dir.path(QStringLiteral("one"))));
-        QVERIFY(!fs.makeDirectory(dir.path(QStringLiteral("missing/two"))));
-        QVERIFY(!dir.exists(QStringLiteral("missing")));
-        QVERIFY(!fs.makeDirectory(QString()));
-    }
-
-    void TestFileSystem::locksBetweenOpens_data()
-    {
-        using M = FileSystem::OpenMode;
-        QTest::addColumn<FileSystem::OpenMode>("held");
-        QTest::addColumn<FileSystem::OpenMode>("tried");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("two readers") << M::ReadShared << M::ReadShared << true;
-        QTest::newRow("reader under a writer") << M::WriteExclusive << M::ReadShared << false;
-        QTest::newRow("writer under a reader") << M::ReadShared << M::WriteExclusive << false;
-        QTest::newRow("two writers") << M::WriteExclusive << M::WriteExclusive << false;
-        QTest::newRow("exclusive under a reader") << M::ReadShared << M::ReadExclusive << false;
-        QTest::newRow("unlocked read under a writer") << M::WriteExclusive << M::Read << true;
-    }
-
-    // flock belongs to the open file description, so a second open in this
-    // process competes exactly as another process would.
-    void TestFileSystem::locksBetweenOpens()
-    {
-        QFETCH(FileSystem::OpenMode, held);
-        QFETCH(FileSystem::OpenMode, tried);
-        QFETCH(bool, opens);
-        TestDir dir;
-        const QString path = dir.writeFile(QStringLiteral("descr"), "data");
-        UnixFileSystem fs;
-        fs.setLockWait(50);
-        std::unique_ptr<FileHandle> first = fs.open(path, held);
-        QVERIFY(first);
-        QCOMPARE(bool(fs.open(path, tried)), opens);
-        first.reset();
-        QVERIFY(fs.open(path, tried));
-    }
-
-    void TestFileSystem::exclusiveWriteDoesNotCutFileHeldElsewhere()
-    {
-        TestDir dir;
-        const QString path = dir.writeFile(QStringLiteral("descr.tmp"), "kept");
-        UnixFileSystem fs;
-        fs.setLockWait(50);
-        std::unique_ptr<FileHandle> held = fs.open(path, FileSystem::OpenMode::ReadExclusive);
-        QVERIFY(!fs.open(path, FileSystem::OpenMode::WriteExclusive));
-        QCOMPARE(dir.readFile(QStringLiteral("descr.tmp")), QByteArray("kept"));
-    }
-
-    namespace {
-
-    // A child process that holds an exclusive flock on path, tells the parent
-    // through the returned descriptor, and lets go after holdMs; with renameTo
-    // set it first renames the file there, as a finishing save does.
-    pid_t holdLockInChild(const QString& path, int holdMs, const QString& renameTo, int* readyFd)
-    {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) {
-            return -1;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(10);
+        ::close(pipeFds[0]);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+            ::_exit(1);
         }
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::alarm(10);
-            ::close(pipeFds[0]);
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
-                ::_exit(1);
-            }
-            if (::write(pipeFds[1], "x", 1) != 1) {
-                ::_exit(1);
-            }
-            ::usleep(static_cast<useconds_t>(holdMs) * 1000);
-            if (!renameTo.isEmpty()) {
-                ::rename(QFile::encodeName(path).constData(), QFile::encodeName(renameTo).constData());
-            }
-            ::_exit(0);
+        if (::write(pipeFds[1], "x", 1) != 1) {
+            ::_exit(1);
         }
-        ::close(pipeFds[1]);
-        *readyFd = pipeFds[0];
-        return pid;
-    }
-
-    bool waitReady(int fd)
-    {
-        char c = 0;
-        const bool ok = ::read(fd, &c, 1) == 1;
-        ::close(fd);
-        return ok;
-    }
-
-    int waitChild(pid_t pid)
-    {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    } // namespace
-
-    void TestFileSystem::lockHeldBrieflyIsWaitedFor()
-    {
-        TestDir dir;
-        const QString path = dir.writeFile(QStringLiteral("descr"), "data");
-        int ready = -1;
-        const pid_t child = holdLockInChild(path, 200, QString(), &ready);
-        QVERIFY(child > 0);
-        QVERIFY(waitReady(ready));
-        UnixFileSystem fs;
-        // A save holds its lock for a moment: a reader waits instead of failing.
-        std::unique_ptr<FileHandle> file = fs.open(path, FileSystem::OpenMode::ReadShared);
-        QVERIFY(file);
-        QCOMPARE(file->readAll(), QByteArray("data"));
-        QCOMPARE(waitChild(child), 0);
-    }
-
-    void TestFileSystem::temporaryRenamedAwayWhileWaitingIsNotReused()
-    {
-        TestDir dir;
-        const QString temp = dir.writeFile(QStringLiteral("descr.tmp"), "first save");
-        const QString descr = dir.path(QStringLiteral("descr"));
-        int ready = -1;
-        const pid_t child = holdLockInChild(temp, 200, descr, &ready);
-        QVERIFY(child > 0);
-        QVERIFY(waitReady(ready));
-        UnixFileSystem fs;
-        // Opened while the other save still holds it; once it lets go, the file
-        // is descr and must be left whole.
-        std::unique_ptr<FileHandle> file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
-        QVERIFY(file);
-        QVERIFY(file->write("second save"));
-        QVERIFY(file->close());
-        QCOMPARE(waitChild(child), 0);
-        QCOMPARE(dir.readFile(QStringLiteral("descr")), QByteArray("first save"));
-        QCOMPARE(dir.readFile(QStringLiteral("descr.tmp")), QByteArray("second save"));
-    }
-
-    void TestFileSystem::filesWithoutLocksOpenUnlocked_data()
-    {
-        QTest::addColumn<FileSystem::OpenMode>("mode");
-        QTest::newRow("shared read") << FileSystem::OpenMode::ReadShared;
-        QTest::newRow("exclusive read") << FileSystem::OpenMode::ReadExclusive;
-        QTest::newRow("exclusive write") << FileSystem::OpenMode::WriteExclusive;
-    }
-
-    // Some network and FUSE mounts refuse every lock: the file is then used
-    // without one, while a lock that is merely held elsewhere still fails.
-    void TestFileSystem::filesWithoutLocksOpenUnlocked()
-    {
-        QFETCH(FileSystem::OpenMode, mode);
-        TestDir dir;
-        const QString path = dir.writeFile(QStringLiteral("descr"), "data");
-        FaultyFileSystem fs;
-        fs.setLockWait(50);
-        fs.failOn(FaultyFileSystem::Op::LockUnsupported, QStringLiteral("/descr"));
-        QVERIFY(fs.open(path, mode));
-        QVERIFY(fs.open(path, mode));
-        fs.clearFaults();
-        dir.writeFile(QStringLiteral("descr"), "data");
-        fs.failOn(FaultyFileSystem::Op::LockBusy, QStringLiteral("/descr"));
-        QVERIFY(!fs.open(path, mode));
-        QCOMPARE(dir.readFile(QStringLiteral("descr")), QByteArray("data"));
-    }
-
-    void TestFileSystem::specialFilesNeverBlock_data()
-    {
-        using M = FileSystem::OpenMode;
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<FileSystem::OpenMode>("mode");
-        QTest::addColumn<bool>("opens");
-        for (const auto& [name, mode] :
-             {std::pair{"read", M::Read}, std::pair{"shared read", M::ReadShared},
-              std::pair{"write", M::Write}, std::pair{"exclusive write", M::WriteExclusive}}) {
-            const bool writing = mode == M::Write || mode == M::WriteExclusive;
-            QTest::addRow("fifo, %s", name) << "fifo" << mode << false;
-            QTest::addRow("dangling link, %s", name) << "dangling" << mode << false;
-            QTest::addRow("link to a file, %s", name) << "filelink" << mode << !writing;
-            QTest::addRow("folder, %s", name) << "folder" << mode << false;
-            QTest::addRow("regular file, %s", name) << "file" << mode << true;
+        ::usleep(static_cast<useconds_t>(holdMs) * 1000);
+        if (!renameTo.isEmpty()) {
+            ::rename(QFile::encodeName(path).constData(), QFile::encodeName(renameTo).constData());
         }
+        ::_exit(0);
     }
+    ::close(pipeFds[1]);
+    *readyFd = pipeFds[0];
+    return pid;
+}
 
-    // Run in a child that an alarm ends: an open that blocks fails the test
-    // instead of hanging it.
-    void TestFileSystem::specialFilesNeverBlock()
-    {
-        QFETCH(QString, kind);
-        QFETCH(FileSystem::OpenMode, mode);
-        QFETCH(bool, opens);
-        TestDir dir;
-        dir.writeFile(QStringLiteral("target"), "target");
-        dir.writeFile(QStringLiteral("file"), "file");
-        dir.makeDir(QStringLiteral("folder"));
-        QVERIFY(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
-        QVERIFY(QFile::link(dir.path(QStringLiteral("nowhere")), dir.path(QStringLiteral("dangling"))));
-        QVERIFY(QFile::link(dir.path(QStringLiteral("target")), dir.path(QStringLiteral("filelink"))));
-        const QString path = dir.path(kind);
-        const int result = runInBoundedChild([&] {
-            UnixFileSystem fs;
-            return fs.open(path, mode) ? 1 : 0;
-        });
-        QCOMPARE(result, opens ? 1 : 0);
-        // Nothing was written through a link.
-        QVERIFY(!dir.exists(QStringLiteral("nowhere")));
-        QCOMPARE(dir.readFile(QStringLiteral("target")), QByteArray("target"));
+bool waitReady(int fd)
+{
+    char c = 0;
+    const bool ok = ::read(fd, &c, 1) == 1;
+    ::close(fd);
+    return ok;
+}
+
+int waitChild(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+void TestFileSystem::lockHeldBrieflyIsWaitedFor()
+{
+    TestDir dir;
+    const QString path = dir.writeFile(QStringLiteral("descr"), "data");
+    int ready = -1;
+    const pid_t child = holdLockInChild(path, 200, QString(), &ready);
+    QVERIFY(child > 0);
+    QVERIFY(waitReady(ready));
+    UnixFileSystem fs;
+    // A save holds its lock for a moment: a reader waits instead of failing.
+    std::unique_ptr<FileHandle> file = fs.open(path, FileSystem::OpenMode::ReadShared);
+    QVERIFY(file);
+    QCOMPARE(file->readAll(), QByteArray("data"));
+    QCOMPARE(waitChild(child), 0);
+}
+
+void TestFileSystem::temporaryRenamedAwayWhileWaitingIsNotReused()
+{
+    TestDir dir;
+    const QString temp = dir.writeFile(QStringLiteral("descr.tmp"), "first save");
+    const QString descr = dir.path(QStringLiteral("descr"));
+    int ready = -1;
+    const pid_t child = holdLockInChild(temp, 200, descr, &ready);
+    QVERIFY(child > 0);
+    QVERIFY(waitReady(ready));
+    UnixFileSystem fs;
+    // Opened while the other save still holds it; once it lets go, the file
+    // is descr and must be left whole.
+    std::unique_ptr<FileHandle> file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
+    QVERIFY(file);
+    QVERIFY(file->write("second save"));
+    QVERIFY(file->close());
+    QCOMPARE(waitChild(child), 0);
+    QCOMPARE(dir.readFile(QStringLiteral("descr")), QByteArray("first save"));
+    QCOMPARE(dir.readFile(QStringLiteral("descr.tmp")), QByteArray("second save"));
+}
+
+void TestFileSystem::filesWithoutLocksOpenUnlocked_data()
+{
+    QTest::addColumn<FileSystem::OpenMode>("mode");
+    QTest::newRow("shared read") << FileSystem::OpenMode::ReadShared;
+    QTest::newRow("exclusive read") << FileSystem::OpenMode::ReadExclusive;
+    QTest::newRow("exclusive write") << FileSystem::OpenMode::WriteExclusive;
+}
+
+// Some network and FUSE mounts refuse every lock: the file is then used
+// without one, while a lock that is merely held elsewhere still fails.
+void TestFileSystem::filesWithoutLocksOpenUnlocked()
+{
+    QFETCH(FileSystem::OpenMode, mode);
+    TestDir dir;
+    const QString path = dir.writeFile(QStringLiteral("descr"), "data");
+    FaultyFileSystem fs;
+    fs.setLockWait(50);
+    fs.failOn(FaultyFileSystem::Op::LockUnsupported, QStringLiteral("/descr"));
+    QVERIFY(fs.open(path, mode));
+    QVERIFY(fs.open(path, mode));
+    fs.clearFaults();
+    dir.writeFile(QStringLiteral("descr"), "data");
+    fs.failOn(FaultyFileSystem::Op::LockBusy, QStringLiteral("/descr"));
+    QVERIFY(!fs.open(path, mode));
+    QCOMPARE(dir.readFile(QStringLiteral("descr")), QByteArray("data"));
+}
+
+void TestFileSystem::specialFilesNeverBlock_data()
+{
+    using M = FileSystem::OpenMode;
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<FileSystem::OpenMode>("mode");
+    QTest::addColumn<bool>("opens");
+    for (const auto& [name, mode] :
+         {std::pair{"read", M::Read}, std::pair{"shared read", M::ReadShared}, std::pair{"write", M::Write},
+          std::pair{"exclusive write", M::WriteExclusive}}) {
+        const bool writing = mode == M::Write || mode == M::WriteExclusive;
+        QTest::addRow("fifo, %s", name) << "fifo" << mode << false;
+        QTest::addRow("dangling link, %s", name) << "dangling" << mode << false;
+        QTest::addRow("link to a file, %s", name) << "filelink" << mode << !writing;
+        QTest::addRow("folder, %s", name) << "folder" << mode << false;
+        QTest::addRow("regular file, %s", name) << "file" << mode << true;
     }
+}
 
-    void TestFileSystem::copyFromAFifoDoesNotBlock()
-    {
-        TestDir dir;
-        const QString fifo = dir.path(QStringLiteral("orla.xls"));
-        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        const QString to = dir.path(QStringLiteral("copy"));
-        QCOMPARE(runInBoundedChild([&] { return UnixFileSystem().copyFile(fifo, to) ? 1 : 0; }), 0);
-        QVERIFY(!dir.exists(QStringLiteral("copy")));
-    }
-
-    void TestFileSystem::replaceFileSwapsContent()
-    {
-        TestDir dir;
-        const QString from = dir.writeFile(QStringLiteral("descr.tmp"), "new");
-        const QString to = dir.writeFile(QStringLiteral("descr"), "old");
+// Run in a child that an alarm ends: an open that blocks fails the test
+// instead of hanging it.
+void TestFileSystem::specialFilesNeverBlock()
+{
+    QFETCH(QString, kind);
+    QFETCH(FileSystem::OpenMode, mode);
+    QFETCH(bool, opens);
+    TestDir dir;
+    dir.writeFile(QStringLiteral("target"), "target");
+    dir.writeFile(QStringLiteral("file"), "file");
+    dir.makeDir(QStringLiteral("folder"));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    QVERIFY(QFile::link(dir.path(QStringLiteral("nowhere")), dir.path(QStringLiteral("dangling"))));
+    QVERIFY(QFile::link(dir.path(QStringLiteral("target")), dir.path(QStringLiteral("filelink"))));
+    const QString path = dir.path(kind);
+    const int result = runInBoundedChild([&] {
         UnixFileSystem fs;
-        QVERIFY(fs.replaceFile(from, to));
-        QCOMPARE(dir.readFile(QStringLiteral("descr")), QByteArray("new"));
-        QVERIFY(!dir.exists(QStringLiteral("descr.tmp")));
-    }
+        return fs.open(path, mode) ? 1 : 0;
+    });
+    QCOMPARE(result, opens ? 1 : 0);
+    // Nothing was written through a link.
+    QVERIFY(!dir.exists(QStringLiteral("nowhere")));
+    QCOMPARE(dir.readFile(QStringLiteral("target")), QByteArray("target"));
+}
 
-    void TestFileSystem::copyFileRefusesExistingTarget()
-    {
-        TestDir dir;
-        const QString from = dir.writeFile(QStringLiteral("a"), QByteArray(200000, 'x'));
-        const QString to = dir.writeFile(QStringLiteral("b"), "existing");
-        UnixFileSystem fs;
-        QVERIFY(!fs.copyFile(from, to));
-        QCOMPARE(dir.readFile(QStringLiteral("b")), QByteArray("existing"));
-        QVERIFY(fs.copyFile(from, dir.path(QStringLiteral("c"))));
-        QCOMPARE(dir.readFile(QStringLiteral("c")), QByteArray(200000, 'x'));
-    }
+void TestFileSystem::copyFromAFifoDoesNotBlock()
+{
+    TestDir dir;
+    const QString fifo = dir.path(QStringLiteral("orla.xls"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString to = dir.path(QStringLiteral("copy"));
+    QCOMPARE(runInBoundedChild([&] { return UnixFileSystem().copyFile(fifo, to) ? 1 : 0; }), 0);
+    QVERIFY(!dir.exists(QStringLiteral("copy")));
+}
 
-    void TestFileSystem::entryExistsForAnyKind_data()
-    {
-        QTest::addColumn<QString>("relative");
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("regular file") << "file" << true;
-        QTest::newRow("hidden file") << ".~lock.orla.xls#" << true;
-        QTest::newRow("file of a lock-like name") << "~$orla.xls" << true;
-        QTest::newRow("folder") << "folder" << true;
-        QTest::newRow("FIFO") << "fifo" << true;
-        QTest::newRow("link to a file") << "filelink" << true;
-        QTest::newRow("dangling link") << "dangling" << true;
-        QTest::newRow("missing") << "missing" << false;
-        QTest::newRow("below a file") << "file/inner" << false;
-        QTest::newRow("other letter case") << "FILE" << false;
-    }
+void TestFileSystem::replaceFileSwapsContent()
+{
+    TestDir dir;
+    const QString from = dir.writeFile(QStringLiteral("descr.tmp"), "new");
+    const QString to = dir.writeFile(QStringLiteral("descr"), "old");
+    UnixFileSystem fs;
+    QVERIFY(fs.replaceFile(from, to));
+    QCOMPARE(dir.readFile(QStringLiteral("descr")), QByteArray("new"));
+    QVERIFY(!dir.exists(QStringLiteral("descr.tmp")));
+}
 
-    void TestFileSystem::entryExistsForAnyKind()
-    {
-        QFETCH(QString, relative);
-        QFETCH(bool, exists);
-        TestDir dir;
-        dir.writeFile(QStringLiteral("file"));
-        dir.writeFile(QStringLiteral(".~lock.orla.xls#"));
-        dir.writeFile(QStringLiteral("~$orla.xls"));
-        dir.makeDir(QStringLiteral("folder"));
-        QVERIFY(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
-        QVERIFY(QFile::link(dir.path(QStringLiteral("file")), dir.path(QStringLiteral("filelink"))));
-        QVERIFY(QFile::link(dir.path(QStringLiteral("gone")), dir.path(QStringLiteral("dangling"))));
-        UnixFileSystem fs;
-        QCOMPARE(fs.entryExists(dir.path(relative)), exists);
-    }
+void TestFileSystem::copyFileRefusesExistingTarget()
+{
+    TestDir dir;
+    const QString from = dir.writeFile(QStringLiteral("a"), QByteArray(200000, 'x'));
+    const QString to = dir.writeFile(QStringLiteral("b"), "existing");
+    UnixFileSystem fs;
+    QVERIFY(!fs.copyFile(from, to));
+    QCOMPARE(dir.readFile(QStringLiteral("b")), QByteArray("existing"));
+    QVERIFY(fs.copyFile(from, dir.path(QStringLiteral("c"))));
+    QCOMPARE(dir.readFile(QStringLiteral("c")), QByteArray(200000, 'x'));
+}
 
-    void TestFileSystem::pathWithNulNamesNothing_data()
-    {
-        QTest::addColumn<QString>("operation");
-        for (const char* op :
-             {"entries", "files", "allNonFolderEntries", "isDirectory", "isFile", "pathExists", "entryExists",
-              "makeDirectory", "removeDirectory", "removeFile", "copyFile from", "copyFile to",
-              "replaceFile from", "replaceFile to", "open Read", "open Write"}) {
-            QTest::newRow(op) << QString::fromLatin1(op);
-        }
-    }
+void TestFileSystem::entryExistsForAnyKind_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("regular file") << "file" << true;
+    QTest::newRow("hidden file") << ".~lock.orla.xls#" << true;
+    QTest::newRow("file of a lock-like name") << "~$orla.xls" << true;
+    QTest::newRow("folder") << "folder" << true;
+    QTest::newRow("FIFO") << "fifo" << true;
+    QTest::newRow("link to a file") << "filelink" << true;
+    QTest::newRow("dangling link") << "dangling" << true;
+    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("below a file") << "file/inner" << false;
+    QTest::newRow("other letter case") << "FILE" << false;
+}
 
-    // Cut at the NUL, each path below would name a real file or folder (or one
-    // that could be made): the operation must act as for a path naming nothing.
-    void TestFileSystem::pathWithNulNamesNothing()
-    {
-        QFETCH(QString, operation);
-        TestDir dir;
-        dir.makeDir(QStringLiteral("folder/sub"));
-        dir.makeDir(QStringLiteral("empty"));
-        dir.writeFile(QStringLiteral("folder/file"), "content");
-        dir.writeFile(QStringLiteral("source"), "source");
-        const QString nul(QChar(u'\0'));
-        const QString folder = dir.path(QStringLiteral("folder")) + nul + QStringLiteral("x");
-        const QString empty = dir.path(QStringLiteral("empty")) + nul + QStringLiteral("x");
-        const QString file = dir.path(QStringLiteral("folder/file")) + nul + QStringLiteral("x");
-        const QString fresh = dir.path(QStringLiteral("fresh")) + nul + QStringLiteral("x");
-        const QString source = dir.path(QStringLiteral("source"));
-        UnixFileSystem fs;
-        bool ok = true;
-        bool result = true;
-        if (operation == QLatin1String("entries")) {
-            result = !fs.entries(folder).isEmpty();
-        } else if (operation == QLatin1String("files")) {
-            result = !fs.files(folder).isEmpty();
-        } else if (operation == QLatin1String("allNonFolderEntries")) {
-            bool holdsFolder = false;
-            result = !fs.allNonFolderEntries(folder, &ok, &holdsFolder).isEmpty() || ok;
-        } else if (operation == QLatin1String("isDirectory")) {
-            result = fs.isDirectory(folder);
-        } else if (operation == QLatin1String("isFile")) {
-            result = fs.isFile(file);
-        } else if (operation == QLatin1String("pathExists")) {
-            result = fs.pathExists(folder) || fs.pathExists(file);
-        } else if (operation == QLatin1String("entryExists")) {
-            result = fs.entryExists(folder) || fs.entryExists(file);
-        } else if (operation == QLatin1String("makeDirectory")) {
-            result = fs.makeDirectory(fresh);
-        } else if (operation == QLatin1String("removeDirectory")) {
-            result = fs.removeDirectory(empty);
-        } else if (operation == QLatin1String("removeFile")) {
-            result = fs.removeFile(file);
-        } else if (operation == QLatin1String("copyFile from")) {
-            result = fs.copyFile(file, dir.path(QStringLiteral("copy")));
-        } else if (operation == QLatin1String("copyFile to")) {
-            result = fs.copyFile(source, fresh);
-        } else if (operation == QLatin1String("replaceFile from")) {
-            result = fs.replaceFile(file, source);
-        } else if (operation == QLatin1String("replaceFile to")) {
-            result = fs.replaceFile(source, file);
-        } else if (operation == QLatin1String("open Read")) {
-            result = fs.open(file, FileSystem::OpenMode::Read) != nullptr;
-        } else if (operation == QLatin1String("open Write")) {
-            result = fs.open(file, FileSystem::OpenMode::Write) != nullptr ||
-                     fs.open(fresh, FileSystem::OpenMode::WriteExclusive) != nullptr;
-        }
-        QVERIFY(!result);
-        // Nothing made, removed, moved or cut.
-        QVERIFY(!dir.exists(QStringLiteral("fresh")));
-        QVERIFY(!dir.exists(QStringLiteral("copy")));
-        QVERIFY(dir.exists(QStringLiteral("empty")));
-        QCOMPARE(dir.readFile(QStringLiteral("folder/file")), QByteArray("content"));
-        QCOMPARE(dir.readFile(QStringLiteral("source")), QByteArray("source"));
-    }
+void TestFileSystem::entryExistsForAnyKind()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, exists);
+    TestDir dir;
+    dir.writeFile(QStringLiteral("file"));
+    dir.writeFile(QStringLiteral(".~lock.orla.xls#"));
+    dir.writeFile(QStringLiteral("~$orla.xls"));
+    dir.makeDir(QStringLiteral("folder"));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    QVERIFY(QFile::link(dir.path(QStringLiteral("file")), dir.path(QStringLiteral("filelink"))));
+    QVERIFY(QFile::link(dir.path(QStringLiteral("gone")), dir.path(QStringLiteral("dangling"))));
+    UnixFileSystem fs;
+    QCOMPARE(fs.entryExists(dir.path(relative)), exists);
+}
 
-    QTEST_GUILESS_MAIN(TestFileSystem)
+void TestFileSystem::pathWithNulNamesNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    for (const char* op : {"entries", "files", "allNonFolderEntries", "isDirectory", "isFile", "pathExists",
+                           "entryExists", "makeDirectory", "removeDirectory", "removeFile", "copyFile from",
+                           "copyFile to", "replaceFile from", "replaceFile to", "open Read", "open Write"}) {
+        QTest::newRow(op) << QString::fromLatin1(op);
+    }
+}
+
+// Cut at the NUL, each path below would name a real file or folder (or one
+// that could be made): the operation must act as for a path naming nothing.
+void TestFileSystem::pathWithNulNamesNothing()
+{
+    QFETCH(QString, operation);
+    TestDir dir;
+    dir.makeDir(QStringLiteral("folder/sub"));
+    dir.makeDir(QStringLiteral("empty"));
+    dir.writeFile(QStringLiteral("folder/file"), "content");
+    dir.writeFile(QStringLiteral("source"), "source");
+    const QString nul(QChar(u'\0'));
+    const QString folder = dir.path(QStringLiteral("folder")) + nul + QStringLiteral("x");
+    const QString empty = dir.path(QStringLiteral("empty")) + nul + QStringLiteral("x");
+    const QString file = dir.path(QStringLiteral("folder/file")) + nul + QStringLiteral("x");
+    const QString fresh = dir.path(QStringLiteral("fresh")) + nul + QStringLiteral("x");
+    const QString source = dir.path(QStringLiteral("source"));
+    UnixFileSystem fs;
+    bool ok = true;
+    bool result = true;
+    if (operation == QLatin1String("entries")) {
+        result = !fs.entries(folder).isEmpty();
+    } else if (operation == QLatin1String("files")) {
+        result = !fs.files(folder).isEmpty();
+    } else if (operation == QLatin1String("allNonFolderEntries")) {
+        bool holdsFolder = false;
+        result = !fs.allNonFolderEntries(folder, &ok, &holdsFolder).isEmpty() || ok;
+    } else if (operation == QLatin1String("isDirectory")) {
+        result = fs.isDirectory(folder);
+    } else if (operation == QLatin1String("isFile")) {
+        result = fs.isFile(file);
+    } else if (operation == QLatin1String("pathExists")) {
+        result = fs.pathExists(folder) || fs.pathExists(file);
+    } else if (operation == QLatin1String("entryExists")) {
+        result = fs.entryExists(folder) || fs.entryExists(file);
+    } else if (operation == QLatin1String("makeDirectory")) {
+        result = fs.makeDirectory(fresh);
+    } else if (operation == QLatin1String("removeDirectory")) {
+        result = fs.removeDirectory(empty);
+    } else if (operation == QLatin1String("removeFile")) {
+        result = fs.removeFile(file);
+    } else if (operation == QLatin1String("copyFile from")) {
+        result = fs.copyFile(file, dir.path(QStringLiteral("copy")));
+    } else if (operation == QLatin1String("copyFile to")) {
+        result = fs.copyFile(source, fresh);
+    } else if (operation == QLatin1String("replaceFile from")) {
+        result = fs.replaceFile(file, source);
+    } else if (operation == QLatin1String("replaceFile to")) {
+        result = fs.replaceFile(source, file);
+    } else if (operation == QLatin1String("open Read")) {
+        result = fs.open(file, FileSystem::OpenMode::Read) != nullptr;
+    } else if (operation == QLatin1String("open Write")) {
+        result = fs.open(file, FileSystem::OpenMode::Write) != nullptr ||
+                 fs.open(fresh, FileSystem::OpenMode::WriteExclusive) != nullptr;
+    }
+    QVERIFY(!result);
+    // Nothing made, removed, moved or cut.
+    QVERIFY(!dir.exists(QStringLiteral("fresh")));
+    QVERIFY(!dir.exists(QStringLiteral("copy")));
+    QVERIFY(dir.exists(QStringLiteral("empty")));
+    QCOMPARE(dir.readFile(QStringLiteral("folder/file")), QByteArray("content"));
+    QCOMPARE(dir.readFile(QStringLiteral("source")), QByteArray("source"));
+}
+
+QTEST_GUILESS_MAIN(TestFileSystem)
 #include "tst_filesystem.moc"
