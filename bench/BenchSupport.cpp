@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "DescriptionFile.h"
+#include <core/DescriptionFile.h>
 
 #include <QCollator>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
-#include "DescriptionFile.h"
-#include "PlanProject.h"
+#include <core/DescriptionFile.h>
+#include <core/PlanProject.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "ProjectStore.h"
+#include <core/ProjectStore.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
-#include "AppState.h"
 #include "BenchSupport.h"
-#include "CurrentProject.h"
-#include "DescriptionFile.h"
-#include "ListForm.h"
-#include "PlanProject.h"
 #include "Startup.h"
+#include <core/AppState.h>
+#include <core/CurrentProject.h>
+#include <core/DescriptionFile.h>
+#include <core/PlanProject.h>
+#include <mainwindow/ListForm.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <QStringListModel>
 #include <QTimer>
 #include <QWindow>
+#include <platformgui/DesktopServices.h>
 
 #include <benchmark/benchmark.h>
 
@@ -238,6 +239,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(ardenta);
     Startup::prepare(app);
+    const DesktopServices desktop;
     benchmark::AddCustomContext("Qt platform", QApplication::platformName().toStdString());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

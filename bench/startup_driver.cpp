@@ -1,10 +1,11 @@
-#include "AppState.h"
 #include "Startup.h"
+#include <core/AppState.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <platformgui/DesktopServices.h>
 
 #include <chrono>
 #include <cstdio>
@@ -86,6 +87,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(ardenta);
     Startup::prepare(app);
+    const DesktopServices desktop;
     AppState::setProgramFolder(QString::fromLocal8Bit(argv[1]));
     Driver driver(std::atoi(argv[2]), std::atoi(argv[3]), std::atoll(argv[4]));
     app.installEventFilter(&driver);

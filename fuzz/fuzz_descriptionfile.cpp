@@ -1,8 +1,8 @@
 // Any bytes in a project's descr: decoding never reads past the end, and what
 // it gives back survives a save and a load unchanged.
-#include "DescriptionFile.h"
 #include "FuzzCheck.h"
-#include "TextCodec.h"
+#include <core/DescriptionFile.h>
+#include <platform/TextCodec.h>
 
 #include <cstddef>
 #include <cstdint>

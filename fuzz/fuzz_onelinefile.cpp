@@ -2,8 +2,8 @@
 // line break, ignores what follows the first one, and a write of it reads
 // back unchanged.
 #include "FuzzCheck.h"
-#include "OneLineFile.h"
-#include "TextCodec.h"
+#include <core/OneLineFile.h>
+#include <platform/TextCodec.h>
 
 #include <cstddef>
 #include <cstdint>

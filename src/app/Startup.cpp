@@ -1,10 +1,10 @@
 #include "Startup.h"
 
-#include "AppState.h"
-#include "DesignFonts.h"
-#include "ListForm.h"
-#include "ProjectStore.h"
 #include "frmSplash.h"
+#include <core/AppState.h>
+#include <core/ProjectStore.h>
+#include <designkit/DesignFonts.h>
+#include <mainwindow/ListForm.h>
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,17 +1,15 @@
 #include "frmSplash.h"
 
-#include "AppState.h"
-#include "BusyCursor.h"
-#include "DesignControls.h"
-#include "DesignFonts.h"
-#include "Twips.h"
+#include <core/AppState.h>
+#include <designkit/DesignControls.h>
+#include <designkit/DesignFonts.h>
+#include <designkit/Twips.h>
+#include <platformgui/BusyCursor.h>
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -90,10 +88,7 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     fitToText(copyright);
     fitToText(company);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    DesignControls::centreOnScreen(this);
     m_sleep->start();
 }
 

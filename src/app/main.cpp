@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include <platformgui/DesktopServices.h>
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
@@ -7,5 +9,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(ardenta);
     Startup::prepare(app);
+    const DesktopServices desktop;
     return Startup::Main();
 }

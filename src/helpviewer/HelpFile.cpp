@@ -1,7 +1,8 @@
 #include "HelpFile.h"
 
-#include "FileHandle.h"
-#include "unix/UnixFileSystem.h"
+#include <platform/FileHandle.h>
+#include <platform/FileSystem.h>
+#include <platform/Platform.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,8 +67,7 @@ bool HelpFile::load(const QString& path)
     // help file must not hang the viewer.
     if (!QFileInfo(path).isFile())
         return false;
-    UnixFileSystem files;
-    const std::unique_ptr<FileHandle> file = files.open(path, FileSystem::OpenMode::Read);
+    const std::unique_ptr<FileHandle> file = Platform::fileSystem().open(path, FileSystem::OpenMode::Read);
     bool read = false;
     const QByteArray bytes = file ? file->readAll(&read) : QByteArray();
     if (!read)

@@ -1,9 +1,9 @@
-#include "AppState.h"
-#include "ListForm.h"
 #include "Startup.h"
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
 #include "frmSplash.h"
+#include <core/AppState.h>
+#include <mainwindow/ListForm.h>
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,14 +1,14 @@
 #include "ActiveWindow.h"
-#include "AppState.h"
 #include "CaptionFit.h"
-#include "CopyProjectForm.h"
-#include "DesignFonts.h"
 #include "DialogChrome.h"
 #include "DialogExit.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
-#include "Twips.h"
 #include "WidgetLookup.h"
+#include <core/AppState.h>
+#include <designkit/DesignFonts.h>
+#include <designkit/Twips.h>
+#include <dialogs/CopyProjectForm.h>
 
 #include <QApplication>
 #include <QGroupBox>

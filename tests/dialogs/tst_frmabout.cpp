@@ -1,16 +1,15 @@
 #include "ActiveWindow.h"
 #include "CaptionFit.h"
 #include "DialogChrome.h"
-#include "ListForm.h"
 #include "ModalDriver.h"
-#include "Platform.h"
-#include "Registry.h"
-#include "SystemInfoTools.h"
 #include "TestEnvironment.h"
-#include "Twips.h"
 #include "WidgetLookup.h"
-#include "frmAbout.h"
-#include "unix/UnixRegistry.h"
+#include <designkit/Twips.h>
+#include <dialogs/frmAbout.h>
+#include <platform/Platform.h>
+#include <platform/Registry.h>
+#include <platform/SystemInfoTools.h>
+#include <platform/unix/UnixRegistry.h>
 
 #include <QApplication>
 #include <QFrame>
@@ -33,7 +32,6 @@ private Q_SLOTS:
     void keysClose_data();
     void keysClose();
     void okCloses();
-    void openedFromTheMainWindow();
     void systemInformation_data();
     void systemInformation();
     void getKeyValue_data();
@@ -199,23 +197,6 @@ void TestFrmAbout::okCloses()
     d.showActive();
     QTest::mouseClick(d.child<QPushButton>("cmdOK"), Qt::LeftButton);
     QVERIFY(!d.form.isVisible());
-}
-
-void TestFrmAbout::openedFromTheMainWindow()
-{
-    TestEnvironment env;
-    ListForm form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    bool hasOwner = true;
-    ModalDriver driver;
-    driver.schedule<frmAbout>(&form, [&](frmAbout* dialog) {
-        hasOwner = dialog->parentWidget() != nullptr;
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
-    QTest::mouseClick(child<QToolButton>(&form, "About"), Qt::LeftButton);
-    QVERIFY(driver.found());
-    QVERIFY(!hasOwner);
 }
 
 void TestFrmAbout::systemInformation_data()

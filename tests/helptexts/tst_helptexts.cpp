@@ -1,11 +1,11 @@
-#include "CopyProjectForm.h"
-#include "CreateProjectForm.h"
-#include "EditProjectDescription.h"
 #include "HelpFile.h"
 #include "HelpViewerWindow.h"
-#include "ListForm.h"
 #include "TestEnvironment.h"
-#include "frmAbout.h"
+#include <dialogs/CopyProjectForm.h>
+#include <dialogs/CreateProjectForm.h>
+#include <dialogs/EditProjectDescription.h>
+#include <dialogs/frmAbout.h>
+#include <mainwindow/ListForm.h>
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ListForm.h"
 #include "WidgetLookup.h"
+#include <mainwindow/ListForm.h>
 
 #include <QAbstractItemView>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
-#include "AppState.h"
 #include "BoundedChild.h"
 #include "CaptionFit.h"
-#include "CurrentProject.h"
-#include "DescriptionFile.h"
-#include "ListForm.h"
 #include "ListFormFixture.h"
-#include "PlanProject.h"
 #include "TestEnvironment.h"
+#include <core/AppState.h>
+#include <core/CurrentProject.h>
+#include <core/DescriptionFile.h>
+#include <core/PlanProject.h>
+#include <mainwindow/ListForm.h>
 
 #include <QDir>
 #include <QLineEdit>

@@ -1,11 +1,12 @@
 #include "ActiveWindow.h"
-#include "AppState.h"
 #include "Keyboard.h"
-#include "ListForm.h"
 #include "ListFormFixture.h"
 #include "ModalDriver.h"
-#include "Platform.h"
 #include "TestEnvironment.h"
+#include <core/AppState.h>
+#include <mainwindow/ListForm.h>
+#include <platform/Platform.h>
+#include <platformgui/QtFolderBrowser.h>
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+
+#include <optional>
 
 // Changing the projects folder: the browse button, and a path typed into
 // the folder box and accepted by Enter or by leaving the box.
@@ -491,7 +494,10 @@ void TestListFormFolder::realBrowser()
     TestEnvironment env;
     env.dir.makeDir(QStringLiteral("other"));
     choice.replace(QLatin1String("%T"), env.dir.path());
-    Platform::setFolderBrowser(nullptr);
+    QtFolderBrowser desktopBrowser;
+    Services services = Platform::services();
+    services.folderBrowser = &desktopBrowser;
+    std::optional<ScopedServices> real(std::in_place, services);
     Form f;
     f.showActive();
     QString title;
@@ -515,7 +521,7 @@ void TestListFormFolder::realBrowser()
         }
     });
     QTest::mouseClick(f.child<QToolButton>("ChangeFolder"), Qt::LeftButton);
-    Platform::setFolderBrowser(&env.folderBrowser);
+    real.reset();
     QCOMPARE(title, QStringLiteral("Выберите папку с проектами"));
     QCOMPARE(openedAt, env.projectsFolder());
     QVERIFY(dirsOnly);
@@ -569,13 +575,15 @@ void TestListFormFolder::boxOverTheWindowDoesNotAskAgain()
     TestEnvironment env;
     Form f;
     WindowPoppingMessages messages(f.form);
-    Platform::setMessages(&messages);
+    Services services = Platform::services();
+    services.messages = &messages;
+    std::optional<ScopedServices> popping(std::in_place, services);
     f.showActive();
     const QString typed = env.dir.path(QStringLiteral("gone/new"));
     f.type(typed);
     messages.setNextAnswer(yes);
     QTest::keyClick(f.folder(), Qt::Key_Return);
-    Platform::setMessages(&env.messages);
+    popping.reset();
     QCOMPARE(messages.questions.size(), 1);
     QCOMPARE(messages.reentered, 0);
     QCOMPARE(messages.focusTaken, yes ? 2 : 1);

@@ -1,12 +1,12 @@
-#include "CopyProjectForm.h"
-#include "CreateProjectForm.h"
-#include "DescriptionFile.h"
 #include "Keyboard.h"
-#include "ListForm.h"
 #include "ListFormFixture.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
+#include <core/DescriptionFile.h>
+#include <dialogs/CopyProjectForm.h>
+#include <dialogs/CreateProjectForm.h>
+#include <mainwindow/ListForm.h>
 
 #include <QAbstractItemView>
 #include <QDir>

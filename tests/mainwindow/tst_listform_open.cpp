@@ -1,8 +1,8 @@
-#include "CurrentProject.h"
-#include "ListForm.h"
 #include "ListFormFixture.h"
-#include "PlanProject.h"
 #include "TestEnvironment.h"
+#include <core/CurrentProject.h>
+#include <core/PlanProject.h>
+#include <mainwindow/ListForm.h>
 
 #include <QFile>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "AppState.h"
-#include "CurrentProject.h"
-#include "ListForm.h"
 #include "ListFormFixture.h"
-#include "PlanProject.h"
 #include "TestEnvironment.h"
+#include <core/AppState.h>
+#include <core/CurrentProject.h>
+#include <core/PlanProject.h>
+#include <mainwindow/ListForm.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "AppState.h"
-#include "FileSystem.h"
-#include "ListForm.h"
 #include "ListFormFixture.h"
-#include "Platform.h"
-#include "ProjectStore.h"
 #include "TestEnvironment.h"
+#include <core/AppState.h>
+#include <core/ProjectStore.h>
+#include <mainwindow/ListForm.h>
+#include <platform/FileSystem.h>
+#include <platform/Platform.h>
 
 #include <QApplication>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "AppState.h"
-#include "ViewerHelpService.h"
+#include <core/AppState.h>
+#include <platform/ViewerHelpService.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "BoundedChild.h"
 #include "FaultyFileSystem.h"
-#include "FileHandle.h"
 #include "TestDir.h"
-#include "unix/UnixFileSystem.h"
+#include <platform/FileHandle.h>
+#include <platform/unix/UnixFileSystem.h>
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "unix/GioDocumentOpener.h"
+#include <platform/unix/GioDocumentOpener.h>
 
 #include <QCoreApplication>
 #include <QDir>

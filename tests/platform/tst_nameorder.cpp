@@ -1,4 +1,4 @@
-#include "NameOrder.h"
+#include <platform/NameOrder.h>
 
 #include <QCollator>
 #include <QTest>

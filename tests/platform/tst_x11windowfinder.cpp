@@ -1,5 +1,5 @@
 #include "XcbTestWindow.h"
-#include "unix/X11WindowFinder.h"
+#include <platform/unix/X11WindowFinder.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>

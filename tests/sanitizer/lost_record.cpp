@@ -1,7 +1,7 @@
 // Loses a record on purpose. Under the sanitizer build LeakSanitizer must
 // report it with tests/lsan.supp in force: a suppression broad enough to hide
 // this (a whole Qt library, say) would hide every leak of the program's own.
-#include "PlanProject.h"
+#include <core/PlanProject.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DocumentOpener.h"
-#include "FolderBrowser.h"
-#include "WindowFinder.h"
+#include <platform/DocumentOpener.h>
+#include <platform/FolderBrowser.h>
+#include <platform/WindowFinder.h>
 
 #include <QStringList>
 

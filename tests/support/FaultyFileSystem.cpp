@@ -1,6 +1,6 @@
 #include "FaultyFileSystem.h"
 
-#include "FileHandle.h"
+#include <platform/FileHandle.h>
 
 namespace {
 

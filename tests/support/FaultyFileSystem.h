@@ -1,6 +1,6 @@
 #pragma once
 
-#include "unix/UnixFileSystem.h"
+#include <platform/unix/UnixFileSystem.h>
 
 #include <QList>
 #include <QString>

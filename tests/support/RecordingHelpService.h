@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HelpService.h"
+#include <platform/HelpService.h>
 
 #include <QList>
 #include <QPair>

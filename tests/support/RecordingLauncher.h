@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramLauncher.h"
+#include <platform/ProgramLauncher.h>
 
 #include <QList>
 #include <QMap>

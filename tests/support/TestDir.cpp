@@ -1,6 +1,6 @@
 #include "TestDir.h"
 
-#include "DescriptionFile.h"
+#include <core/DescriptionFile.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "AppState.h"
-#include "CurrentProject.h"
-#include "Platform.h"
+#include <core/AppState.h>
+#include <core/CurrentProject.h>
 
 // The pictures live in a static library, whose resources are registered only
 // when asked for; Q_INIT_RESOURCE must be used outside any namespace.
@@ -12,7 +11,21 @@ static void registerPictures()
     Q_INIT_RESOURCE(ardenta);
 }
 
-TestEnvironment::TestEnvironment()
+Services TestEnvironment::doubles()
+{
+    Services services;
+    services.fileSystem = &fileSystem;
+    services.messages = &messages;
+    services.help = &help;
+    services.launcher = &launcher;
+    services.documentOpener = &documentOpener;
+    services.windowFinder = &windowFinder;
+    services.folderBrowser = &folderBrowser;
+    services.registry = &registry;
+    return services;
+}
+
+TestEnvironment::TestEnvironment() : m_services(doubles())
 {
     registerPictures();
     dir.makeDir(QStringLiteral("program/Config"));
@@ -20,26 +33,10 @@ TestEnvironment::TestEnvironment()
     AppState::setProgramFolder(programFolder());
     AppState::resetToDefaults();
     CurrentProject::reset();
-    Platform::setFileSystem(&fileSystem);
-    Platform::setMessages(&messages);
-    Platform::setHelp(&help);
-    Platform::setLauncher(&launcher);
-    Platform::setDocumentOpener(&documentOpener);
-    Platform::setWindowFinder(&windowFinder);
-    Platform::setFolderBrowser(&folderBrowser);
-    Platform::setRegistry(&registry);
 }
 
 TestEnvironment::~TestEnvironment()
 {
-    Platform::setFileSystem(nullptr);
-    Platform::setMessages(nullptr);
-    Platform::setHelp(nullptr);
-    Platform::setLauncher(nullptr);
-    Platform::setDocumentOpener(nullptr);
-    Platform::setWindowFinder(nullptr);
-    Platform::setFolderBrowser(nullptr);
-    Platform::setRegistry(nullptr);
     CurrentProject::reset();
     AppState::setProgramFolder(QString());
 }

@@ -8,6 +8,8 @@
 #include "ScriptedMessageService.h"
 #include "TestDir.h"
 
+#include <platform/Platform.h>
+
 // Everything a test of the program needs: a temporary program folder with
 // Config/ and Projects/, every platform service replaced by a double, the
 // shared state reset and the program's pictures registered. Make one per
@@ -39,4 +41,9 @@ public:
     FakeWindowFinder windowFinder;
     FakeFolderBrowser folderBrowser;
     FakeRegistry registry;
+
+private:
+    Services doubles();
+    // Last, so the doubles above exist before they are installed.
+    ScopedServices m_services;
 };

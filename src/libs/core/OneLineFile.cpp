@@ -1,0 +1,63 @@
+#include <core/OneLineFile.h>
+
+#include <platform/FileHandle.h>
+#include <platform/FileSystem.h>
+#include <platform/Platform.h>
+#include <platform/TextCodec.h>
+
+OneLineFile::ReadStatus OneLineFile::read(const QString& path, QString* line)
+{
+    FileSystem& fs = Platform::fileSystem();
+    if (!fs.isFile(path)) {
+        return ReadStatus::Absent;
+    }
+    // Read opens no FIFO or device: a special file at the name is refused at
+    // once instead of hanging the start.
+    const std::unique_ptr<FileHandle> file = fs.open(path, FileSystem::OpenMode::Read);
+    if (!file) {
+        return ReadStatus::OpenFailed;
+    }
+    bool ok = false;
+    const QByteArray bytes = file->readAll(&ok);
+    if (!ok || bytes.isEmpty()) {
+        return ReadStatus::Empty;
+    }
+    *line = parse(bytes);
+    return ReadStatus::Ok;
+}
+
+QString OneLineFile::parse(const QByteArray& bytes)
+{
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n') {
+        ++end;
+    }
+    return TextCodec::fromLocal(bytes.left(end));
+}
+
+OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& text)
+{
+    FileSystem& fs = Platform::fileSystem();
+    // A link, a FIFO or a folder at the name is the user's, not a setting.
+    if (!fs.isReplaceable(path)) {
+        return WriteStatus::OpenFailed;
+    }
+    // Written beside the file and renamed over it, so a crash or a full disk
+    // leaves the old line or the new one, never an empty file.
+    const QString temp = path + QStringLiteral(".tmp");
+    std::unique_ptr<FileHandle> file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
+    if (!file) {
+        return WriteStatus::OpenFailed;
+    }
+    if (!file->write(TextCodec::toLocal(text) + "\r\n") || !file->sync()) {
+        fs.removeFile(temp);
+        return WriteStatus::WriteFailed;
+    }
+    // Renamed while still held, as the description file is.
+    if (!fs.replaceFile(temp, path)) {
+        fs.removeFile(temp);
+        return WriteStatus::WriteFailed;
+    }
+    file->close();
+    return WriteStatus::Ok;
+}

@@ -1,0 +1,42 @@
+#include <core/SharedRoutines.h>
+
+#include <core/AppState.h>
+#include <core/ProjectStore.h>
+#include <platform/FileSystem.h>
+#include <platform/HelpService.h>
+#include <platform/MessageService.h>
+#include <platform/Platform.h>
+
+void SharedRoutines::ShowMessage(const QString& text)
+{
+    Platform::messages().showMessage(AppState::applicationTitle(), text);
+}
+
+bool SharedRoutines::ProjectExists(const QString& name)
+{
+    // "." and ".." are not skipped: they are folders of every projects folder.
+    return ProjectStore::containsFolder(AppState::ProjectsFolder(), name);
+}
+
+QString SharedRoutines::helpFilePath()
+{
+    return FileSystem::join(AppState::programFolder(), QStringLiteral("orla.hlp"));
+}
+
+void SharedRoutines::ShowHelp(int context)
+{
+    Platform::help().showHelp(helpFilePath(), context);
+}
+
+QString SharedRoutines::trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' ')) {
+        ++first;
+    }
+    while (last > first && text.at(last - 1) == QLatin1Char(' ')) {
+        --last;
+    }
+    return text.mid(first, last - first);
+}

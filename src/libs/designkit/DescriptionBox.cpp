@@ -1,0 +1,34 @@
+#include <designkit/DescriptionBox.h>
+
+#include <QTextDocument>
+
+DescriptionBox::DescriptionBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("Description"));
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Enter starts a new line; Tab moves on to the next control.
+    setTabChangesFocus(true);
+}
+
+void DescriptionBox::setDescription(const QString& text)
+{
+    m_loaded = text;
+    setPlainText(text);
+    m_shown = document()->toRawText();
+}
+
+QString DescriptionBox::description() const
+{
+    const QString raw = document()->toRawText();
+    if (raw == m_shown) {
+        return m_loaded;
+    }
+    // The raw text, unlike toPlainText(), keeps no-break spaces; its block
+    // and line separators become the record's CR LF.
+    QString text = raw;
+    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+    return text;
+}

@@ -1,0 +1,122 @@
+#include <designkit/DesignControls.h>
+
+#include <designkit/DesignFonts.h>
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <limits>
+
+QLabel* DesignControls::label(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                              const QFont& font)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLabel* DesignControls::fieldLabel(QWidget* parent, const char* name, const QString& text,
+                                   const QRect& geometry, QWidget* buddy)
+{
+    QLabel* field = label(parent, name, text, geometry, DesignFonts::msSansSerif(7.8, true));
+    field->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    field->setWordWrap(true);
+    field->setBuddy(buddy);
+    return field;
+}
+
+QLineEdit* DesignControls::fieldBox(QLineEdit* box, const char* name, const QString& toolTip,
+                                    const QRect& geometry)
+{
+    box->setObjectName(QLatin1String(name));
+    box->setToolTip(toolTip);
+    box->setFont(DesignFonts::msSansSerif(7.8, false));
+    box->setGeometry(geometry);
+    box->setMaxLength(std::numeric_limits<int>::max());
+    return box;
+}
+
+QPushButton* DesignControls::button(QWidget* parent, const char* name, const QString& caption,
+                                    const QString& toolTip, const QRect& geometry, const QFont& font)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(toolTip);
+    button->setFont(font);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QLabel* DesignControls::picture(QWidget* parent, const char* name, const QString& resource,
+                                const QRect& geometry, bool border)
+{
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QLatin1String(name));
+    picture->setPixmap(QIcon(resource).pixmap(geometry.size()));
+    picture->setScaledContents(true);
+    picture->setGeometry(geometry);
+    if (border) {
+        picture->setFrameShape(QFrame::Box);
+    }
+    return picture;
+}
+
+QGroupBox* DesignControls::frame(QWidget* parent, const char* name, const QString& title,
+                                 const QRect& geometry, const QFont& font)
+{
+    auto* frame = new QGroupBox(title, parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFont(font);
+    frame->setGeometry(geometry);
+    return frame;
+}
+
+QFrame* DesignControls::line(QWidget* parent, const char* name, const QColor& colour, const QRect& geometry)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(QLatin1String(name));
+    line->setFrameShape(QFrame::NoFrame);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, colour);
+    line->setPalette(palette);
+    line->setGeometry(geometry);
+    return line;
+}
+
+void DesignControls::setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+void DesignControls::setCaptionColour(QGroupBox* frame, const QColor& colour)
+{
+    // Set before the caption's colour, so the children that name the usual
+    // colour explicitly keep it.
+    const QColor usual = frame->palette().color(QPalette::WindowText);
+    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->palette().isBrushSet(QPalette::Active, QPalette::WindowText)) {
+            setTextColour(child, usual);
+        }
+    }
+    setTextColour(frame, colour);
+}
+
+void DesignControls::centreOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+}

@@ -1,0 +1,60 @@
+#include <designkit/ProjectListView.h>
+
+#include <designkit/ProjectNameModel.h>
+
+ProjectListView::ProjectListView(QWidget* parent) : QListView(parent), m_model(new ProjectNameModel(this))
+{
+    setModel(m_model);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1);
+            });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) {
+            Q_EMIT entryDoubleClicked(index.row());
+        }
+    });
+}
+
+void ProjectListView::setNames(QStringList names)
+{
+    // A model reset clears the current row without a signal, as emptying a
+    // list from code must not count as a selection.
+    m_model->setNames(std::move(names));
+}
+
+const QStringList& ProjectListView::names() const
+{
+    return m_model->names();
+}
+
+int ProjectListView::count() const
+{
+    return int(m_model->names().size());
+}
+
+int ProjectListView::currentRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QString ProjectListView::currentName() const
+{
+    const int row = currentRow();
+    return row >= 0 ? m_model->names().at(row) : QString();
+}
+
+void ProjectListView::setCurrentRow(int row)
+{
+    selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+int ProjectListView::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}

@@ -1,0 +1,33 @@
+#include <designkit/ProjectNameModel.h>
+
+ProjectNameModel::ProjectNameModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void ProjectNameModel::setNames(QStringList names)
+{
+    beginResetModel();
+    m_names = std::move(names);
+    endResetModel();
+}
+
+int ProjectNameModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_names.size());
+}
+
+QVariant ProjectNameModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_names.size()) {
+        return {};
+    }
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        return m_names.at(index.row());
+    }
+    return {};
+}
+
+Qt::ItemFlags ProjectNameModel::flags(const QModelIndex& index) const
+{
+    // Selectable, never editable: a double-click opens the project.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
+}

@@ -1,0 +1,190 @@
+#include <dialogs/frmAbout.h>
+
+#include <core/AppState.h>
+#include <core/SharedRoutines.h>
+#include <designkit/DesignControls.h>
+#include <designkit/DesignFonts.h>
+#include <designkit/EnterPressesFocusedButton.h>
+#include <designkit/Twips.h>
+#include <platform/FileSystem.h>
+#include <platform/Platform.h>
+#include <platform/ProgramLauncher.h>
+#include <platform/Registry.h>
+#include <platform/SystemInfoTools.h>
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+const char* const SysInfoPathKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+const char* const SysInfoPathValue = "PATH";
+const char* const SysInfoFolderKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
+const char* const SysInfoFolderValue = "MSINFO";
+// One of the two lines that together draw an etched separator.
+QFrame* makeLine(QWidget* parent, int index, const QColor& colour, int fromTwips, int toTwips, int atTwips,
+                 int widthPx)
+{
+    QFrame* line = DesignControls::line(parent, "Line1", colour,
+                                        QRect(Twips::px(fromTwips), Twips::px(atTwips),
+                                              Twips::px(toTwips) - Twips::px(fromTwips) + 1, widthPx));
+    line->setProperty("index", index);
+    return line;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, bool black)
+{
+    QLabel* label = DesignControls::label(parent, name, QString(), geometry, parent->font());
+    if (black) {
+        DesignControls::setTextColour(label, Qt::black);
+    }
+    return label;
+}
+
+} // namespace
+
+frmAbout::frmAbout(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    buildWindow();
+    EnterPressesFocusedButton::install(this);
+    Form_Load();
+}
+
+frmAbout::~frmAbout() = default;
+
+void frmAbout::buildWindow()
+{
+    using Twips::rect;
+    setFont(DesignFonts::msSansSerif(7.8, false));
+    setFixedSize(Twips::px(5736), Twips::px(3708));
+
+    DesignControls::picture(this, "Image1", QStringLiteral(":/images/about_cd.png"),
+                            rect(96, 144, 2340, 1596), true);
+    m_lblTitle = makeLabel(this, "lblTitle", rect(2520, 120, 3135, 375), true);
+    m_lblVersion = makeLabel(this, "lblVersion", rect(2520, 480, 3135, 255), false);
+    DesignControls::picture(this, "Image2", QStringLiteral(":/images/arrow.png"), rect(1200, 2016, 1200, 240),
+                            false);
+
+    // The white line lies under the grey one and shows below it.
+    makeLine(this, 0, Qt::white, 120, 5675, 2522, 2);
+    makeLine(this, 1, QColor(128, 128, 128), 120, 5690, 2522, 1)->raise();
+
+    auto* disclaimer = makeLabel(this, "lblDisclaimer", rect(90, 2640, 4350, 1050), true);
+    disclaimer->setWordWrap(true);
+    disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    disclaimer->setText(QStringLiteral("Программа предоставляется «как есть», без каких-либо гарантий. "
+                                       "Копирование и распространение программы допускаются только "
+                                       "с разрешения правообладателя."));
+
+    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setGeometry(rect(4440, 2760, 1260, 345));
+    m_cmdOK->setDefault(true);
+    m_cmdSysInfo = new QPushButton(QStringLiteral("О системе..."), this);
+    m_cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    m_cmdSysInfo->setGeometry(rect(4440, 3240, 1245, 345));
+    setTabOrder(m_cmdOK, m_cmdSysInfo);
+    m_cmdOK->setFocus();
+
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(m_cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
+
+    // No rule for the position: the client area opens at a fixed place.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QPoint origin = screen->geometry().topLeft();
+        setGeometry(QRect(origin + QPoint(Twips::px(2340), Twips::px(1932)), size()));
+    }
+}
+
+void frmAbout::Form_Load()
+{
+    setWindowTitle(QStringLiteral("О программе ") + AppState::applicationTitle());
+    m_lblVersion->setText(AppState::versionText());
+    m_lblTitle->setText(AppState::applicationTitle());
+}
+
+void frmAbout::cmdOK_Click()
+{
+    accept();
+}
+
+void frmAbout::cmdSysInfo_Click()
+{
+    StartSysInfo();
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event)
+{
+    // OK is the cancel button too.
+    if (event->matches(QKeySequence::Cancel)) {
+        m_cmdOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmAbout::GetKeyValue(quint32 KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal)
+{
+    if (Platform::registry().valueText(KeyRoot, KeyName, SubKeyRef, &KeyVal) == Registry::Lookup::Read) {
+        return true;
+    }
+    KeyVal.clear();
+    return false;
+}
+
+void frmAbout::StartSysInfo()
+{
+    const auto unavailable = [] {
+        SharedRoutines::ShowMessage(QStringLiteral("Информация о системе не доступна в настоящий момент"));
+    };
+    // The command is a program's path; an empty one starts nothing.
+    const auto start = [](const QString& command) {
+        return !command.isEmpty() && Platform::launcher().startDetached(command, {});
+    };
+
+    QString path;
+    switch (Platform::registry().valueText(Registry::LocalMachine, QLatin1String(SysInfoPathKey),
+                                           QLatin1String(SysInfoPathValue), &path)) {
+    case Registry::Lookup::Read:
+        if (!start(path)) {
+            unavailable();
+        }
+        return;
+    case Registry::Lookup::Broken:
+        unavailable();
+        return;
+    case Registry::Lookup::Failed:
+        break;
+    }
+
+    QString folder;
+    switch (Platform::registry().valueText(Registry::LocalMachine, QLatin1String(SysInfoFolderKey),
+                                           QLatin1String(SysInfoFolderValue), &folder)) {
+    case Registry::Lookup::Read: {
+        const QString tool = FileSystem::join(folder, QStringLiteral("MSINFO32.EXE"));
+        if (Platform::fileSystem().isFile(tool)) {
+            if (!start(tool)) {
+                unavailable();
+            }
+            return;
+        }
+        break;
+    }
+    case Registry::Lookup::Broken:
+        unavailable();
+        return;
+    case Registry::Lookup::Failed:
+        break;
+    }
+
+    // Where the registry names no tool, the desktop's own one.
+    if (!SystemInfoTools::startFirstFound()) {
+        unavailable();
+    }
+}

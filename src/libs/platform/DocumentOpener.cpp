@@ -1,0 +1,3 @@
+#include <platform/DocumentOpener.h>
+
+DocumentOpener::~DocumentOpener() = default;

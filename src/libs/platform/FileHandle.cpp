@@ -1,0 +1,3 @@
+#include <platform/FileHandle.h>
+
+FileHandle::~FileHandle() = default;

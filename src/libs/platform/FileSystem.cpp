@@ -1,0 +1,54 @@
+#include <platform/FileSystem.h>
+
+#include <QDir>
+
+FileSystem::~FileSystem() = default;
+
+QChar FileSystem::separator()
+{
+    return QDir::separator();
+}
+
+QString FileSystem::join(const QString& folder, const QString& name)
+{
+    return folder + separator() + name;
+}
+
+bool FileSystem::isAbsolute(const QString& path)
+{
+    return path.startsWith(separator());
+}
+
+bool FileSystem::replacesInOneStep() const
+{
+    return true;
+}
+
+QStringList FileSystem::subFolderNames(const QString& folder)
+{
+    QStringList names;
+    const QString base = folder.endsWith(separator()) ? folder.chopped(1) : folder;
+    for (const QString& name : entries(folder)) {
+        if (name != QLatin1String(".") && name != QLatin1String("..") && isDirectory(join(base, name))) {
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+bool FileSystem::hasSubFolder(const QString& folder, const QString& name)
+{
+    const QString base = folder.endsWith(separator()) ? folder.chopped(1) : folder;
+    for (const QString& entry : entries(folder)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && isDirectory(join(base, entry))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+qint64 FileSystem::changeStamp(const QString& folder)
+{
+    Q_UNUSED(folder);
+    return -1;
+}

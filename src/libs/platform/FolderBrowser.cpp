@@ -1,0 +1,3 @@
+#include <platform/FolderBrowser.h>
+
+FolderBrowser::~FolderBrowser() = default;

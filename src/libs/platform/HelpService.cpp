@@ -1,0 +1,3 @@
+#include <platform/HelpService.h>
+
+HelpService::~HelpService() = default;

@@ -1,0 +1,3 @@
+#include <platform/MessageService.h>
+
+MessageService::~MessageService() = default;

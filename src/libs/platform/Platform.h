@@ -1,0 +1,64 @@
+#pragma once
+
+class DocumentOpener;
+class FileSystem;
+class FolderBrowser;
+class HelpService;
+class MessageService;
+class ProgramLauncher;
+class Registry;
+class WindowFinder;
+
+// The desktop services the program uses, one pointer each. Adding a service
+// is a field here and a getter in Platform; its real backend goes in
+// Platform.cpp or, for a widget service, in the program's start-up.
+struct Services
+{
+    FileSystem* fileSystem = nullptr;
+    MessageService* messages = nullptr;
+    HelpService* help = nullptr;
+    ProgramLauncher* launcher = nullptr;
+    DocumentOpener* documentOpener = nullptr;
+    WindowFinder* windowFinder = nullptr;
+    FolderBrowser* folderBrowser = nullptr;
+    Registry* registry = nullptr;
+};
+
+// The services in place. The QtCore backends of this platform are there from
+// the start; those that need widgets or know the program's files (message
+// boxes, the folder browser, the help viewer) are installed by the program at
+// start-up, and tests install doubles, both through ScopedServices.
+class Platform
+{
+public:
+    static const Services& services();
+
+    static FileSystem& fileSystem();
+    static MessageService& messages();
+    static HelpService& help();
+    static ProgramLauncher& launcher();
+    static DocumentOpener& documentOpener();
+    static WindowFinder& windowFinder();
+    static FolderBrowser& folderBrowser();
+    static Registry& registry();
+
+private:
+    friend class ScopedServices;
+    static Services& current();
+};
+
+// Puts the given services in place for its lifetime; its end brings back
+// what was there before. Scopes nest; to replace one service, start from a
+// copy of Platform::services().
+class ScopedServices
+{
+public:
+    explicit ScopedServices(const Services& services);
+    ~ScopedServices();
+
+    ScopedServices(const ScopedServices&) = delete;
+    ScopedServices& operator=(const ScopedServices&) = delete;
+
+private:
+    Services m_previous;
+};

@@ -1,0 +1,3 @@
+#include <platform/ProgramLauncher.h>
+
+ProgramLauncher::~ProgramLauncher() = default;

@@ -1,0 +1,3 @@
+#include <platform/WindowFinder.h>
+
+WindowFinder::~WindowFinder() = default;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <platform/FileHandle.h>
+
+// A file descriptor, optionally held with flock(LOCK_EX).
+class UnixFileHandle : public FileHandle
+{
+public:
+    explicit UnixFileHandle(int fd);
+    ~UnixFileHandle() override;
+
+    QByteArray readAll(bool* ok = nullptr) override;
+    bool write(QByteArrayView data) override;
+    bool sync() override;
+    bool close() override;
+
+private:
+    int m_fd;
+};

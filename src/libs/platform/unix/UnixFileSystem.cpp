@@ -1,0 +1,455 @@
+#include <platform/unix/UnixFileSystem.h>
+
+#include <platform/NameOrder.h>
+#include <platform/unix/UnixFileHandle.h>
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+// The path as the system calls take it. A path that holds a NUL character
+// names no file: cut at the NUL it would name another one. It becomes the
+// empty path, which every call refuses.
+QByteArray native(const QString& path)
+{
+    if (path.contains(QChar(u'\0'))) {
+        return {};
+    }
+    return QFile::encodeName(path);
+}
+
+bool isHiddenName(const QString& name)
+{
+    return name.startsWith(QLatin1Char('.')) && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+QString lastComponent(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool isSystemMode(mode_t mode)
+{
+    return S_ISSOCK(mode) || S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode);
+}
+
+// Names of a folder as readdir returns them, with their lstat modes; false
+// when the folder cannot be opened.
+struct RawEntry
+{
+    QString name;
+    bool statOk;
+    struct stat st;
+};
+
+bool readFolder(const QString& folder, std::vector<RawEntry>* out)
+{
+    DIR* dir = ::opendir(native(folder).constData());
+    if (!dir) {
+        return false;
+    }
+    const int dfd = ::dirfd(dir);
+    while (dirent* d = ::readdir(dir)) {
+        RawEntry e;
+        e.name = QFile::decodeName(d->d_name);
+        e.statOk = ::fstatat(dfd, d->d_name, &e.st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (e.statOk && S_ISLNK(e.st.st_mode)) {
+            // A link is listed as what it points to, as the desktop shows it.
+            struct stat target;
+            if (::fstatat(dfd, d->d_name, &target, 0) == 0) {
+                e.st = target;
+            }
+        }
+        out->push_back(std::move(e));
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool isHiddenName(const char* name)
+{
+    return name[0] == '.' && name[1] != '\0' && !(name[1] == '.' && name[2] == '\0');
+}
+
+// A name the program can show and use again as a path: one that is valid in
+// the file names' encoding. Any other would come back as another path.
+class NameDecoder
+{
+public:
+    // The name as a view into the decoder's buffer, valid until the next call.
+    bool decode(const char* raw, QStringView* name)
+    {
+        const QByteArrayView bytes(raw);
+        // A leading byte-order mark would be dropped by the decoding.
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            return false;
+        }
+        const QChar* end = m_decoder.appendToBuffer(m_buffer, bytes);
+        if (m_decoder.hasError()) {
+            m_decoder.resetState();
+            return false;
+        }
+        *name = QStringView(m_buffer, end - m_buffer);
+        return true;
+    }
+
+private:
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    // A name is at most NAME_MAX bytes, and UTF-8 never takes fewer code
+    // units than UTF-16.
+    QChar m_buffer[NAME_MAX + 1];
+};
+
+// Whether the entry is a folder, or a link to one; the entry's type from the
+// listing where it tells, a stat only where it cannot.
+bool isFolderEntry(int dfd, const dirent* d)
+{
+    switch (d->d_type) {
+    case DT_DIR:
+        return true;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat st;
+        return ::fstatat(dfd, d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QStringList UnixFileSystem::entries(const QString& folder)
+{
+    std::vector<RawEntry> raw;
+    if (!readFolder(folder, &raw)) {
+        return {};
+    }
+    QStringList names;
+    for (const RawEntry& e : raw) {
+        if (isHiddenName(e.name) || (e.statOk && isSystemMode(e.st.st_mode))) {
+            continue;
+        }
+        names.append(e.name);
+    }
+    NameOrder::sortWithDotsFirst(&names);
+    return names;
+}
+
+QStringList UnixFileSystem::files(const QString& folder)
+{
+    std::vector<RawEntry> raw;
+    if (!readFolder(folder, &raw)) {
+        return {};
+    }
+    QStringList names;
+    for (const RawEntry& e : raw) {
+        if (!isHiddenName(e.name) && e.statOk && S_ISREG(e.st.st_mode) && e.name != QLatin1String(".") &&
+            e.name != QLatin1String("..")) {
+            names.append(e.name);
+        }
+    }
+    NameOrder::sort(&names);
+    return names;
+}
+
+QStringList UnixFileSystem::allNonFolderEntries(const QString& folder, bool* ok, bool* holdsFolder)
+{
+    *ok = false;
+    if (holdsFolder) {
+        *holdsFolder = false;
+    }
+    // O_NOFOLLOW: a folder that is a link is never listed, so nothing of its
+    // target can be taken for the folder's own files.
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return {};
+    }
+    QStringList names;
+    while (dirent* d = ::readdir(dir)) {
+        struct stat st;
+        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+            if (holdsFolder && qstrcmp(d->d_name, ".") != 0 && qstrcmp(d->d_name, "..") != 0) {
+                *holdsFolder = true;
+            }
+            continue;
+        }
+        names.append(QFile::decodeName(d->d_name));
+    }
+    ::closedir(dir);
+    *ok = true;
+    return names;
+}
+
+QStringList UnixFileSystem::subFolderNames(const QString& folder)
+{
+    DIR* dir = ::opendir(native(folder).constData());
+    if (!dir) {
+        return {};
+    }
+    const int dfd = ::dirfd(dir);
+    NameDecoder decoder;
+    QStringList names;
+    QStringView name;
+    while (const dirent* d = ::readdir(dir)) {
+        // Hidden names, "." and ".." among them, are never projects.
+        if (d->d_name[0] == '.' || !isFolderEntry(dfd, d) || !decoder.decode(d->d_name, &name)) {
+            continue;
+        }
+        // Copied at its exact size: a decoding buffer would keep room for the bytes.
+        names.append(name.toString());
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool UnixFileSystem::hasSubFolder(const QString& folder, const QString& name)
+{
+    DIR* dir = ::opendir(native(folder).constData());
+    if (!dir) {
+        return false;
+    }
+    const int dfd = ::dirfd(dir);
+    NameDecoder decoder;
+    QStringView entry;
+    bool found = false;
+    while (const dirent* d = ::readdir(dir)) {
+        // The name first: only the one entry that matches needs its type.
+        if (isHiddenName(d->d_name) || !decoder.decode(d->d_name, &entry) ||
+            entry.compare(name, Qt::CaseInsensitive) != 0 || !isFolderEntry(dfd, d)) {
+            continue;
+        }
+        found = true;
+        break;
+    }
+    ::closedir(dir);
+    return found;
+}
+
+qint64 UnixFileSystem::changeStamp(const QString& folder)
+{
+    struct stat st;
+    if (::stat(native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return -1;
+    }
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool UnixFileSystem::isDirectory(const QString& path)
+{
+    struct stat st;
+    return ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool UnixFileSystem::isFile(const QString& path)
+{
+    struct stat st;
+    return !isHiddenName(lastComponent(path)) && ::stat(native(path).constData(), &st) == 0 &&
+           S_ISREG(st.st_mode);
+}
+
+bool UnixFileSystem::pathExists(const QString& path)
+{
+    struct stat st;
+    return !isHiddenName(lastComponent(path)) && ::stat(native(path).constData(), &st) == 0 &&
+           (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
+}
+
+bool UnixFileSystem::isSymbolicLink(const QString& path)
+{
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool UnixFileSystem::isReplaceable(const QString& path)
+{
+    struct stat st;
+    if (::lstat(native(path).constData(), &st) == 0) {
+        return S_ISREG(st.st_mode);
+    }
+    return errno == ENOENT;
+}
+
+bool UnixFileSystem::entryExists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0;
+}
+
+bool UnixFileSystem::makeDirectory(const QString& path)
+{
+    return !path.isEmpty() && ::mkdir(native(path).constData(), 0777) == 0;
+}
+
+bool UnixFileSystem::removeDirectory(const QString& path)
+{
+    return ::rmdir(native(path).constData()) == 0;
+}
+
+bool UnixFileSystem::removeFile(const QString& path)
+{
+    return ::unlink(native(path).constData()) == 0;
+}
+
+bool UnixFileSystem::copyFile(const QString& from, const QString& to)
+{
+    // O_NONBLOCK: a FIFO put in place of a listed file must not hang the copy.
+    const int in = ::open(native(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) {
+        return false;
+    }
+    UnixFileHandle source(in);
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    const int out =
+        ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    if (out < 0) {
+        return false;
+    }
+    UnixFileHandle target(out);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 || (n > 0 && !target.write(QByteArrayView(buffer, n)))) {
+            ::unlink(native(to).constData());
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+    }
+    if (!target.close()) {
+        ::unlink(native(to).constData());
+        return false;
+    }
+    return true;
+}
+
+bool UnixFileSystem::replaceFile(const QString& from, const QString& to)
+{
+    if (::rename(native(from).constData(), native(to).constData()) != 0) {
+        return false;
+    }
+    // Make the rename itself durable: sync the folder that holds the entry.
+    const int slash = to.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash > 0    ? to.left(slash)
+                           : slash == 0 ? QStringLiteral("/")
+                                        : QStringLiteral(".");
+    const int dfd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void pauseBeforeRetry()
+{
+    const timespec pause{0, 5 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+}
+
+} // namespace
+
+std::unique_ptr<FileHandle> UnixFileSystem::open(const QString& path, OpenMode mode)
+{
+    const bool writing = mode == OpenMode::Write || mode == OpenMode::WriteExclusive;
+    const bool locking = mode != OpenMode::Read && mode != OpenMode::Write;
+    const bool exclusive = mode == OpenMode::ReadExclusive || mode == OpenMode::WriteExclusive;
+    // O_NONBLOCK: a FIFO or device at the path must never hang the program;
+    // writers never follow a link, so a write cannot land outside its folder.
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    flags |= writing ? (O_WRONLY | O_CREAT | O_NOFOLLOW) : O_RDONLY;
+    const QByteArray name = native(path);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_lockWaitMs);
+
+    for (;;) {
+        const int fd = ::open(name.constData(), flags, 0666);
+        if (fd < 0) {
+            return nullptr;
+        }
+        auto handle = std::make_unique<UnixFileHandle>(fd);
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            return nullptr;
+        }
+        if (locking) {
+            LockResult lock = tryLock(fd, exclusive, path);
+            while (lock == LockResult::Busy && std::chrono::steady_clock::now() < deadline) {
+                pauseBeforeRetry();
+                lock = tryLock(fd, exclusive, path);
+            }
+            // Where locks are not kept at all, the file is used unlocked.
+            if (lock == LockResult::Busy || lock == LockResult::Failed) {
+                return nullptr;
+            }
+        }
+        if (mode == OpenMode::WriteExclusive) {
+            // The writer that held the lock before may have renamed this file
+            // into place meanwhile: then it is someone's finished file, not
+            // the temporary at the path, and is left alone.
+            struct stat current;
+            if (::lstat(name.constData(), &current) != 0 || !sameFile(st, current)) {
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    return nullptr;
+                }
+                continue;
+            }
+        }
+        // Cut only once the lock is held, so a file held elsewhere stays whole.
+        if (writing && ::ftruncate(fd, 0) != 0) {
+            return nullptr;
+        }
+        return handle;
+    }
+}
+
+UnixFileSystem::LockResult UnixFileSystem::tryLock(int fd, bool exclusive, const QString& path)
+{
+    Q_UNUSED(path);
+    for (;;) {
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
+            return LockResult::Locked;
+        }
+        switch (errno) {
+        case EINTR:
+            continue;
+        case EWOULDBLOCK:
+            return LockResult::Busy;
+        case ENOLCK:
+        case EOPNOTSUPP:
+        case ENOSYS:
+            return LockResult::Unsupported;
+        default:
+            return LockResult::Failed;
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <platform/FileSystem.h>
+
+class UnixFileSystem : public FileSystem
+{
+public:
+    // What one attempt at a lock gave.
+    enum class LockResult
+    {
+        Locked,
+        Busy,        // another open file holds a conflicting lock
+        Unsupported, // the file system keeps no locks (ENOLCK, EOPNOTSUPP, ENOSYS)
+        Failed,
+    };
+
+    QStringList entries(const QString& folder) override;
+    QStringList files(const QString& folder) override;
+    QStringList allNonFolderEntries(const QString& folder, bool* ok, bool* holdsFolder) override;
+    QStringList subFolderNames(const QString& folder) override;
+    bool hasSubFolder(const QString& folder, const QString& name) override;
+    qint64 changeStamp(const QString& folder) override;
+    bool isDirectory(const QString& path) override;
+    bool isFile(const QString& path) override;
+    bool pathExists(const QString& path) override;
+    bool isSymbolicLink(const QString& path) override;
+    bool isReplaceable(const QString& path) override;
+    bool entryExists(const QString& path) override;
+    bool makeDirectory(const QString& path) override;
+    bool removeDirectory(const QString& path) override;
+    bool removeFile(const QString& path) override;
+    bool copyFile(const QString& from, const QString& to) override;
+    bool replaceFile(const QString& from, const QString& to) override;
+    std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) override;
+
+    // How long a locking open waits for a lock held elsewhere before it fails.
+    void setLockWait(int milliseconds) { m_lockWaitMs = milliseconds; }
+    int lockWait() const { return m_lockWaitMs; }
+
+protected:
+    // One non-blocking attempt at a flock on the open descriptor fd of path.
+    virtual LockResult tryLock(int fd, bool exclusive, const QString& path);
+
+private:
+    int m_lockWaitMs = 1500;
+};

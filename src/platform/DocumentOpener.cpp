@@ -1,3 +1,0 @@
-#include "DocumentOpener.h"
-
-DocumentOpener::~DocumentOpener() = default;

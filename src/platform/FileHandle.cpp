@@ -1,3 +1,0 @@
-#include "FileHandle.h"
-
-FileHandle::~FileHandle() = default;

@@ -1,3 +1,0 @@
-#include "FolderBrowser.h"
-
-FolderBrowser::~FolderBrowser() = default;

@@ -1,3 +1,0 @@
-#include "HelpService.h"
-
-HelpService::~HelpService() = default;

@@ -1,3 +1,0 @@
-#include "MessageService.h"
-
-MessageService::~MessageService() = default;

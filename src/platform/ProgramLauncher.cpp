@@ -1,3 +1,0 @@
-#include "ProgramLauncher.h"
-
-ProgramLauncher::~ProgramLauncher() = default;

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "FolderBrowser.h"
-
-class QtFolderBrowser : public FolderBrowser
-{
-public:
-    QString browseForFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
-};

@@ -1,3 +1,0 @@
-#include "Registry.h"
-
-Registry::~Registry() = default;

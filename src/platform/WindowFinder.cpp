@@ -1,3 +1,0 @@
-#include "WindowFinder.h"
-
-WindowFinder::~WindowFinder() = default;

@@ -1,0 +1,190 @@
+#include "BoundedChild.h"
+#include "TestEnvironment.h"
+#include <core/OneLineFile.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The one-line settings files: what the program wrote reads back as it was,
+// whatever its characters; a file is replaced whole, never through a link,
+// never blocking on a special file.
+class TestOneLineFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void writeReplacesTheFileWhole();
+    void specialFilesAreNeverOpened_data();
+    void specialFilesAreNeverOpened();
+    void killedWritesLeaveOneWholeLine();
+    void writtenTextReadsBack_data();
+    void writtenTextReadsBack();
+    void firstLineOfBytes_data();
+    void firstLineOfBytes();
+};
+
+namespace {
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+void TestOneLineFile::writeReplacesTheFileWhole()
+{
+    TestEnvironment env;
+    const QString path =
+        env.dir.writeFile(QStringLiteral("ProjectsFolder.cfg"), "/old/folder\r\nsecond line\r\n");
+    const ino_t before = inodeOf(path);
+    QCOMPARE(OneLineFile::write(path, QStringLiteral("/новая")), OneLineFile::WriteStatus::Ok);
+    QCOMPARE(env.dir.readFile(QStringLiteral("ProjectsFolder.cfg")), QByteArray("/новая\r\n"));
+    // A new file renamed into place, not the old one cut and rewritten.
+    QVERIFY(inodeOf(path) != before);
+    QVERIFY(!env.dir.exists(QStringLiteral("ProjectsFolder.cfg.tmp")));
+    QString line;
+    QCOMPARE(OneLineFile::read(path, &line), OneLineFile::ReadStatus::Ok);
+    QCOMPARE(line, QStringLiteral("/новая"));
+}
+
+void TestOneLineFile::specialFilesAreNeverOpened_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("read");
+    const int absent = int(OneLineFile::ReadStatus::Absent);
+    QTest::newRow("fifo") << "ProjectsFolder.cfg"
+                          << "fifo" << absent;
+    QTest::newRow("dangling link") << "ProjectsFolder.cfg"
+                                   << "dangling" << absent;
+    QTest::newRow("folder") << "ProjectsFolder.cfg"
+                            << "folder" << absent;
+    QTest::newRow("fifo at the temporary") << "ProjectsFolder.cfg.tmp"
+                                           << "fifo" << absent;
+    QTest::newRow("dangling link at the temporary") << "ProjectsFolder.cfg.tmp"
+                                                    << "dangling" << absent;
+}
+
+// Each call runs in a child that an alarm ends: one that blocks on a FIFO
+// fails the test instead of hanging it.
+void TestOneLineFile::specialFilesAreNeverOpened()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(int, read);
+    TestEnvironment env;
+    env.dir.makeSpecial(name, kind);
+    const QString path = env.dir.path(QStringLiteral("ProjectsFolder.cfg"));
+    QCOMPARE(runInBoundedChild([&] {
+                 QString line;
+                 return int(OneLineFile::read(path, &line));
+             }),
+             read);
+    QCOMPARE(runInBoundedChild([&] { return int(OneLineFile::write(path, QStringLiteral("/new"))); }),
+             int(OneLineFile::WriteStatus::OpenFailed));
+    // Nothing was written through the link, and the FIFO is still one.
+    QVERIFY(!env.dir.exists(name + QStringLiteral(".target")));
+    QCOMPARE(env.dir.isFifo(name), kind == QLatin1String("fifo"));
+}
+
+// A child rewrites the file with two lines in turn and is killed at a random
+// moment, hundreds of times: the file always holds one of them, whole.
+void TestOneLineFile::killedWritesLeaveOneWholeLine()
+{
+    TestEnvironment env;
+    const QString first = QStringLiteral("/home/user/Проекты");
+    const QString second = QStringLiteral("/srv/shared/business plans/2024");
+    const QString path = env.dir.writeFile(QStringLiteral("ProjectsFolder.cfg"), first.toUtf8() + "\r\n");
+    const QList<QByteArray> whole{first.toUtf8() + "\r\n", second.toUtf8() + "\r\n"};
+    constexpr int kills = 500;
+    QElapsedTimer clock;
+    clock.start();
+    int done = 0;
+    for (; done < kills && clock.elapsed() < 50000; ++done) {
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t child = startBoundedChild(
+            [&] {
+                ::close(ready[0]);
+                for (int i = 0;; ++i) {
+                    OneLineFile::write(path, i % 2 ? second : first);
+                    if (i == 0 && ::write(ready[1], "x", 1) != 1) {
+                        return 1;
+                    }
+                }
+            },
+            10);
+        QVERIFY(child > 0);
+        ::close(ready[1]);
+        char c = 0;
+        const bool started = ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        ::usleep(QRandomGenerator::global()->bounded(3000));
+        ::kill(child, SIGKILL);
+        waitForChild(child);
+        QVERIFY2(started, "the writing child did not start");
+        const QByteArray now = env.dir.readFile(QStringLiteral("ProjectsFolder.cfg"));
+        QVERIFY2(whole.contains(now), qPrintable(QStringLiteral("kill %1: \"%2\"").arg(done).arg(now)));
+    }
+    QCOMPARE(done, kills);
+    // A later write takes over whatever temporary a kill left.
+    QCOMPARE(OneLineFile::write(path, second), OneLineFile::WriteStatus::Ok);
+    QVERIFY(!env.dir.exists(QStringLiteral("ProjectsFolder.cfg.tmp")));
+}
+
+void TestOneLineFile::writtenTextReadsBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cyrillic path") << QStringLiteral("/home/пользователь/Мои проекты");
+    QTest::newRow("blanks and tab kept") << QStringLiteral("  \tИванов И.И.  ");
+    QTest::newRow("outside the code page") << QStringLiteral("Café 計画 📈");
+    // A text that starts with U+FEFF lost it: the reader took it for a byte
+    // order mark.
+    QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFFПроекты");
+    QTest::newRow("U+FEFF alone") << QStringLiteral("\uFEFF");
+    QTest::newRow("two U+FEFF") << QStringLiteral("\uFEFF\uFEFF");
+}
+
+void TestOneLineFile::writtenTextReadsBack()
+{
+    QFETCH(QString, text);
+    TestEnvironment env;
+    const QString path = env.programPath(QStringLiteral("LastCreator"));
+    QCOMPARE(OneLineFile::write(path, text), OneLineFile::WriteStatus::Ok);
+    QString line;
+    QCOMPARE(OneLineFile::read(path, &line), OneLineFile::ReadStatus::Ok);
+    QCOMPARE(line, text);
+}
+
+void TestOneLineFile::firstLineOfBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("CR LF") << QByteArray("first\r\nsecond\r\n") << QStringLiteral("first");
+    QTest::newRow("LF") << QByteArray("first\nsecond") << QStringLiteral("first");
+    QTest::newRow("CR") << QByteArray("first\rsecond") << QStringLiteral("first");
+    QTest::newRow("no line end") << QByteArray("only") << QStringLiteral("only");
+    QTest::newRow("empty first line") << QByteArray("\r\nsecond") << QString();
+    QTest::newRow("UTF-8 byte order mark kept")
+        << QByteArray("\xEF\xBB\xBF/x\r\n") << QStringLiteral("\uFEFF/x");
+    QTest::newRow("invalid UTF-8 marked") << QByteArray("a\xFF"
+                                                        "b\r\n")
+                                          << QStringLiteral("a\uFFFDb");
+}
+
+void TestOneLineFile::firstLineOfBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    QCOMPARE(OneLineFile::parse(bytes), line);
+}
+
+QTEST_GUILESS_MAIN(TestOneLineFile)
+#include "tst_onelinefile.moc"
