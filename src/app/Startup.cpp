@@ -2,6 +2,7 @@
 
 #include "frmSplash.h"
 #include <core/AppState.h>
+#include <core/ProgramFiles.h>
 #include <core/ProjectStore.h>
 #include <designkit/DesignFonts.h>
 #include <mainwindow/ListForm.h>
@@ -16,7 +17,7 @@
 void Startup::prepare(QApplication& app)
 {
     QApplication::setApplicationName(AppState::applicationTitle());
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setApplicationVersion(ProgramFiles::version());
     QApplication::setDesktopFileName(QStringLiteral("ardenta"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     DesignFonts::installSubstitutions();
@@ -36,7 +37,7 @@ int Startup::Main()
     // takes the names when they are of the folder it loads and the folder is
     // unchanged, and lists it itself otherwise.
     std::future<ProjectStore::Listing> listing =
-        std::async(std::launch::async, [settings = ListForm::settingsFilePath(),
+        std::async(std::launch::async, [settings = ProgramFiles::projectsFolderSetting(),
                                         fallback = AppState::ProjectsFolder()]() noexcept {
             try {
                 QString folder;

@@ -3,6 +3,7 @@
 #include "ListFormFixture.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
+#include "UserFolders.h"
 #include <core/AppState.h>
 #include <mainwindow/ListForm.h>
 #include <platform/Platform.h>
@@ -27,6 +28,7 @@ class TestListFormFolder : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void readOnlyInstallKeepsTheChoiceForTheUser();
     void enterOnExistingFolder_data();
     void enterOnExistingFolder();
     void otherKeysOnlyType();
@@ -141,6 +143,37 @@ private:
 };
 
 } // namespace
+
+// Installed where the user cannot write: the projects go to the documents
+// folder and the choice of folder to the user's configuration, without a
+// message, and the next start finds it there.
+void TestListFormFolder::readOnlyInstallKeepsTheChoiceForTheUser()
+{
+    TestEnvironment env;
+    const UserFolders user;
+    env.fileSystem.failOn(FaultyFileSystem::Op::WritableFolder, env.programFolder());
+    AppState::resetToDefaults();
+    env.dir.makeProject(QStringLiteral("other/Альфа"));
+    const QString documents = user.home() + QStringLiteral("/Documents/Проекты Ardenta");
+    {
+        Form f;
+        f.showActive();
+        QCOMPARE(f.folder()->text(), documents);
+        QVERIFY(QFileInfo(documents).isDir());
+        f.type(env.dir.path(QStringLiteral("other")));
+        QTest::keyClick(f.folder(), Qt::Key_Return);
+        QCOMPARE(f.entries(), QStringList{"Альфа"});
+    }
+    QVERIFY(env.messages.messages.isEmpty());
+    QVERIFY(!settingsWritten(env));
+    QFile saved(user.config() + QStringLiteral("/ardenta/ProjectsFolder.cfg"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), env.dir.path(QStringLiteral("other")).toUtf8() + "\r\n");
+    AppState::resetToDefaults();
+    Form again;
+    QCOMPARE(again.folder()->text(), env.dir.path(QStringLiteral("other")));
+    QVERIFY(env.messages.messages.isEmpty());
+}
 
 void TestListFormFolder::enterOnExistingFolder_data()
 {

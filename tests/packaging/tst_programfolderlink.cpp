@@ -1,5 +1,5 @@
 #include <core/AppState.h>
-#include <platform/ViewerHelpService.h>
+#include <core/ProgramFiles.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsSet("ARDENTA_TEST_REPORT_FOLDER")) {
         QCoreApplication app(argc, argv);
         const QByteArray report =
-            (AppState::programFolder() + u'\n' + ViewerHelpService::viewerPath() + u'\n').toUtf8();
+            (AppState::programFolder() + u'\n' + ProgramFiles::helpViewer() + u'\n').toUtf8();
         std::fwrite(report.constData(), 1, static_cast<size_t>(report.size()), stdout);
         return 0;
     }

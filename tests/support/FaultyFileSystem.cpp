@@ -46,6 +46,11 @@ bool FaultyFileSystem::fails(Op op, const QString& path) const
     return false;
 }
 
+bool FaultyFileSystem::isWritableFolder(const QString& path)
+{
+    return !fails(Op::WritableFolder, path) && UnixFileSystem::isWritableFolder(path);
+}
+
 bool FaultyFileSystem::makeDirectory(const QString& path)
 {
     return !fails(Op::MakeDirectory, path) && UnixFileSystem::makeDirectory(path);

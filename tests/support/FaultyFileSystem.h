@@ -24,6 +24,7 @@ public:
         Close,
         LockUnsupported, // the file system keeps no locks, as some network mounts
         LockBusy,        // a lock that another process keeps holding
+        WritableFolder,  // a folder reported as not writable, as for a user without rights
     };
 
     void failOn(Op op, const QString& pathSuffix) { m_faults.append({op, pathSuffix}); }
@@ -34,6 +35,7 @@ public:
     QStringList removedFiles;
     QStringList copiedTo;
 
+    bool isWritableFolder(const QString& path) override;
     bool makeDirectory(const QString& path) override;
     bool removeDirectory(const QString& path) override;
     bool removeFile(const QString& path) override;

@@ -1,6 +1,8 @@
 #include <core/AppState.h>
 
+#include <core/ProgramFiles.h>
 #include <platform/FileSystem.h>
+#include <platform/Platform.h>
 
 #include <QCoreApplication>
 
@@ -8,6 +10,7 @@ namespace {
 QString s_programFolder;
 QString s_configFolder;
 QString s_projectsFolder;
+bool s_userFolders = false;
 } // namespace
 
 QString AppState::applicationTitle()
@@ -17,10 +20,7 @@ QString AppState::applicationTitle()
 
 QString AppState::versionText()
 {
-    return QStringLiteral("Версия %1.%2.%3")
-        .arg(ARDENTA_VERSION_MAJOR)
-        .arg(ARDENTA_VERSION_MINOR)
-        .arg(ARDENTA_VERSION_PATCH);
+    return QStringLiteral("Версия ") + ProgramFiles::version();
 }
 
 QString AppState::programFolder()
@@ -64,8 +64,28 @@ QString AppState::resolvedFromProgramFolder(const QString& path)
     return FileSystem::join(programFolder(), path);
 }
 
+bool AppState::usesUserFolders()
+{
+    return s_userFolders;
+}
+
+void AppState::makeUserFolder(const QString& folder)
+{
+    FileSystem& fs = Platform::fileSystem();
+    if (!s_userFolders || folder.isEmpty() || fs.isDirectory(folder)) {
+        return;
+    }
+    const int slash = folder.lastIndexOf(FileSystem::separator());
+    if (slash > 0) {
+        makeUserFolder(folder.left(slash));
+    }
+    // A failure shows later, where the folder is used.
+    fs.makeDirectory(folder);
+}
+
 void AppState::resetToDefaults()
 {
-    s_configFolder = FileSystem::join(programFolder(), QStringLiteral("Config"));
-    s_projectsFolder = FileSystem::join(programFolder(), QStringLiteral("Projects"));
+    s_userFolders = !Platform::fileSystem().isWritableFolder(programFolder());
+    s_configFolder = ProgramFiles::templateFolder();
+    s_projectsFolder = ProgramFiles::defaultProjectsFolder();
 }

@@ -8,7 +8,7 @@ class AppState
 {
 public:
     static QString applicationTitle();
-    static QString versionText(); // "Версия 1.0.0"
+    static QString versionText(); // "Версия " and the version
 
     // The folder of the executable, without a trailing separator. Tests point
     // it elsewhere with setProgramFolder.
@@ -28,6 +28,16 @@ public:
     // names no folder and stays empty. Nothing else of the text changes.
     static QString resolvedFromProgramFolder(const QString& path);
 
-    // ConfigFolder and ProjectsFolder set to their defaults under the program folder.
+    // Whether the settings files and the default projects folder are in the
+    // user's own folders, because the program folder is not writable; see
+    // ProgramFiles.
+    static bool usesUserFolders();
+
+    // Creates the folder and its missing parents where the program keeps its
+    // files in the user's folders: they are made when first needed.
+    static void makeUserFolder(const QString& folder);
+
+    // ConfigFolder and ProjectsFolder set to their defaults, and where the
+    // settings are decided from whether the program folder is writable.
     static void resetToDefaults();
 };

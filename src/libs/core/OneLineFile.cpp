@@ -1,4 +1,5 @@
 #include <core/OneLineFile.h>
+#include <core/ProgramFiles.h>
 
 #include <platform/FileHandle.h>
 #include <platform/FileSystem.h>
@@ -44,7 +45,7 @@ OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& 
     }
     // Written beside the file and renamed over it, so a crash or a full disk
     // leaves the old line or the new one, never an empty file.
-    const QString temp = path + QStringLiteral(".tmp");
+    const QString temp = ProgramFiles::temporaryFor(path);
     std::unique_ptr<FileHandle> file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
     if (!file) {
         return WriteStatus::OpenFailed;

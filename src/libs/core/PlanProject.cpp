@@ -1,4 +1,5 @@
 #include <core/PlanProject.h>
+#include <core/ProgramFiles.h>
 
 #include <core/AppState.h>
 #include <core/DescriptionFile.h>
@@ -14,11 +15,6 @@ PlanProject::~PlanProject()
     if (m_lockHandle != -1) {
         UnLockProject(m_folder);
     }
-}
-
-QString PlanProject::descriptionPath(const QString& folder)
-{
-    return FileSystem::join(folder, QStringLiteral("descr"));
 }
 
 QString PlanProject::ProjectNameFromPath(const QString& ProjectPath) const
@@ -94,8 +90,8 @@ bool PlanProject::save(bool onlyIfUnchanged)
     }
 
     FileSystem& fs = Platform::fileSystem();
-    const QString temp = FileSystem::join(m_folder, QStringLiteral("descr.tmp"));
-    const QString target = descriptionPath(m_folder);
+    const QString temp = ProgramFiles::descriptionTempFile(m_folder);
+    const QString target = ProgramFiles::descriptionFile(m_folder);
     const QByteArray bytes = DescriptionFile::encode({m_name, m_creator, m_initiator, m_description});
 
     // A link or a special file at descr is not replaced: the user put it there.
@@ -148,7 +144,7 @@ bool PlanProject::save(bool onlyIfUnchanged)
 
 bool PlanProject::IsFolderIsProject(const QString& folder) const
 {
-    return Platform::fileSystem().isFile(descriptionPath(folder));
+    return Platform::fileSystem().isFile(ProgramFiles::descriptionFile(folder));
 }
 
 bool PlanProject::LoadProject(const QString& ProjectName, bool DoLock)
@@ -160,7 +156,7 @@ bool PlanProject::LoadProject(const QString& ProjectName, bool DoLock)
         return false;
     }
     m_folder = ProjectName;
-    const QString path = descriptionPath(ProjectName);
+    const QString path = ProgramFiles::descriptionFile(ProjectName);
     // Shared: other instances reading the same project never make this fail;
     // a save in progress is waited for.
     std::unique_ptr<FileHandle> file = Platform::fileSystem().open(path, FileSystem::OpenMode::ReadShared);
@@ -204,17 +200,10 @@ bool PlanProject::UnLockProject(const QString& ProjectFolder)
     return true;
 }
 
-QStringList PlanProject::workbookLockFileNames()
-{
-    // LibreOffice (and OpenOffice); Excel and WPS Office.
-    return {QStringLiteral(".~lock.orla.xls#"), QStringLiteral("~$orla.xls")};
-}
-
 bool PlanProject::IsProjectLocked(const QString& ProjectFolder) const
 {
     FileSystem& fs = Platform::fileSystem();
-    for (const QString& name : workbookLockFileNames()) {
-        const QString path = FileSystem::join(ProjectFolder, name);
+    for (const QString& path : ProgramFiles::workbookLockFiles(ProjectFolder)) {
         // Hidden or not, whatever its kind (a link is not followed); only a
         // folder of that name is no spreadsheet's doing.
         if (fs.entryExists(path) && !fs.isDirectory(path)) {

@@ -69,10 +69,6 @@ public:
     // leaves a lock file beside it, seen on any display and by every user of
     // a shared projects folder.
     bool IsProjectLocked(const QString& ProjectFolder) const;
-    // The names of those lock files for orla.xls.
-    static QStringList workbookLockFileNames();
-
-    static QString descriptionPath(const QString& folder);
 
 private:
     bool save(bool onlyIfUnchanged);

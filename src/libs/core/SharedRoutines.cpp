@@ -1,3 +1,4 @@
+#include <core/ProgramFiles.h>
 #include <core/SharedRoutines.h>
 
 #include <core/AppState.h>
@@ -18,14 +19,9 @@ bool SharedRoutines::ProjectExists(const QString& name)
     return ProjectStore::containsFolder(AppState::ProjectsFolder(), name);
 }
 
-QString SharedRoutines::helpFilePath()
-{
-    return FileSystem::join(AppState::programFolder(), QStringLiteral("orla.hlp"));
-}
-
 void SharedRoutines::ShowHelp(int context)
 {
-    Platform::help().showHelp(helpFilePath(), context);
+    Platform::help().showHelp(ProgramFiles::helpFile(), context);
 }
 
 QString SharedRoutines::trimBlanks(const QString& text)

@@ -15,8 +15,6 @@ public:
     // the topic of that context. Does not wait for the viewer.
     static void ShowHelp(int context);
 
-    static QString helpFilePath();
-
     // Removes blanks (code 32) from both ends; tabs and other white space stay.
     static QString trimBlanks(const QString& text);
 };

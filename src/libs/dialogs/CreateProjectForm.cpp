@@ -1,3 +1,4 @@
+#include <core/ProgramFiles.h>
 #include <dialogs/CreateProjectForm.h>
 
 #include <core/AppState.h>
@@ -31,11 +32,6 @@ CreateProjectForm::CreateProjectForm(QWidget* parent)
     buildWindow();
     EnterPressesFocusedButton::install(this);
     Form_Load();
-}
-
-QString CreateProjectForm::lastCreatorPath()
-{
-    return FileSystem::join(AppState::programFolder(), QStringLiteral("LastCreator"));
 }
 
 void CreateProjectForm::buildWindow()
@@ -86,7 +82,7 @@ void CreateProjectForm::Form_Load()
     // A missing file, a folder of that name, one that cannot be read or an
     // empty one all leave the box empty, without a message.
     QString line;
-    if (OneLineFile::read(lastCreatorPath(), &line) == OneLineFile::ReadStatus::Ok) {
+    if (OneLineFile::read(ProgramFiles::lastCreatorSetting(), &line) == OneLineFile::ReadStatus::Ok) {
         m_creator->setText(line);
     }
 }
@@ -197,7 +193,8 @@ void CreateProjectForm::Help_Click()
 
 void CreateProjectForm::SaveLastCreator()
 {
-    const QString path = lastCreatorPath();
+    const QString path = ProgramFiles::lastCreatorSetting();
+    AppState::makeUserFolder(ProgramFiles::settingsFolder());
     // The old file is replaced whole by the write, never deleted first: a
     // failure on the way keeps the name typed before. The text as typed,
     // blanks and all; a failing write goes unreported.

@@ -16,9 +16,6 @@ class CreateProjectForm : public QDialog
 public:
     explicit CreateProjectForm(QWidget* parent = nullptr);
 
-    // Path of LastCreator in the program folder.
-    static QString lastCreatorPath();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,3 +1,4 @@
+#include <core/ProgramFiles.h>
 #include <mainwindow/ListForm.h>
 
 #include <core/AppState.h>
@@ -218,11 +219,6 @@ void ListForm::buildWindow()
     DesignControls::centreOnScreen(this);
 }
 
-QString ListForm::settingsFilePath()
-{
-    return FileSystem::join(AppState::programFolder(), QStringLiteral("ProjectsFolder.cfg"));
-}
-
 void ListForm::Form_Load()
 {
     LoadProjectsFolder();
@@ -301,16 +297,11 @@ ListForm::SettingStatus ListForm::readProjectsFolderSetting(const QString& path,
     return SettingStatus::Ok;
 }
 
-QString ListForm::defaultProjectsFolder()
-{
-    return FileSystem::join(AppState::programFolder(), QStringLiteral("Projects"));
-}
-
 void ListForm::LoadProjectsFolder()
 {
-    const QString path = settingsFilePath();
+    const QString path = ProgramFiles::projectsFolderSetting();
     QString folder;
-    switch (readProjectsFolderSetting(path, defaultProjectsFolder(), &folder)) {
+    switch (readProjectsFolderSetting(path, ProgramFiles::defaultProjectsFolder(), &folder)) {
     case SettingStatus::Ok:
         AppState::setProjectsFolder(folder);
         break;
@@ -321,11 +312,15 @@ void ListForm::LoadProjectsFolder()
         SharedRoutines::ShowMessage(QStringLiteral("Ошибка чтения файла: ") + path);
         break;
     }
+    if (AppState::ProjectsFolder() == ProgramFiles::defaultProjectsFolder()) {
+        AppState::makeUserFolder(AppState::ProjectsFolder());
+    }
 }
 
 void ListForm::SaveProjectsFolder()
 {
-    const QString path = settingsFilePath();
+    const QString path = ProgramFiles::projectsFolderSetting();
+    AppState::makeUserFolder(ProgramFiles::settingsFolder());
     switch (OneLineFile::write(path, AppState::ProjectsFolder())) {
     case OneLineFile::WriteStatus::OpenFailed:
         SharedRoutines::ShowMessage(QStringLiteral("Ошибка открытия файла: ") + path);
@@ -441,7 +436,7 @@ void ListForm::OpenCommand_Click()
     }
     // The workbook of the selected entry itself: the record may still hold
     // another project when the entry's own load failed.
-    const QString workbook = FileSystem::join(folder, QStringLiteral("orla.xls"));
+    const QString workbook = ProgramFiles::workbook(folder);
     const int result = Platform::documentOpener().openDocument(workbook);
     if (result == DocumentOpener::FileNotFound) {
         SharedRoutines::ShowMessage(QStringLiteral("Файл ") + workbook + QStringLiteral(" не найден !"));
@@ -572,7 +567,7 @@ void ListForm::CurFolder_KeyPress(int KeyAscii)
         const QString question = QStringLiteral("Папка ") + m_curFolder->text() +
                                  QStringLiteral(" не существует !") + QStringLiteral("\r") +
                                  QStringLiteral("Создать новую ?");
-        const QString helpFile = FileSystem::join(AppState::programFolder(), QStringLiteral("kesta.hlp"));
+        const QString helpFile = ProgramFiles::folderHelpFile();
         if (!Platform::messages().askYesNoWithHelp(QStringLiteral("Создание новой папки проектов"), question,
                                                    helpFile, 1)) {
             m_curFolder->setFocus();

@@ -29,9 +29,6 @@ public:
     explicit ListForm(std::future<ProjectStore::Listing> startupListing, QWidget* parent = nullptr);
     ~ListForm() override;
 
-    // Path of ProjectsFolder.cfg in the program folder.
-    static QString settingsFilePath();
-
     enum class SettingStatus
     {
         Ok,
@@ -42,7 +39,6 @@ public:
     // when there is none; touches no shared state, so it may run on any thread.
     static SettingStatus readProjectsFolderSetting(const QString& path, const QString& defaultFolder,
                                                    QString* folder);
-    static QString defaultProjectsFolder();
 
     void LoadProjectsFolder();
     void SaveProjectsFolder();

@@ -74,6 +74,9 @@ public:
     // never followed. For the files other programs leave, hidden ones included.
     virtual bool entryExists(const QString& path) = 0;
 
+    // A folder this process may create and replace files in.
+    virtual bool isWritableFolder(const QString& path) = 0;
+
     // Creates exactly one folder; fails when the path exists or its parent does not.
     virtual bool makeDirectory(const QString& path) = 0;
     // Removes an empty folder.

@@ -2,11 +2,13 @@
 
 #include <platform/HelpService.h>
 
-// Starts the program's own help viewer, ardenta-help, from the program folder.
+// Starts the program's own help viewer, detached.
 class ViewerHelpService : public HelpService
 {
 public:
+    explicit ViewerHelpService(const QString& viewer);
     void showHelp(const QString& helpFile, int context) override;
 
-    static QString viewerPath();
+private:
+    QString m_viewer;
 };

@@ -1,6 +1,8 @@
 #include <platformgui/DesktopServices.h>
 
-DesktopServices::DesktopServices() : m_installed(withDesktop(this)) {}
+#include <core/ProgramFiles.h>
+
+DesktopServices::DesktopServices() : m_help(ProgramFiles::helpViewer()), m_installed(withDesktop(this)) {}
 
 Services DesktopServices::withDesktop(DesktopServices* self)
 {

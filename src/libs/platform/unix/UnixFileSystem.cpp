@@ -292,6 +292,14 @@ bool UnixFileSystem::entryExists(const QString& path)
     return ::lstat(native(path).constData(), &st) == 0;
 }
 
+bool UnixFileSystem::isWritableFolder(const QString& path)
+{
+    const QByteArray name = native(path);
+    struct stat st;
+    return ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::access(name.constData(), W_OK | X_OK) == 0;
+}
+
 bool UnixFileSystem::makeDirectory(const QString& path)
 {
     return !path.isEmpty() && ::mkdir(native(path).constData(), 0777) == 0;

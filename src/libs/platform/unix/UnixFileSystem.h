@@ -26,6 +26,7 @@ public:
     bool isSymbolicLink(const QString& path) override;
     bool isReplaceable(const QString& path) override;
     bool entryExists(const QString& path) override;
+    bool isWritableFolder(const QString& path) override;
     bool makeDirectory(const QString& path) override;
     bool removeDirectory(const QString& path) override;
     bool removeFile(const QString& path) override;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Every file and folder name of the program, and where each one lies.
+//
+// The settings files and the default projects folder are in the program
+// folder when its user may write there, as a portable copy of the program
+// keeps them. An install the user cannot write to (a system install under
+// /opt) keeps them in the user's own folders instead: the settings in
+// $XDG_CONFIG_HOME/ardenta, the projects in "Проекты Ardenta" in the
+// documents folder. Which of the two is decided by AppState::resetToDefaults.
+class ProgramFiles
+{
+public:
+    // The program's version, from the build's project version.
+    static QString version();
+
+    // In the program folder.
+    static QString templateFolder();
+    static QString helpFile();
+    static QString folderHelpFile();
+    static QString helpViewer();
+
+    // The folder holding the settings files.
+    static QString settingsFolder();
+    static QString projectsFolderSetting();
+    static QString lastCreatorSetting();
+    static QString defaultProjectsFolder();
+    // Where the program folder is not writable: the user's folders above.
+    static QString userSettingsFolder();
+    static QString userProjectsFolder();
+
+    // In a project folder.
+    static QString descriptionFile(const QString& projectFolder);
+    static QString descriptionTempFile(const QString& projectFolder);
+    static QString workbook(const QString& projectFolder);
+    // The lock files spreadsheet applications leave beside the workbook they
+    // have open: LibreOffice's, then Excel's and WPS's.
+    static QStringList workbookLockFiles(const QString& projectFolder);
+
+    // The temporary a file is written to before it replaces path whole.
+    static QString temporaryFor(const QString& path);
+};
