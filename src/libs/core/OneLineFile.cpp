@@ -20,7 +20,10 @@ OneLineFile::ReadStatus OneLineFile::read(const QString& path, QString* line)
     }
     bool ok = false;
     const QByteArray bytes = file->readAll(&ok);
-    if (!ok || bytes.isEmpty()) {
+    if (!ok) {
+        return ReadStatus::ReadFailed;
+    }
+    if (bytes.isEmpty()) {
         return ReadStatus::Empty;
     }
     *line = parse(bytes);

@@ -12,6 +12,7 @@ public:
     {
         Absent,     // no regular, visible file of that path
         OpenFailed, // present but cannot be opened
+        ReadFailed, // opened, but reading it failed
         Empty,      // the file holds no byte at all
         Ok,
     };

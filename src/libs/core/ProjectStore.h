@@ -25,6 +25,12 @@ public:
     // aside; the name is taken as given, and "." and ".." count.
     static bool containsFolder(const QString& projectsFolder, const QString& name);
 
+    // Deletes the project folder at path and its files, hidden ones too. A
+    // link to a folder goes as a link, nothing of its target touched; a
+    // folder holding a sub-folder is refused before anything is deleted.
+    // Failures are shown through ShowMessage.
+    static bool removeProject(const QString& path);
+
     static Listing list(const QString& projectsFolder);
     // True when listing is of projectsFolder and the folder has had no entry
     // added, removed or renamed since it was taken.

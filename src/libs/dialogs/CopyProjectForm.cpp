@@ -12,7 +12,6 @@
 #include <designkit/Twips.h>
 #include <platform/FileSystem.h>
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -83,7 +82,6 @@ void CopyProjectForm::showEvent(QShowEvent* event)
 {
     // Every showing lists the projects folder as it is at that moment.
     if (!event->spontaneous()) {
-        m_leaving = false;
         Form_Load();
     }
     QDialog::showEvent(event);
@@ -123,7 +121,7 @@ void CopyProjectForm::Copy_Click()
         return;
     }
     m_projectToCopy = path;
-    leave(QDialog::Accepted);
+    done(QDialog::Accepted);
 }
 
 void CopyProjectForm::ProjectList_DblClick()
@@ -134,13 +132,14 @@ void CopyProjectForm::ProjectList_DblClick()
 void CopyProjectForm::Cancel_Click()
 {
     m_projectToCopy.clear();
-    leave(QDialog::Rejected);
+    done(QDialog::Rejected);
 }
 
-void CopyProjectForm::leave(int result)
+void CopyProjectForm::reject()
 {
-    m_leaving = true;
-    done(result);
+    // A close by the window system is an "Отмена": a value left from an
+    // earlier showing must not pass for a choice.
+    Cancel_Click();
 }
 
 void CopyProjectForm::keyPressEvent(QKeyEvent* event)
@@ -151,14 +150,4 @@ void CopyProjectForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void CopyProjectForm::closeEvent(QCloseEvent* event)
-{
-    // A close by the window system is an "Отмена": a value left from an
-    // earlier showing must not pass for a choice.
-    if (!m_leaving) {
-        Cancel_Click();
-    }
-    event->accept();
 }

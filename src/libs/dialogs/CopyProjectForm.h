@@ -20,7 +20,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
 private:
     void buildWindow();
@@ -29,13 +29,9 @@ private:
     void Copy_Click();
     void ProjectList_DblClick();
     void Cancel_Click();
-    void leave(int result);
 
     QPushButton* m_copy = nullptr;
     QPushButton* m_cancel = nullptr;
     ProjectListView* m_projectList = nullptr;
     QString m_projectToCopy;
-    // Set while a button closes the window, so the close is not taken for
-    // one by the window system.
-    bool m_leaving = false;
 };

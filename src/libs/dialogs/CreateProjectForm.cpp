@@ -18,12 +18,10 @@
 #include <platform/FileSystem.h>
 #include <platform/Platform.h>
 
-#include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 CreateProjectForm::CreateProjectForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -149,7 +147,7 @@ void CreateProjectForm::CreateCommand_Click()
     }
     project->SaveProject();
     SaveLastCreator();
-    leave(QDialog::Accepted);
+    done(QDialog::Accepted);
 }
 
 void CreateProjectForm::CopyCommand_Click()
@@ -178,12 +176,18 @@ void CreateProjectForm::CopyCommand_Click()
         return;
     }
     project->SaveProject();
-    leave(QDialog::Accepted);
+    done(QDialog::Accepted);
 }
 
 void CreateProjectForm::CancCommand_Click()
 {
-    leave(QDialog::Rejected);
+    done(QDialog::Rejected);
+}
+
+void CreateProjectForm::reject()
+{
+    // A close by the window system (Alt+F4, the window manager) is an "Отмена".
+    CancCommand_Click();
 }
 
 void CreateProjectForm::Help_Click()
@@ -203,20 +207,6 @@ void CreateProjectForm::SaveLastCreator()
     }
 }
 
-void CreateProjectForm::leave(int result)
-{
-    m_leaving = true;
-    done(result);
-}
-
-void CreateProjectForm::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous()) {
-        m_leaving = false;
-    }
-    QDialog::showEvent(event);
-}
-
 void CreateProjectForm::keyPressEvent(QKeyEvent* event)
 {
     // Neither a default nor a cancel button: Escape, and Enter anywhere but
@@ -227,13 +217,4 @@ void CreateProjectForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void CreateProjectForm::closeEvent(QCloseEvent* event)
-{
-    // A close by the window system (Alt+F4, the window manager) is an "Отмена".
-    if (!m_leaving) {
-        CancCommand_Click();
-    }
-    event->accept();
 }

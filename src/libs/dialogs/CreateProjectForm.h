@@ -17,9 +17,8 @@ public:
     explicit CreateProjectForm(QWidget* parent = nullptr);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
 private:
     void buildWindow();
@@ -34,7 +33,6 @@ private:
     bool nameAndFieldsAccepted();
     void fillRecord(PlanProject& project) const;
     bool createFolder(PlanProject& project, const QString& source);
-    void leave(int result);
 
     QLineEdit* m_projectName = nullptr;
     QLineEdit* m_creator = nullptr;
@@ -44,7 +42,4 @@ private:
     QPushButton* m_copyCommand = nullptr;
     QPushButton* m_cancCommand = nullptr;
     QPushButton* m_help = nullptr;
-    // Set while a button closes the window, so the close is not taken for
-    // one by the window system.
-    bool m_leaving = false;
 };

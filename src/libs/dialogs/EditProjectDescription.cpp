@@ -128,8 +128,8 @@ void EditProjectDescription::CancCommand_Click()
 
 void EditProjectDescription::reject()
 {
-    m_editedProject.reset();
-    QDialog::reject();
+    // A close by the window system is an "Отмена".
+    CancCommand_Click();
 }
 
 void EditProjectDescription::Help_Click()

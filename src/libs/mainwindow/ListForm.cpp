@@ -201,11 +201,7 @@ void ListForm::buildWindow()
     setTabOrder(m_helpCommand, m_exitCommand);
     m_projectList->setFocus();
 
-    connect(m_projectList, &ProjectListView::currentRowChanged, this, [this] {
-        if (!m_clearingList) {
-            ProjectList_Click();
-        }
-    });
+    connect(m_projectList, &ProjectListView::currentRowChanged, this, [this] { ProjectList_Click(); });
     connect(m_projectList, &ProjectListView::entryDoubleClicked, this, [this] { ProjectList_DblClick(); });
     connect(m_openCommand, &QToolButton::clicked, this, [this] { OpenCommand_Click(); });
     connect(m_newCommand, &QToolButton::clicked, this, [this] { NewCommand_Click(); });
@@ -283,8 +279,9 @@ ListForm::SettingStatus ListForm::readProjectsFolderSetting(const QString& path,
         return SettingStatus::Ok;
     case OneLineFile::ReadStatus::OpenFailed:
         return SettingStatus::OpenFailed;
+    case OneLineFile::ReadStatus::ReadFailed:
     case OneLineFile::ReadStatus::Empty:
-        return SettingStatus::Empty;
+        return SettingStatus::Unreadable;
     case OneLineFile::ReadStatus::Ok:
         break;
     }
@@ -308,7 +305,7 @@ void ListForm::LoadProjectsFolder()
     case SettingStatus::OpenFailed:
         SharedRoutines::ShowMessage(QStringLiteral("Ошибка открытия файла: ") + path);
         break;
-    case SettingStatus::Empty:
+    case SettingStatus::Unreadable:
         SharedRoutines::ShowMessage(QStringLiteral("Ошибка чтения файла: ") + path);
         break;
     }
@@ -342,9 +339,8 @@ void ListForm::RefreshProjectList()
     if (names.isEmpty()) {
         names = ProjectStore::projectNames(folder);
     }
-    m_clearingList = true;
+    // Replacing the names reports no change of row: emptying the list is no selection.
     m_projectList->setNames(std::move(names));
-    m_clearingList = false;
     if (m_projectList->count() == 0) {
         m_openCommand->setEnabled(false);
         m_delCommand->setEnabled(false);
@@ -466,7 +462,6 @@ void ListForm::DelCommand_Click()
 
 void ListForm::RemoveProject(const QString& Name)
 {
-    FileSystem& fs = Platform::fileSystem();
     const QString path = FileSystem::join(AppState::ProjectsFolder(), Name);
     if (CurrentProject::get()->IsProjectLocked(path)) {
         SharedRoutines::ShowMessage(
@@ -478,40 +473,9 @@ void ListForm::RemoveProject(const QString& Name)
                                            QStringLiteral("?"))) {
         return;
     }
-    // An entry that is a link to a folder goes as a link: its target is not
-    // part of the projects folder, and nothing in it is touched.
-    if (fs.isSymbolicLink(path)) {
-        if (!fs.removeFile(path)) {
-            SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить папку ") + path);
-            return;
-        }
+    if (ProjectStore::removeProject(path)) {
         RefreshProjectList();
-        return;
     }
-    // Every file goes, hidden ones too (a spreadsheet's lock file must not
-    // keep the folder alive); links are removed as links, never followed.
-    // A folder that cannot be listed holds no file to delete: its removal
-    // below reports it.
-    bool listed = false;
-    bool holdsFolder = false;
-    const QStringList names = fs.allNonFolderEntries(path, &listed, &holdsFolder);
-    // A sub-folder would keep the folder after its files were gone, leaving
-    // a project without its data: refuse before anything is deleted.
-    if (holdsFolder) {
-        SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить папку ") + path);
-        return;
-    }
-    for (const QString& name : names) {
-        if (!fs.removeFile(FileSystem::join(path, name))) {
-            SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить файлы в папке ") + path);
-            return;
-        }
-    }
-    if (!fs.removeDirectory(path)) {
-        SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить папку ") + path);
-        return;
-    }
-    RefreshProjectList();
 }
 
 void ListForm::EditDescription_Click()

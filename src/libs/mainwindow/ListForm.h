@@ -33,7 +33,7 @@ public:
     {
         Ok,
         OpenFailed,
-        Empty,
+        Unreadable, // empty, or a read error
     };
     // The projects folder that the settings file at path names, defaultFolder
     // when there is none; touches no shared state, so it may run on any thread.
@@ -91,8 +91,6 @@ private:
     QToolButton* m_about = nullptr;
     QToolButton* m_helpCommand = nullptr;
     QToolButton* m_exitCommand = nullptr;
-    // Set while the list is emptied from code, which must not count as a selection.
-    bool m_clearingList = false;
     std::future<ProjectStore::Listing> m_startupListing;
     // Set while the window waits for its first paint to fill the list.
     bool m_listingDeferred = false;
