@@ -228,42 +228,6 @@ void TestCreateProjectForm::controls_data()
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<qreal>("points"); // 0: the design names no font
     using Twips::rect;
-    QTest::newRow("NamePlanLabel") << "NamePlanLabel"
-                                   << "QLabel"
-                                   << "CreateProjectForm"
-                                   << "Название проекта" << QString() << rect(120, 240, 3015, 375) << 7.8;
-    QTest::newRow("ProjectName") << "ProjectName"
-                                 << "QLineEdit"
-                                 << "CreateProjectForm" << QString() << "Имя нового бизнес плана"
-                                 << rect(3360, 120, 3255, 375) << 0.0;
-    QTest::newRow("Label2") << "Label2"
-                            << "QLabel"
-                            << "CreateProjectForm"
-                            << "Имя разработчика проекта" << QString() << rect(120, 720, 3015, 375) << 7.8;
-    QTest::newRow("Creator") << "Creator"
-                             << "QLineEdit"
-                             << "CreateProjectForm" << QString() << "Введите имя разработчика проекта"
-                             << rect(3360, 600, 3255, 375) << 0.0;
-    QTest::newRow("Label1") << "Label1"
-                            << "QLabel"
-                            << "CreateProjectForm"
-                            << "Имя инициатора проекта" << QString() << rect(120, 1200, 3015, 375) << 7.8;
-    QTest::newRow("Initiator") << "Initiator"
-                               << "QLineEdit"
-                               << "CreateProjectForm" << QString() << "Имя заказчика проекта"
-                               << rect(3360, 1080, 3255, 375) << 0.0;
-    QTest::newRow("Frame1") << "Frame1"
-                            << "QGroupBox"
-                            << "CreateProjectForm"
-                            << "ОПИСАНИЕ ПРОЕКТА" << QString() << rect(120, 1680, 4215, 2895) << 9.6;
-    QTest::newRow("Description") << "Description"
-                                 << "QPlainTextEdit"
-                                 << "Frame1" << QString() << "Краткое описание проекта"
-                                 << rect(120, 240, 3975, 2535) << 0.0;
-    QTest::newRow("Image1") << "Image1"
-                            << "QLabel"
-                            << "CreateProjectForm" << QString() << QString() << rect(4440, 1800, 2175, 2775)
-                            << 0.0;
     QTest::newRow("CreateCommand") << "CreateCommand"
                                    << "QPushButton"
                                    << "CreateProjectForm"

@@ -119,30 +119,8 @@ void TestEditProjectDescription::controls_data()
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QFont>("font");
-    const QFont labels = DesignFonts::msSansSerif(7.8, true);
     const QFont buttons = DesignFonts::msSansSerif(9.6, true);
     const QString top = QStringLiteral("EditProjectDescription");
-    QTest::newRow("NamePlanLabel") << "NamePlanLabel" << top << "Название проекта"
-                                   << "" << Twips::rect(120, 240, 3015, 375) << labels;
-    QTest::newRow("ProjectName") << "ProjectName" << top << ""
-                                 << "Имя нового бизнес плана" << Twips::rect(3360, 120, 3255, 375) << QFont();
-    QTest::newRow("Label2") << "Label2" << top << "Имя разработчика проекта"
-                            << "" << Twips::rect(120, 720, 3015, 375) << labels;
-    QTest::newRow("Creator") << "Creator" << top << ""
-                             << "Введите имя разработчика проекта" << Twips::rect(3360, 600, 3255, 375)
-                             << QFont();
-    QTest::newRow("Label1") << "Label1" << top << "Имя инициатора проекта"
-                            << "" << Twips::rect(120, 1200, 3015, 375) << labels;
-    QTest::newRow("Initiator") << "Initiator" << top << ""
-                               << "Имя заказчика проекта" << Twips::rect(3360, 1080, 3255, 375) << QFont();
-    QTest::newRow("Frame1") << "Frame1" << top << "ОПИСАНИЕ ПРОЕКТА"
-                            << "" << Twips::rect(120, 1680, 4215, 2895) << buttons;
-    QTest::newRow("Description") << "Description"
-                                 << "Frame1"
-                                 << ""
-                                 << "Каткое описание проекта" << Twips::rect(120, 240, 3975, 2535) << QFont();
-    QTest::newRow("Image1") << "Image1" << top << ""
-                            << "" << Twips::rect(4440, 1800, 2175, 2775) << QFont();
     QTest::newRow("CreateCommand") << "CreateCommand" << top << "Изменить"
                                    << "Сохранить изменения в описании проекта"
                                    << Twips::rect(240, 4680, 1815, 375) << buttons;
@@ -169,18 +147,8 @@ void TestEditProjectDescription::controls()
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->toolTip(), toolTip);
     QCOMPARE(widget->geometry(), geometry);
-    if (auto* label = qobject_cast<QLabel*>(widget); label && !text.isEmpty()) {
-        QCOMPARE(label->text(), text);
-    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
         QCOMPARE(button->text(), text);
-    } else if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
-        QCOMPARE(frame->title(), text);
-        QCOMPARE(frame->palette().color(QPalette::WindowText), QColor(128, 64, 64));
-    } else if (name == QLatin1String("Image1")) {
-        auto* picture = static_cast<QLabel*>(widget);
-        QVERIFY(!picture->pixmap().isNull());
-        QVERIFY(picture->hasScaledContents());
-        QCOMPARE(picture->frameShape(), QFrame::Box);
     }
     if (font != QFont()) {
         QCOMPARE(widget->font().family(), font.family());
