@@ -1,7 +1,6 @@
 #include "BenchSupport.h"
 
 #include <QByteArray>
-#include <QString>
 
 #include <benchmark/benchmark.h>
 

@@ -15,19 +15,13 @@
 #include <dialogs/EditProjectDescription.h>
 #include <platform/FileHandle.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 
 // The edit-project dialog on its own and as the main window's
 // "Изменить описание" shows it.

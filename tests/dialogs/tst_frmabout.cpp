@@ -15,9 +15,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
-#include <QToolButton>
 
 // The About dialog and its way to the system-information tool.
 class TestFrmAbout : public QObject

@@ -3,7 +3,6 @@
 #include "HelpViewerWindow.h"
 
 #include <QDataStream>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>

@@ -13,7 +13,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 

@@ -18,13 +18,10 @@
 #include <platform/FileHandle.h>
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -5,7 +5,6 @@
 #include <platform/unix/UnixFileSystem.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTest>
 
 #include <fcntl.h>

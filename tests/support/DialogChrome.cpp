@@ -1,6 +1,5 @@
 #include "DialogChrome.h"
 
-#include <QIcon>
 #include <QStringList>
 #include <QWidget>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // The project record: one project's name, creator, initiator, description
 // and folder, with the operations on its description file and folder.

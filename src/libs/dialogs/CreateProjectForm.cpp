@@ -20,7 +20,6 @@
 
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 
 CreateProjectForm::CreateProjectForm(QWidget* parent)
