@@ -4,6 +4,7 @@
 #include <core/AppState.h>
 #include <core/ProgramFiles.h>
 #include <core/ProjectStore.h>
+#include <core/ProjectsFolderSetting.h>
 #include <designkit/DesignFonts.h>
 #include <mainwindow/ListForm.h>
 
@@ -41,8 +42,8 @@ int Startup::Main()
                                         fallback = AppState::ProjectsFolder()]() noexcept {
             try {
                 QString folder;
-                if (ListForm::readProjectsFolderSetting(settings, fallback, &folder) !=
-                    ListForm::SettingStatus::Ok) {
+                if (ProjectsFolderSetting::read(settings, fallback, &folder) !=
+                    ProjectsFolderSetting::Status::Ok) {
                     folder = fallback;
                 }
                 return ProjectStore::list(folder);

@@ -6,6 +6,7 @@
 #include <core/OneLineFile.h>
 #include <core/PlanProject.h>
 #include <core/ProjectStore.h>
+#include <core/ProjectsFolderSetting.h>
 #include <core/SharedRoutines.h>
 #include <designkit/DescriptionBox.h>
 #include <designkit/DesignControls.h>
@@ -269,43 +270,18 @@ QStringList ListForm::takeStartupListing(const QString& folder)
     return std::move(listing.names);
 }
 
-ListForm::SettingStatus ListForm::readProjectsFolderSetting(const QString& path, const QString& defaultFolder,
-                                                            QString* folder)
-{
-    QString line;
-    switch (OneLineFile::read(path, &line)) {
-    case OneLineFile::ReadStatus::Absent:
-        *folder = defaultFolder;
-        return SettingStatus::Ok;
-    case OneLineFile::ReadStatus::OpenFailed:
-        return SettingStatus::OpenFailed;
-    case OneLineFile::ReadStatus::ReadFailed:
-    case OneLineFile::ReadStatus::Empty:
-        return SettingStatus::Unreadable;
-    case OneLineFile::ReadStatus::Ok:
-        break;
-    }
-    // Only blanks are trimmed, no tabs. A line of blanks names no folder at
-    // all, so it counts as no setting. The rest is taken whole, a NUL
-    // character included (such a path names no folder); a relative path is
-    // made absolute, so the box shows where the projects really are.
-    const QString trimmed = SharedRoutines::trimBlanks(line);
-    *folder = trimmed.isEmpty() ? defaultFolder : AppState::resolvedFromProgramFolder(trimmed);
-    return SettingStatus::Ok;
-}
-
 void ListForm::LoadProjectsFolder()
 {
     const QString path = ProgramFiles::projectsFolderSetting();
     QString folder;
-    switch (readProjectsFolderSetting(path, ProgramFiles::defaultProjectsFolder(), &folder)) {
-    case SettingStatus::Ok:
+    switch (ProjectsFolderSetting::read(path, ProgramFiles::defaultProjectsFolder(), &folder)) {
+    case ProjectsFolderSetting::Status::Ok:
         AppState::setProjectsFolder(folder);
         break;
-    case SettingStatus::OpenFailed:
+    case ProjectsFolderSetting::Status::OpenFailed:
         SharedRoutines::ShowMessage(QStringLiteral("Ошибка открытия файла: ") + path);
         break;
-    case SettingStatus::Unreadable:
+    case ProjectsFolderSetting::Status::Unreadable:
         SharedRoutines::ShowMessage(QStringLiteral("Ошибка чтения файла: ") + path);
         break;
     }

@@ -29,17 +29,6 @@ public:
     explicit ListForm(std::future<ProjectStore::Listing> startupListing, QWidget* parent = nullptr);
     ~ListForm() override;
 
-    enum class SettingStatus
-    {
-        Ok,
-        OpenFailed,
-        Unreadable, // empty, or a read error
-    };
-    // The projects folder that the settings file at path names, defaultFolder
-    // when there is none; touches no shared state, so it may run on any thread.
-    static SettingStatus readProjectsFolderSetting(const QString& path, const QString& defaultFolder,
-                                                   QString* folder);
-
     void LoadProjectsFolder();
     void SaveProjectsFolder();
     // Rebuilds the list and selects the current project again, or the first entry.
