@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,7 +62,14 @@ QLabel* DesignControls::picture(QWidget* parent, const char* name, const QString
 {
     auto* picture = new QLabel(parent);
     picture->setObjectName(QLatin1String(name));
-    picture->setPixmap(QIcon(resource).pixmap(geometry.size()));
+    // Each showing builds its window anew: the decoded pictures are kept, not
+    // read again.
+    static QHash<QString, QIcon> pictures;
+    auto cached = pictures.find(resource);
+    if (cached == pictures.end()) {
+        cached = pictures.insert(resource, QIcon(resource));
+    }
+    picture->setPixmap(cached->pixmap(geometry.size()));
     picture->setScaledContents(true);
     picture->setGeometry(geometry);
     if (border) {
