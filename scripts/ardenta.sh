@@ -34,6 +34,12 @@ install_missing() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    if [ ${#sudo[@]} -ne 0 ] && ! command -v sudo >/dev/null; then
+        echo "Missing Debian packages, and no sudo to install them. As root, run:" >&2
+        echo "  apt-get install ${missing[*]}" >&2
+        echo "then run this command again." >&2
+        exit 1
+    fi
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
