@@ -2,7 +2,9 @@
 # Builds Ardenta on Debian 12 and runs it, its tests or its benchmarks,
 # installing the Debian packages it needs when they are missing.
 #
-#   scripts/ardenta.sh run        build (Release) and start Ardenta
+#   scripts/ardenta.sh run [ARGS] build (Release), install the program folder into
+#                                 ${ARDENTA_HOME:-~/.local/opt/ardenta} (its projects and
+#                                 settings are kept) and start Ardenta from there
 #   scripts/ardenta.sh test       build with warnings as errors and run the tests
 #   scripts/ardenta.sh sanitize   the tests again under AddressSanitizer + UBSan
 #   scripts/ardenta.sh bench [ARGS]  build and run every benchmark (ARGS go to each,
@@ -32,6 +34,12 @@ install_missing() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    if [ ${#sudo[@]} -ne 0 ] && ! command -v sudo >/dev/null; then
+        echo "Missing Debian packages, and no sudo to install them. As root, run:" >&2
+        echo "  apt-get install ${missing[*]}" >&2
+        echo "then run this command again." >&2
+        exit 1
+    fi
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
@@ -48,7 +56,19 @@ case "$command" in
 run)
     install_missing "${build_packages[@]}"
     configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=Release -DARDENTA_BUILD_TESTS=OFF
-    exec "$root/build/bin/ardenta"
+    # The projects a user makes must outlive build/: the program runs from a
+    # program folder in the home, installed over on every run. The install
+    # copies the program's own files only; Projects/ and the settings files
+    # there are the user's and stay as they are.
+    home=$(realpath -m "${ARDENTA_HOME:-$HOME/.local/opt/ardenta}")
+    cmake --install "$root/build" --component program --prefix "$home" >/dev/null
+    echo "Ardenta: program folder $home, projects in $home/Projects unless chosen otherwise in the program"
+    # Earlier versions of this command kept the projects in the build tree.
+    if [ -n "$(ls -A "$root/build/bin/Projects" 2>/dev/null)" ]; then
+        echo "Ardenta: $root/build/bin/Projects still holds projects of earlier runs;" \
+            "move them to $home/Projects before deleting build/" >&2
+    fi
+    exec "$home/ardenta" "${@:2}"
     ;;
 test)
     install_missing "${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}"
