@@ -23,6 +23,7 @@
 #include <platform/Platform.h>
 #include <platform/WindowFinder.h>
 #include <platformgui/BusyCursor.h>
+#include <platformgui/HelpKey.h>
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -111,16 +112,17 @@ void ListForm::buildWindow()
 
     QGroupBox* frame4 = DesignControls::frame(m_curProjectFrame, "Frame4", QStringLiteral("Описание проекта"),
                                               rect(120, 1440, 4575, 2895), smallFont);
+    // Named itself: screen readers would otherwise take the project's name
+    // from the frame around it.
+    frame4->setAccessibleName(QStringLiteral("Описание проекта"));
     m_description = new DescriptionBox(frame4);
     m_description->setToolTip(QStringLiteral("Краткое описание проекта"));
     m_description->setAccessibleName(QStringLiteral("Описание проекта"));
     m_description->setReadOnly(true);
     m_description->setFont(smallFont);
     m_description->setGeometry(rect(120, 240, 4335, 1935));
-    QPalette descriptionPalette = m_description->palette();
     // The light grey of inactive window captions' text.
-    descriptionPalette.setColor(QPalette::Base, QColor(212, 208, 200));
-    m_description->setPalette(descriptionPalette);
+    DesignControls::setFixedColours(m_description, QColor(212, 208, 200), DesignControls::fixedText());
 
     m_editDescription = DesignControls::button(frame4, "EditDescription", QStringLiteral("Изменить описание"),
                                                QString(), rect(360, 2340, 3855, 435), smallFont);
@@ -167,17 +169,21 @@ void ListForm::buildWindow()
     DesignControls::line(this, "Line1", QColor(0, 128, 128),
                          QRect(Twips::px(1800), Twips::px(4680) - 2, Twips::px(10800 - 1800), 5));
 
-    DesignControls::picture(this, "Image2", QStringLiteral(":/images/logo.png"), rect(120, 4656, 1524, 1500),
-                            true);
+    DesignControls::setLettering(DesignControls::picture(this, "Image2", QStringLiteral(":/images/logo.png"),
+                                                         rect(120, 4656, 1524, 1500), true),
+                                 AppState::applicationTitle());
     m_about =
         makePictureButton(this, "About", QStringLiteral("О программе"), QStringLiteral(":/images/about.png"),
                           rect(1776, 4944, 1500, 1212), DesignFonts::arial(9.6, true));
-    DesignControls::picture(this, "Image1", QStringLiteral(":/images/banner.png"),
-                            rect(3600, 4992, 4116, 636), false);
+    DesignControls::setLettering(DesignControls::picture(this, "Image1",
+                                                         QStringLiteral(":/images/banner.png"),
+                                                         rect(3600, 4992, 4116, 636), false),
+                                 AppState::applicationTitle());
     DesignControls::picture(this, "Image3", QStringLiteral(":/images/gradient.png"),
                             rect(3555, 5610, 4200, 135), false);
     auto* picture1 = DesignControls::picture(this, "Picture1", QStringLiteral(":/images/copyright.png"),
                                              rect(4320, 5904, 2520, 204), false);
+    DesignControls::setLettering(picture1, QStringLiteral("© 2026 Ardenta"));
     picture1->setScaledContents(false);
     picture1->resize(picture1->pixmap().deviceIndependentSize().toSize());
     m_helpCommand =
@@ -214,6 +220,7 @@ void ListForm::buildWindow()
     connect(m_about, &QToolButton::clicked, this, [this] { About_Click(); });
     connect(m_helpCommand, &QToolButton::clicked, this, [this] { HelpCommand_Click(); });
     connect(m_exitCommand, &QToolButton::clicked, this, [this] { ExitCommand_Click(); });
+    HelpKey::install(this, [this] { HelpCommand_Click(); });
 
     DesignControls::centreOnScreen(this);
 }
