@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
+#include <qdrawutil.h>
 
 namespace {
 
@@ -33,8 +35,6 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     setObjectName(QStringLiteral("frmSplash"));
     setAccessibleName(AppState::applicationTitle());
     setFixedSize(Twips::px(7320), Twips::px(4236));
-    // The fixed-dialog border of a window without a title bar.
-    setStyleSheet(QStringLiteral("QDialog#frmSplash { border: 2px outset palette(mid); }"));
     // The labels' dark reds and the logo's lettering need a light window
     // under any theme, and so do the labels without a colour of their own.
     DesignControls::setFixedColours(this, DesignControls::fixedBackground(), DesignControls::fixedText());
@@ -123,6 +123,16 @@ void frmSplash::done(int result)
     m_sleep->stop();
     Form_Unload();
     QDialog::done(result);
+}
+
+void frmSplash::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    // The fixed-dialog border of a window without a title bar. Drawn, not
+    // styled: a style sheet would take the window's fixed colours from the
+    // labels inside.
+    QPainter painter(this);
+    qDrawShadePanel(&painter, rect(), palette(), false, 2);
 }
 
 void frmSplash::keyPressEvent(QKeyEvent* event)

@@ -106,6 +106,16 @@ QColor DesignControls::fixedText()
     return QColor(Qt::black);
 }
 
+QColor DesignControls::fixedBoxGrey()
+{
+    return QColor(212, 208, 200);
+}
+
+QColor DesignControls::fixedGreyedText()
+{
+    return QColor(80, 80, 80);
+}
+
 void DesignControls::setFixedColours(QWidget* widget, const QColor& background, const QColor& text)
 {
     // A text box paints its text on its viewport.

@@ -46,6 +46,11 @@ public:
     // chosen against; a desktop theme does not change them.
     static QColor fixedBackground();
     static QColor fixedText();
+    // The light grey of the design's boxes in fixed colours (the classic
+    // button face and text of inactive captions), and the text of an
+    // unavailable box on it: greyed, yet readable at 4.5:1.
+    static QColor fixedBoxGrey();
+    static QColor fixedGreyedText();
     // Fixes both colours a control paints its text with: a fixed text colour
     // on the theme's background, or the theme's text on a fixed background,
     // is unreadable under a theme of the other brightness. A control that

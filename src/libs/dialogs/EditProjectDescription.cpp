@@ -46,7 +46,8 @@ void EditProjectDescription::buildWindow()
     m_projectName->setEnabled(false);
     // The light grey of inactive window captions' text, under a grey dark
     // enough to read the name at 4.5:1 while it still looks unavailable.
-    DesignControls::setFixedColours(m_projectName, QColor(212, 208, 200), QColor(80, 80, 80));
+    DesignControls::setFixedColours(m_projectName, DesignControls::fixedBoxGrey(),
+                                    DesignControls::fixedGreyedText());
 
     m_createCommand = DesignControls::button(this, "CreateCommand", QStringLiteral("Изменить"),
                                              QStringLiteral("Сохранить изменения в описании проекта"),

@@ -37,13 +37,9 @@ QFrame* makeLine(QWidget* parent, int index, const QColor& colour, int fromTwips
     return line;
 }
 
-// Black text, on the fixed background it needs; the version between the
-// black title and notice takes the same, so the texts read as one block.
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry)
 {
-    QLabel* label = DesignControls::label(parent, name, QString(), geometry, parent->font());
-    DesignControls::setFixedColours(label, DesignControls::fixedBackground(), Qt::black);
-    return label;
+    return DesignControls::label(parent, name, QString(), geometry, parent->font());
 }
 
 } // namespace
@@ -64,6 +60,9 @@ void frmAbout::buildWindow()
     using Twips::rect;
     setFont(DesignFonts::msSansSerif(7.8, false));
     setFixedSize(Twips::px(5736), Twips::px(3708));
+    // The title and the notice are black, so they need a light window under
+    // any theme; the version between them takes the same.
+    DesignControls::setFixedColours(this, DesignControls::fixedBackground(), Qt::black);
 
     DesignControls::setLettering(DesignControls::picture(this, "Image1",
                                                          QStringLiteral(":/images/about_cd.png"),

@@ -61,9 +61,10 @@ QLineEdit* makeReadOnlyField(QWidget* parent, const char* name, const QString& t
     field->setToolTip(toolTip);
     field->setGeometry(geometry);
     field->setEnabled(false);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Button));
-    field->setPalette(palette);
+    // The button face of the design's light frame, under a grey dark enough
+    // to read the project's data at 4.5:1 while the box looks unavailable;
+    // the theme's disabled text would be barely legible.
+    DesignControls::setFixedColours(field, DesignControls::fixedBoxGrey(), DesignControls::fixedGreyedText());
     return field;
 }
 
@@ -122,7 +123,8 @@ void ListForm::buildWindow()
     m_description->setFont(smallFont);
     m_description->setGeometry(rect(120, 240, 4335, 1935));
     // The light grey of inactive window captions' text.
-    DesignControls::setFixedColours(m_description, QColor(212, 208, 200), DesignControls::fixedText());
+    DesignControls::setFixedColours(m_description, DesignControls::fixedBoxGrey(),
+                                    DesignControls::fixedText());
 
     m_editDescription = DesignControls::button(frame4, "EditDescription", QStringLiteral("Изменить описание"),
                                                QString(), rect(360, 2340, 3855, 435), smallFont);
