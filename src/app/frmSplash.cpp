@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
+#include <qdrawutil.h>
 
 namespace {
 
@@ -33,8 +35,9 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     setObjectName(QStringLiteral("frmSplash"));
     setAccessibleName(AppState::applicationTitle());
     setFixedSize(Twips::px(7320), Twips::px(4236));
-    // The fixed-dialog border of a window without a title bar.
-    setStyleSheet(QStringLiteral("QDialog#frmSplash { border: 2px outset palette(mid); }"));
+    // The labels' dark reds and the logo's lettering need a light window
+    // under any theme, and so do the labels without a colour of their own.
+    DesignControls::setFixedColours(this, DesignControls::fixedBackground(), DesignControls::fixedText());
 
     m_frame1 = new QFrame(this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
@@ -43,13 +46,15 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
     m_frame1->setGeometry(rect(120, 60, 7080, 4050));
     m_frame1->installEventFilter(this);
 
-    DesignControls::picture(m_frame1, "imgLogo", QStringLiteral(":/images/logo.png"),
-                            rect(120, 1080, 4275, 2445), true);
+    DesignControls::setLettering(DesignControls::picture(m_frame1, "imgLogo",
+                                                         QStringLiteral(":/images/logo.png"),
+                                                         rect(120, 1080, 4275, 2445), true),
+                                 AppState::applicationTitle());
 
     m_lblProductName = DesignControls::label(m_frame1, "lblProductName", QStringLiteral("Product"),
                                              rect(300, 630, 6660, 420), DesignFonts::arial(18, true, true));
     m_lblProductName->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    DesignControls::setTextColour(m_lblProductName, QColor(128, 0, 0));
+    DesignControls::setFixedColours(m_lblProductName, DesignControls::fixedBackground(), QColor(128, 0, 0));
 
     auto* platform = DesignControls::label(m_frame1, "lblPlatform", QStringLiteral("Для Linux"),
                                            rect(4680, 1560, 2370, 360), DesignFonts::arial(15.6, true));
@@ -57,11 +62,11 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Frameless
                                          rect(4680, 2220, 2340, 288), DesignFonts::arial(12, true));
     auto* copyright = DesignControls::label(m_frame1, "lblCopyright", QStringLiteral("© 2026 Ardenta"),
                                             rect(4560, 3060, 2412, 252), DesignFonts::arial(7.8, true));
-    DesignControls::setTextColour(copyright, QColor(64, 0, 0));
+    DesignControls::setFixedColours(copyright, DesignControls::fixedBackground(), QColor(64, 0, 0));
     auto* company =
         DesignControls::label(m_frame1, "lblCompany", QStringLiteral("Разработка: команда Ardenta"),
                               rect(4560, 3300, 2412, 252), DesignFonts::arial(7.8, true));
-    DesignControls::setTextColour(company, QColor(64, 0, 0));
+    DesignControls::setFixedColours(company, DesignControls::fixedBackground(), QColor(64, 0, 0));
     auto* warning = DesignControls::label(m_frame1, "lblWarning",
                                           QStringLiteral("Программа защищена законом об авторском праве."),
                                           rect(48, 3696, 6996, 192), DesignFonts::arial(9, false));
@@ -118,6 +123,16 @@ void frmSplash::done(int result)
     m_sleep->stop();
     Form_Unload();
     QDialog::done(result);
+}
+
+void frmSplash::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    // The fixed-dialog border of a window without a title bar. Drawn, not
+    // styled: a style sheet would take the window's fixed colours from the
+    // labels inside.
+    QPainter painter(this);
+    qDrawShadePanel(&painter, rect(), palette(), false, 2);
 }
 
 void frmSplash::keyPressEvent(QKeyEvent* event)

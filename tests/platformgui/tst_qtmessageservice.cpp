@@ -155,6 +155,10 @@ void TestQtMessageService::helpCanBeAskedAgain()
             help->setFocus();
             QTest::keyClick(help, Qt::Key_Space);
             openAfterClicks += box->isVisible() ? 1 : 0;
+            // F1 anywhere in the box does what Help does.
+            QApplication::setActiveWindow(box);
+            QTest::keyClick(box->button(QMessageBox::Yes), Qt::Key_F1);
+            openAfterClicks += box->isVisible() ? 1 : 0;
             box->button(QMessageBox::No)->click();
             if (box->isVisible()) {
                 box->done(-1);
@@ -165,8 +169,8 @@ void TestQtMessageService::helpCanBeAskedAgain()
     QtMessageService service;
     QVERIFY(!service.askYesNoWithHelp(QStringLiteral("c"), QStringLiteral("t"),
                                       QStringLiteral("/h/kesta.hlp"), 7));
-    QCOMPARE(openAfterClicks, 4);
-    QCOMPARE(env.help.requests.size(), 4);
+    QCOMPARE(openAfterClicks, 5);
+    QCOMPARE(env.help.requests.size(), 5);
     QCOMPARE(env.help.requests.constLast(), (QPair<QString, int>{QStringLiteral("/h/kesta.hlp"), 7}));
 }
 

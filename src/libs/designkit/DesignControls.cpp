@@ -2,6 +2,7 @@
 
 #include <designkit/DesignFonts.h>
 
+#include <QAbstractScrollArea>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHash>
@@ -101,24 +102,62 @@ QFrame* DesignControls::line(QWidget* parent, const char* name, const QColor& co
     return line;
 }
 
-void DesignControls::setTextColour(QWidget* widget, const QColor& colour)
+QColor DesignControls::fixedBackground()
 {
+    // Light enough for the darkest design colour, the current project's
+    // dark orange caption, to read at 4.5:1.
+    return QColor(240, 240, 240);
+}
+
+QColor DesignControls::fixedText()
+{
+    return QColor(Qt::black);
+}
+
+QColor DesignControls::fixedBoxGrey()
+{
+    return QColor(212, 208, 200);
+}
+
+QColor DesignControls::fixedGreyedText()
+{
+    return QColor(80, 80, 80);
+}
+
+void DesignControls::setFixedColours(QWidget* widget, const QColor& background, const QColor& text)
+{
+    // A text box paints its text on its viewport.
+    const QWidget* surface = widget;
+    if (const auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+        surface = area->viewport();
+    }
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(surface->backgroundRole(), background);
+    palette.setColor(surface->foregroundRole(), text);
     widget->setPalette(palette);
+    if (surface == widget && widget->backgroundRole() == QPalette::Window && !widget->isWindow()) {
+        widget->setAutoFillBackground(true);
+    }
 }
 
 void DesignControls::setCaptionColour(QGroupBox* frame, const QColor& colour)
 {
-    // Set before the caption's colour, so the children that name the usual
-    // colour explicitly keep it.
-    const QColor usual = frame->palette().color(QPalette::WindowText);
+    // Set before the caption's colour, so that the controls inside do not
+    // take it on; their own text colours stay.
     for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->palette().isBrushSet(QPalette::Active, QPalette::WindowText)) {
-            setTextColour(child, usual);
+            QPalette palette = child->palette();
+            palette.setColor(QPalette::WindowText, fixedText());
+            child->setPalette(palette);
         }
     }
-    setTextColour(frame, colour);
+    setFixedColours(frame, fixedBackground(), colour);
+}
+
+void DesignControls::setLettering(QLabel* picture, const QString& text)
+{
+    picture->setAccessibleName(text);
+    setFixedColours(picture, fixedBackground(), fixedText());
 }
 
 void DesignControls::centreOnScreen(QWidget* window)

@@ -42,8 +42,25 @@ public:
     // Moves a window to the middle of the primary screen's free area.
     static void centreOnScreen(QWidget* window);
 
-    static void setTextColour(QWidget* widget, const QColor& colour);
-    // The frame's caption in colour; the controls inside keep the usual text
-    // colour, as they name it themselves.
+    // The light background and the dark text the design's fixed colours were
+    // chosen against; a desktop theme does not change them.
+    static QColor fixedBackground();
+    static QColor fixedText();
+    // The light grey of the design's boxes in fixed colours (the classic
+    // button face and text of inactive captions), and the text of an
+    // unavailable box on it: greyed, yet readable at 4.5:1.
+    static QColor fixedBoxGrey();
+    static QColor fixedGreyedText();
+    // Fixes both colours a control paints its text with: a fixed text colour
+    // on the theme's background, or the theme's text on a fixed background,
+    // is unreadable under a theme of the other brightness. A control that
+    // paints on its parent's surface gets a surface of its own.
+    static void setFixedColours(QWidget* widget, const QColor& background, const QColor& text);
+    // The frame's caption in colour, on the fixed background, which the
+    // frame fills; the controls inside that paint on that background take the
+    // fixed text colour.
     static void setCaptionColour(QGroupBox* frame, const QColor& colour);
+    // A picture with lettering on it: screen readers read the lettering, and
+    // the picture stands on the fixed background its dark letters were drawn for.
+    static void setLettering(QLabel* picture, const QString& text);
 };

@@ -11,6 +11,7 @@
 #include <designkit/SingleSelectionView.h>
 #include <designkit/Twips.h>
 #include <platform/FileSystem.h>
+#include <platformgui/HelpKey.h>
 
 #include <QGroupBox>
 #include <QIcon>
@@ -39,7 +40,7 @@ void CopyProjectForm::buildWindow()
         rect(36, 0, 5184, 612), DesignFonts::msSansSerif(9.6, true));
     heading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     heading->setWordWrap(true);
-    DesignControls::setTextColour(heading, QColor(64, 0, 0));
+    DesignControls::setFixedColours(heading, DesignControls::fixedBackground(), QColor(64, 0, 0));
     DesignControls::picture(this, "Image1", QStringLiteral(":/images/copy.png"), rect(120, 600, 396, 372),
                             false);
 
@@ -76,6 +77,8 @@ void CopyProjectForm::buildWindow()
     connect(m_copy, &QPushButton::clicked, this, [this] { Copy_Click(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
     connect(m_projectList, &ProjectListView::entryDoubleClicked, this, [this] { ProjectList_DblClick(); });
+    // No Help button here; F1 shows this dialog's own topic.
+    HelpKey::install(this, [] { SharedRoutines::ShowHelp(19); });
 }
 
 void CopyProjectForm::showEvent(QShowEvent* event)

@@ -17,6 +17,7 @@
 #include <dialogs/ProjectFields.h>
 #include <platform/FileSystem.h>
 #include <platform/Platform.h>
+#include <platformgui/HelpKey.h>
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -72,6 +73,7 @@ void CreateProjectForm::buildWindow()
     connect(m_copyCommand, &QPushButton::clicked, this, [this] { CopyCommand_Click(); });
     connect(m_cancCommand, &QPushButton::clicked, this, [this] { CancCommand_Click(); });
     connect(m_help, &QPushButton::clicked, this, [this] { Help_Click(); });
+    HelpKey::install(this, [this] { Help_Click(); });
 }
 
 void CreateProjectForm::Form_Load()

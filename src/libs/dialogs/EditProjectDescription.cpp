@@ -10,6 +10,7 @@
 #include <designkit/SelectionKeepingLineEdit.h>
 #include <designkit/Twips.h>
 #include <dialogs/ProjectFields.h>
+#include <platformgui/HelpKey.h>
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -43,12 +44,10 @@ void EditProjectDescription::buildWindow()
     m_initiator = fields.initiator;
     m_description = fields.description;
     m_projectName->setEnabled(false);
-    QPalette namePalette = m_projectName->palette();
-    // The light grey of inactive window captions' text, under the darker
-    // grey of disabled text, so the name stays readable.
-    namePalette.setColor(QPalette::Disabled, QPalette::Base, QColor(212, 208, 200));
-    namePalette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
-    m_projectName->setPalette(namePalette);
+    // The light grey of inactive window captions' text, under a grey dark
+    // enough to read the name at 4.5:1 while it still looks unavailable.
+    DesignControls::setFixedColours(m_projectName, DesignControls::fixedBoxGrey(),
+                                    DesignControls::fixedGreyedText());
 
     m_createCommand = DesignControls::button(this, "CreateCommand", QStringLiteral("Изменить"),
                                              QStringLiteral("Сохранить изменения в описании проекта"),
@@ -71,6 +70,7 @@ void EditProjectDescription::buildWindow()
     connect(m_createCommand, &QPushButton::clicked, this, [this] { CreateCommand_Click(); });
     connect(m_cancCommand, &QPushButton::clicked, this, [this] { CancCommand_Click(); });
     connect(m_help, &QPushButton::clicked, this, [this] { Help_Click(); });
+    HelpKey::install(this, [this] { Help_Click(); });
 
     DesignControls::centreOnScreen(this);
 }

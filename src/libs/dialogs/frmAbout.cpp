@@ -11,6 +11,7 @@
 #include <platform/ProgramLauncher.h>
 #include <platform/Registry.h>
 #include <platform/SystemInfoTools.h>
+#include <platformgui/HelpKey.h>
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -36,13 +37,9 @@ QFrame* makeLine(QWidget* parent, int index, const QColor& colour, int fromTwips
     return line;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, bool black)
+QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry)
 {
-    QLabel* label = DesignControls::label(parent, name, QString(), geometry, parent->font());
-    if (black) {
-        DesignControls::setTextColour(label, Qt::black);
-    }
-    return label;
+    return DesignControls::label(parent, name, QString(), geometry, parent->font());
 }
 
 } // namespace
@@ -63,11 +60,16 @@ void frmAbout::buildWindow()
     using Twips::rect;
     setFont(DesignFonts::msSansSerif(7.8, false));
     setFixedSize(Twips::px(5736), Twips::px(3708));
+    // The title and the notice are black, so they need a light window under
+    // any theme; the version between them takes the same.
+    DesignControls::setFixedColours(this, DesignControls::fixedBackground(), Qt::black);
 
-    DesignControls::picture(this, "Image1", QStringLiteral(":/images/about_cd.png"),
-                            rect(96, 144, 2340, 1596), true);
-    m_lblTitle = makeLabel(this, "lblTitle", rect(2520, 120, 3135, 375), true);
-    m_lblVersion = makeLabel(this, "lblVersion", rect(2520, 480, 3135, 255), false);
+    DesignControls::setLettering(DesignControls::picture(this, "Image1",
+                                                         QStringLiteral(":/images/about_cd.png"),
+                                                         rect(96, 144, 2340, 1596), true),
+                                 AppState::applicationTitle());
+    m_lblTitle = makeLabel(this, "lblTitle", rect(2520, 120, 3135, 375));
+    m_lblVersion = makeLabel(this, "lblVersion", rect(2520, 480, 3135, 255));
     DesignControls::picture(this, "Image2", QStringLiteral(":/images/arrow.png"), rect(1200, 2016, 1200, 240),
                             false);
 
@@ -75,7 +77,7 @@ void frmAbout::buildWindow()
     makeLine(this, 0, Qt::white, 120, 5675, 2522, 2);
     makeLine(this, 1, QColor(128, 128, 128), 120, 5690, 2522, 1)->raise();
 
-    auto* disclaimer = makeLabel(this, "lblDisclaimer", rect(90, 2640, 4350, 1050), true);
+    auto* disclaimer = makeLabel(this, "lblDisclaimer", rect(90, 2640, 4350, 1050));
     disclaimer->setWordWrap(true);
     disclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     disclaimer->setText(QStringLiteral("Программа предоставляется «как есть», без каких-либо гарантий. "
@@ -94,6 +96,8 @@ void frmAbout::buildWindow()
 
     connect(m_cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(m_cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
+    // No Help button here; F1 shows this dialog's own topic.
+    HelpKey::install(this, [] { SharedRoutines::ShowHelp(20); });
 
     // No rule for the position: the client area opens at a fixed place.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

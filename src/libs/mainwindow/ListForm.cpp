@@ -25,6 +25,7 @@
 #include <platform/Platform.h>
 #include <platform/WindowFinder.h>
 #include <platformgui/BusyCursor.h>
+#include <platformgui/HelpKey.h>
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -62,9 +63,10 @@ QLineEdit* makeReadOnlyField(QWidget* parent, const char* name, const QString& t
     field->setToolTip(toolTip);
     field->setGeometry(geometry);
     field->setEnabled(false);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Button));
-    field->setPalette(palette);
+    // The button face of the design's light frame, under a grey dark enough
+    // to read the project's data at 4.5:1 while the box looks unavailable;
+    // the theme's disabled text would be barely legible.
+    DesignControls::setFixedColours(field, DesignControls::fixedBoxGrey(), DesignControls::fixedGreyedText());
     return field;
 }
 
@@ -113,16 +115,18 @@ void ListForm::buildWindow()
 
     QGroupBox* frame4 = DesignControls::frame(m_curProjectFrame, "Frame4", QStringLiteral("Описание проекта"),
                                               rect(120, 1440, 4575, 2895), smallFont);
+    // Named itself: screen readers would otherwise take the project's name
+    // from the frame around it.
+    frame4->setAccessibleName(QStringLiteral("Описание проекта"));
     m_description = new DescriptionBox(frame4);
     m_description->setToolTip(QStringLiteral("Краткое описание проекта"));
     m_description->setAccessibleName(QStringLiteral("Описание проекта"));
     m_description->setReadOnly(true);
     m_description->setFont(smallFont);
     m_description->setGeometry(rect(120, 240, 4335, 1935));
-    QPalette descriptionPalette = m_description->palette();
     // The light grey of inactive window captions' text.
-    descriptionPalette.setColor(QPalette::Base, QColor(212, 208, 200));
-    m_description->setPalette(descriptionPalette);
+    DesignControls::setFixedColours(m_description, DesignControls::fixedBoxGrey(),
+                                    DesignControls::fixedText());
 
     m_editDescription = DesignControls::button(frame4, "EditDescription", QStringLiteral("Изменить описание"),
                                                QString(), rect(360, 2340, 3855, 435), smallFont);
@@ -169,17 +173,21 @@ void ListForm::buildWindow()
     DesignControls::line(this, "Line1", QColor(0, 128, 128),
                          QRect(Twips::px(1800), Twips::px(4680) - 2, Twips::px(10800 - 1800), 5));
 
-    DesignControls::picture(this, "Image2", QStringLiteral(":/images/logo.png"), rect(120, 4656, 1524, 1500),
-                            true);
+    DesignControls::setLettering(DesignControls::picture(this, "Image2", QStringLiteral(":/images/logo.png"),
+                                                         rect(120, 4656, 1524, 1500), true),
+                                 AppState::applicationTitle());
     m_about =
         makePictureButton(this, "About", QStringLiteral("О программе"), QStringLiteral(":/images/about.png"),
                           rect(1776, 4944, 1500, 1212), DesignFonts::arial(9.6, true));
-    DesignControls::picture(this, "Image1", QStringLiteral(":/images/banner.png"),
-                            rect(3600, 4992, 4116, 636), false);
+    DesignControls::setLettering(DesignControls::picture(this, "Image1",
+                                                         QStringLiteral(":/images/banner.png"),
+                                                         rect(3600, 4992, 4116, 636), false),
+                                 AppState::applicationTitle());
     DesignControls::picture(this, "Image3", QStringLiteral(":/images/gradient.png"),
                             rect(3555, 5610, 4200, 135), false);
     auto* picture1 = DesignControls::picture(this, "Picture1", QStringLiteral(":/images/copyright.png"),
                                              rect(4320, 5904, 2520, 204), false);
+    DesignControls::setLettering(picture1, QStringLiteral("© 2026 Ardenta"));
     picture1->setScaledContents(false);
     picture1->resize(picture1->pixmap().deviceIndependentSize().toSize());
     m_helpCommand =
@@ -212,6 +220,7 @@ void ListForm::buildWindow()
     connect(m_about, &QToolButton::clicked, this, [this] { About_Click(); });
     connect(m_helpCommand, &QToolButton::clicked, this, [this] { HelpCommand_Click(); });
     connect(m_exitCommand, &QToolButton::clicked, this, [this] { ExitCommand_Click(); });
+    HelpKey::install(this, [this] { HelpCommand_Click(); });
 
     DesignControls::centreOnScreen(this);
 }

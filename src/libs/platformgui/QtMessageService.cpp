@@ -2,6 +2,7 @@
 
 #include <platform/HelpService.h>
 #include <platform/Platform.h>
+#include <platformgui/HelpKey.h>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -62,5 +63,6 @@ bool QtMessageService::askYesNoWithHelp(const QString& caption, const QString& t
     help->disconnect();
     QObject::connect(help, &QPushButton::clicked, &box,
                      [helpFile, context] { Platform::help().showHelp(helpFile, context); });
+    HelpKey::install(&box, [help] { help->click(); });
     return exec(box) != QMessageBox::No;
 }

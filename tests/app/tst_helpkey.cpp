@@ -1,0 +1,143 @@
+#include "ActiveWindow.h"
+#include "ModalDriver.h"
+#include "TestEnvironment.h"
+#include "WidgetLookup.h"
+#include "frmSplash.h"
+#include <dialogs/CopyProjectForm.h>
+#include <dialogs/CreateProjectForm.h>
+#include <dialogs/EditProjectDescription.h>
+#include <dialogs/frmAbout.h>
+#include <mainwindow/ListForm.h>
+#include <platformgui/QtMessageService.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+// F1 in each window asks for that window's help topic, and only that one:
+// a dialog's F1 does not reach the main window behind it.
+class TestHelpKey : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void f1ShowsTheWindowsTopic_data();
+    void f1ShowsTheWindowsTopic();
+    void f1OnTheSplashShowsNothing();
+};
+
+namespace {
+
+using Requests = QList<QPair<QString, int>>;
+
+// F1 where the user's key would go: the focused control of the window, made
+// the active one as the window manager makes a new dialog.
+void pressF1(QWidget* window)
+{
+    QApplication::setActiveWindow(window);
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target && target->window() == window ? target : window, Qt::Key_F1);
+}
+
+template <typename Dialog> void pressF1In(ModalDriver& driver, QWidget* owner, QAbstractButton* opener)
+{
+    driver.schedule<Dialog>(owner, [](Dialog* dialog) { pressF1(dialog); });
+    QTest::mouseClick(opener, Qt::LeftButton);
+}
+
+} // namespace
+
+void TestHelpKey::f1ShowsTheWindowsTopic_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("helpFile");
+    QTest::addColumn<int>("context");
+    QTest::newRow("main window") << "ListForm"
+                                 << "orla.hlp" << 15;
+    QTest::newRow("create") << "CreateProjectForm"
+                            << "orla.hlp" << 17;
+    QTest::newRow("edit") << "EditProjectDescription"
+                          << "orla.hlp" << 18;
+    QTest::newRow("source project") << "CopyProjectForm"
+                                    << "orla.hlp" << 19;
+    QTest::newRow("about") << "frmAbout"
+                           << "orla.hlp" << 20;
+    QTest::newRow("new folder question") << "QMessageBox"
+                                         << "kesta.hlp" << 1;
+}
+
+void TestHelpKey::f1ShowsTheWindowsTopic()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, helpFile);
+    QFETCH(int, context);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"));
+    // The real question box, which the main window asks through the service.
+    QtMessageService realMessages;
+    Services services = Platform::services();
+    services.messages = &realMessages;
+    const ScopedServices withRealBoxes(services);
+
+    ListForm form;
+    showActive(&form);
+    ModalDriver driver;
+    bool found = true;
+    if (window == QLatin1String("ListForm")) {
+        pressF1(&form);
+    } else if (window == QLatin1String("CreateProjectForm")) {
+        pressF1In<CreateProjectForm>(driver, &form, child<QToolButton>(&form, "NewCommand"));
+        found = driver.found();
+    } else if (window == QLatin1String("EditProjectDescription")) {
+        pressF1In<EditProjectDescription>(driver, &form, child<QAbstractButton>(&form, "EditDescription"));
+        found = driver.found();
+    } else if (window == QLatin1String("frmAbout")) {
+        pressF1In<frmAbout>(driver, &form, child<QToolButton>(&form, "About"));
+        found = driver.found();
+    } else if (window == QLatin1String("CopyProjectForm")) {
+        ModalDriver source;
+        driver.schedule<CreateProjectForm>(&form, [&](CreateProjectForm* create) {
+            child<QLineEdit>(create, "ProjectName")->setText(QStringLiteral("Бета"));
+            pressF1In<CopyProjectForm>(source, create, child<QAbstractButton>(create, "CopyCommand"));
+            create->reject();
+        });
+        QTest::mouseClick(child<QToolButton>(&form, "NewCommand"), Qt::LeftButton);
+        found = driver.found() && source.found();
+    } else {
+        auto* folder = child<QLineEdit>(&form, "CurFolder");
+        bool openAfterF1 = false;
+        driver.schedule<QMessageBox>(&form, [&](QMessageBox* box) {
+            pressF1(box);
+            openAfterF1 = box->isVisible();
+            box->button(QMessageBox::No)->click();
+        });
+        folder->setFocus();
+        folder->setText(env.dir.path(QStringLiteral("missing")));
+        QTest::keyClick(folder, Qt::Key_Return);
+        found = driver.found();
+        // Help leaves the question standing, as its button does.
+        QVERIFY(openAfterF1);
+        // Named again, so that the focus leaving the box asks nothing more.
+        folder->setText(env.projectsFolder());
+    }
+    QVERIFY(found);
+    QCOMPARE(env.help.requests, (Requests{{env.programPath(helpFile), context}}));
+}
+
+void TestHelpKey::f1OnTheSplashShowsNothing()
+{
+    TestEnvironment env;
+    frmSplash splash;
+    showActive(&splash);
+    QTest::keyClick(&splash, Qt::Key_F1);
+    // The splash has no topic, and F1 gives no character to close it.
+    QVERIFY(env.help.requests.isEmpty());
+    QVERIFY(splash.isVisible());
+}
+
+QTEST_MAIN(TestHelpKey)
+#include "tst_helpkey.moc"
