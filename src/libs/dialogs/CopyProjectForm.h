@@ -17,10 +17,12 @@ public:
     // The full path of the chosen project folder; empty when the user cancelled.
     QString ProjectToCopy() const { return m_projectToCopy; }
 
+    // A close by the window system runs the cancel handler.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
 
 private:
     void buildWindow();

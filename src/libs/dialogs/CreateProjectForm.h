@@ -16,9 +16,11 @@ class CreateProjectForm : public QDialog
 public:
     explicit CreateProjectForm(QWidget* parent = nullptr);
 
+    // A close by the window system runs the cancel handler.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
 
 private:
     void buildWindow();
