@@ -4,12 +4,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTest>
 
-#include <csignal>
 #include <sys/stat.h>
-#include <unistd.h>
 
 // The one-line settings files: what the program wrote reads back as it was,
 // whatever its characters; a file is replaced whole, never through a link,
@@ -108,27 +105,8 @@ void TestOneLineFile::killedWritesLeaveOneWholeLine()
     clock.start();
     int done = 0;
     for (; done < kills && clock.elapsed() < 50000; ++done) {
-        int ready[2];
-        QVERIFY(::pipe(ready) == 0);
-        const pid_t child = startBoundedChild(
-            [&] {
-                ::close(ready[0]);
-                for (int i = 0;; ++i) {
-                    OneLineFile::write(path, i % 2 ? second : first);
-                    if (i == 0 && ::write(ready[1], "x", 1) != 1) {
-                        return 1;
-                    }
-                }
-            },
-            10);
-        QVERIFY(child > 0);
-        ::close(ready[1]);
-        char c = 0;
-        const bool started = ::read(ready[0], &c, 1) == 1;
-        ::close(ready[0]);
-        ::usleep(QRandomGenerator::global()->bounded(3000));
-        ::kill(child, SIGKILL);
-        waitForChild(child);
+        const bool started =
+            killWhileRepeating([&](int i) { OneLineFile::write(path, i % 2 ? second : first); });
         QVERIFY2(started, "the writing child did not start");
         const QByteArray now = env.dir.readFile(QStringLiteral("ProjectsFolder.cfg"));
         QVERIFY2(whole.contains(now), qPrintable(QStringLiteral("kill %1: \"%2\"").arg(done).arg(now)));

@@ -5,7 +5,6 @@
 #include <platform/FileHandle.h>
 
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <csignal>
@@ -145,33 +144,15 @@ void TestPlanProjectProcesses::killedSavesLeaveOneWholeFile()
     clock.start();
     int done = 0;
     for (; done < kills && clock.elapsed() < 50000; ++done) {
-        int ready[2];
-        QVERIFY(::pipe(ready) == 0);
-        const pid_t child = startBoundedChild(
-            [&] {
-                ::close(ready[0]);
-                PlanProject p;
-                if (!p.LoadProject(folder, false)) {
-                    return 1;
-                }
-                for (int i = 0;; ++i) {
-                    put(p, i % 2 ? kSecond : kFirst);
-                    p.SaveProject();
-                    if (i == 0 && ::write(ready[1], "x", 1) != 1) {
-                        return 1;
-                    }
-                }
-            },
-            10);
-        QVERIFY(child > 0);
-        ::close(ready[1]);
-        char c = 0;
-        const bool started = ::read(ready[0], &c, 1) == 1;
-        ::close(ready[0]);
-        // Somewhere within the next few saves.
-        ::usleep(QRandomGenerator::global()->bounded(3000));
-        ::kill(child, SIGKILL);
-        waitForChild(child);
+        // Each child loads its own record, then saves until it is killed.
+        PlanProject saver;
+        const bool started = killWhileRepeating([&](int i) {
+            if (i == 0 && !saver.LoadProject(folder, false)) {
+                ::_exit(1);
+            }
+            put(saver, i % 2 ? kSecond : kFirst);
+            saver.SaveProject();
+        });
         QVERIFY2(started, "the saving child did not start");
         const QByteArray now = env.dir.readFile(QStringLiteral("P/descr"));
         QVERIFY2(now == first || now == second,

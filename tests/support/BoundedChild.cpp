@@ -1,5 +1,8 @@
 #include "BoundedChild.h"
 
+#include <QRandomGenerator>
+
+#include <csignal>
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,4 +30,33 @@ int runInBoundedChild(const std::function<int()>& body, unsigned seconds)
 {
     const pid_t pid = startBoundedChild(body, seconds);
     return pid < 0 ? -1 : waitForChild(pid);
+}
+
+bool killWhileRepeating(const std::function<void(int)>& step)
+{
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        return false;
+    }
+    const pid_t child = startBoundedChild(
+        [&] {
+            ::close(ready[0]);
+            for (int i = 0;; ++i) {
+                step(i);
+                if (i == 0 && ::write(ready[1], "x", 1) != 1) {
+                    return 1;
+                }
+            }
+        },
+        10);
+    ::close(ready[1]);
+    char c = 0;
+    const bool started = child > 0 && ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    if (child > 0) {
+        ::usleep(QRandomGenerator::global()->bounded(3000));
+        ::kill(child, SIGKILL);
+        waitForChild(child);
+    }
+    return started;
 }

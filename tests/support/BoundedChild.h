@@ -16,3 +16,8 @@ pid_t startBoundedChild(const std::function<int()>& body, unsigned seconds);
 int waitForChild(pid_t pid);
 // Both in one: body's result, or -1.
 int runInBoundedChild(const std::function<int()>& body, unsigned seconds = 5);
+
+// For crash tests: a child runs step(0), step(1), ... until it is killed with
+// SIGKILL at a random moment within a few milliseconds after step(0) ended.
+// False when the child could not be started or never got through step(0).
+bool killWhileRepeating(const std::function<void(int)>& step);
