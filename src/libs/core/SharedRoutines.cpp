@@ -1,7 +1,7 @@
-#include <core/ProgramFiles.h>
 #include <core/SharedRoutines.h>
 
 #include <core/AppState.h>
+#include <core/ProgramFiles.h>
 #include <core/ProjectStore.h>
 #include <platform/FileSystem.h>
 #include <platform/HelpService.h>

@@ -1,4 +1,3 @@
-#include <core/ProgramFiles.h>
 #include <dialogs/CreateProjectForm.h>
 
 #include <core/AppState.h>
@@ -6,6 +5,7 @@
 #include <core/DescriptionFile.h>
 #include <core/OneLineFile.h>
 #include <core/PlanProject.h>
+#include <core/ProgramFiles.h>
 #include <core/SharedRoutines.h>
 #include <designkit/DescriptionBox.h>
 #include <designkit/DesignControls.h>

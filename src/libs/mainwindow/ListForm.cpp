@@ -1,10 +1,10 @@
-#include <core/ProgramFiles.h>
 #include <mainwindow/ListForm.h>
 
 #include <core/AppState.h>
 #include <core/CurrentProject.h>
 #include <core/OneLineFile.h>
 #include <core/PlanProject.h>
+#include <core/ProgramFiles.h>
 #include <core/ProjectStore.h>
 #include <core/ProjectsFolderSetting.h>
 #include <core/SharedRoutines.h>
