@@ -79,6 +79,13 @@ QLabel* DesignControls::picture(QWidget* parent, const char* name, const QString
     return picture;
 }
 
+QIcon DesignControls::windowIcon()
+{
+    // Each showing of a dialog builds its window anew; the icon is shared, not read again.
+    static const QIcon icon(QStringLiteral(":/images/icon.png"));
+    return icon;
+}
+
 QGroupBox* DesignControls::frame(QWidget* parent, const char* name, const QString& title,
                                  const QRect& geometry, const QFont& font)
 {

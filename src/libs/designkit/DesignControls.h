@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 class QColor;
@@ -34,6 +35,8 @@ public:
     // gets the @2x picture.
     static QLabel* picture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry,
                            bool border);
+    // The program's icon for a window's title bar, read once per run.
+    static QIcon windowIcon();
     static QGroupBox* frame(QWidget* parent, const char* name, const QString& title, const QRect& geometry,
                             const QFont& font);
     // A line drawn as a filled strip.

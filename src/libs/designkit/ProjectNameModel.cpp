@@ -9,6 +9,12 @@ void ProjectNameModel::setNames(QStringList names)
     endResetModel();
 }
 
+QModelIndex ProjectNameModel::index(int row, int column, const QModelIndex& parent) const
+{
+    return !parent.isValid() && column == 0 && row >= 0 && row < m_names.size() ? createIndex(row, column)
+                                                                                : QModelIndex();
+}
+
 int ProjectNameModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_names.size());

@@ -14,6 +14,9 @@ public:
     void setNames(QStringList names);
     const QStringList& names() const { return m_names; }
 
+    // Without the base class's two virtual calls per index: the list's layout
+    // asks for one index per row.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

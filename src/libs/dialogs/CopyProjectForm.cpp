@@ -14,7 +14,6 @@
 #include <platformgui/HelpKey.h>
 
 #include <QGroupBox>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -32,7 +31,7 @@ void CopyProjectForm::buildWindow()
 {
     using Twips::rect;
     setWindowTitle(QStringLiteral("Выбор исходного проекта"));
-    setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+    setWindowIcon(DesignControls::windowIcon());
     setFixedSize(Twips::px(5256), Twips::px(3720));
 
     QLabel* heading = DesignControls::label(

@@ -19,7 +19,6 @@
 #include <platform/Platform.h>
 #include <platformgui/HelpKey.h>
 
-#include <QIcon>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -36,7 +35,7 @@ void CreateProjectForm::buildWindow()
 {
     using Twips::rect;
     setWindowTitle(QStringLiteral("Создание нового проекта"));
-    setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+    setWindowIcon(DesignControls::windowIcon());
     setFixedSize(Twips::px(6720), Twips::px(5616));
 
     const QFont buttonFont = DesignFonts::msSansSerif(9.6, true);

@@ -12,7 +12,6 @@
 #include <dialogs/ProjectFields.h>
 #include <platformgui/HelpKey.h>
 
-#include <QIcon>
 #include <QKeyEvent>
 
 #include <QPushButton>
@@ -32,7 +31,7 @@ void EditProjectDescription::buildWindow()
 {
     using Twips::rect;
     setWindowTitle(QStringLiteral("Коррекция данных проекта"));
-    setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+    setWindowIcon(DesignControls::windowIcon());
     setFont(DesignFonts::msSansSerif(7.8, false));
     setFixedSize(Twips::px(6720), Twips::px(5112));
 

@@ -91,7 +91,7 @@ void ListForm::buildWindow()
 {
     using Twips::rect;
     setWindowTitle(AppState::applicationTitle());
-    setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+    setWindowIcon(DesignControls::windowIcon());
     setFixedSize(Twips::px(10956), Twips::px(6240));
 
     const QFont smallFont = DesignFonts::msSansSerif(7.8, true);
