@@ -311,17 +311,7 @@ void TestCopyProjectForm::selectionCannotBeCleared()
     d.showActive();
     QAbstractItemView* list = d.list();
     selectRow(list, 1);
-    const QPoint onEntry = rowRect(list, 1).center();
-    const QPoint below(onEntry.x(), rowRect(list, 1).bottom() + 3 * rowRect(list, 1).height());
-    if (gesture == QLatin1String("ctrl-click")) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onEntry);
-    } else if (gesture == QLatin1String("ctrl-space")) {
-        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
-    } else if (gesture == QLatin1String("click-below")) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, below);
-    } else {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, below);
-    }
+    QVERIFY(tryToClearSelection(list, 1, gesture));
     QCOMPARE(currentRow(list), 1);
     QVERIFY(list->selectionModel()->isRowSelected(1, QModelIndex()));
     QCOMPARE(list->selectionModel()->selectedRows().size(), 1);

@@ -267,17 +267,9 @@ void TestListForm::selectionCannotBeCleared()
     f.select(1);
     QAbstractItemView* list = f.list();
     list->setFocus();
-    const QPoint onEntry = rowRect(list, 1).center();
-    const QPoint below(onEntry.x(), rowRect(list, 1).bottom() + 3 * rowRect(list, 1).height());
-    if (gesture == QLatin1String("ctrl-click")) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onEntry);
-    } else if (gesture == QLatin1String("ctrl-space")) {
-        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
-    } else if (gesture == QLatin1String("click-below")) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, below);
-    } else if (gesture == QLatin1String("ctrl-click-below")) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, below);
-    } else {
+    if (!tryToClearSelection(list, 1, gesture)) {
+        // Ctrl+double-click: the second click of a pair must not take it either.
+        const QPoint onEntry = rowRect(list, 1).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onEntry);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, onEntry);
         env.documentOpener.opened.clear();

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QTest>
 
 QStringList listEntries(const QAbstractItemView* list)
 {
@@ -33,4 +34,22 @@ void selectRow(QAbstractItemView* list, int row)
 QRect rowRect(const QAbstractItemView* list, int row)
 {
     return list->visualRect(list->model()->index(row, 0));
+}
+
+bool tryToClearSelection(QAbstractItemView* list, int row, const QString& gesture)
+{
+    const QRect entry = rowRect(list, row);
+    const QPoint below(entry.center().x(), entry.bottom() + 3 * entry.height());
+    if (gesture == QLatin1String("ctrl-click")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, entry.center());
+    } else if (gesture == QLatin1String("ctrl-space")) {
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    } else if (gesture == QLatin1String("click-below")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    } else if (gesture == QLatin1String("ctrl-click-below")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, below);
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -29,3 +29,7 @@ QString currentEntry(const QAbstractItemView* list);
 void selectRow(QAbstractItemView* list, int row);
 // The row's rectangle in the list's viewport, for mouse clicks.
 QRect rowRect(const QAbstractItemView* list, int row);
+// Does to the list what would take its selection away in a plain item view:
+// "ctrl-click" or "ctrl-space" on row, "click-below" or "ctrl-click-below"
+// the entries. False for a gesture it does not know.
+bool tryToClearSelection(QAbstractItemView* list, int row, const QString& gesture);
