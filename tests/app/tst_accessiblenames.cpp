@@ -1,11 +1,11 @@
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
 #include "frmSplash.h"
+#include <designkit/TitledFrame.h>
 #include <dialogs/frmAbout.h>
 #include <mainwindow/ListForm.h>
 
 #include <QAccessible>
-#include <QGroupBox>
 #include <QTest>
 
 #include <memory>
@@ -28,6 +28,8 @@ void TestAccessibleNames::announcedNames_data()
     QTest::addColumn<QString>("name");
     const QString description = QStringLiteral("Описание проекта");
     const QString title = QStringLiteral("Ardenta");
+    QTest::newRow("main window: current project's frame") << "ListForm"
+                                                          << "CurProjectFrame" << QStringLiteral("Альфа");
     QTest::newRow("main window: description frame") << "ListForm"
                                                     << "Frame4" << description;
     QTest::newRow("main window: description box") << "ListForm"
@@ -55,7 +57,7 @@ void TestAccessibleNames::announcedNames()
     std::unique_ptr<QWidget> shown;
     if (window == QLatin1String("ListForm")) {
         shown = std::make_unique<ListForm>();
-        QCOMPARE(child<QGroupBox>(shown.get(), "CurProjectFrame")->title(), QStringLiteral("Альфа"));
+        QCOMPARE(child<TitledFrame>(shown.get(), "CurProjectFrame")->caption(), QStringLiteral("Альфа"));
     } else if (window == QLatin1String("frmSplash")) {
         shown = std::make_unique<frmSplash>();
     } else {

@@ -16,6 +16,8 @@ class TestOneLineFile : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void writeReplacesTheFileWhole();
+    void onlyChangedBytesAreWritten_data();
+    void onlyChangedBytesAreWritten();
     void specialFilesAreNeverOpened_data();
     void specialFilesAreNeverOpened();
     void killedWritesLeaveOneWholeLine();
@@ -49,6 +51,33 @@ void TestOneLineFile::writeReplacesTheFileWhole()
     QString line;
     QCOMPARE(OneLineFile::read(path, &line), OneLineFile::ReadStatus::Ok);
     QCOMPARE(line, QStringLiteral("/новая"));
+}
+
+void TestOneLineFile::onlyChangedBytesAreWritten_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("the same bytes") << QByteArray("/мои проекты\r\n") << false;
+    QTest::newRow("the same line, more after it") << QByteArray("/мои проекты\r\nвторая\r\n") << true;
+    QTest::newRow("the same line ended by LF") << QByteArray("/мои проекты\n") << true;
+    QTest::newRow("no line end") << QByteArray("/мои проекты") << true;
+    QTest::newRow("another line") << QByteArray("/другие\r\n") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+}
+
+// Saving the setting it holds leaves the file alone (same inode, same
+// bytes); anything else is replaced by exactly the line and CR LF.
+void TestOneLineFile::onlyChangedBytesAreWritten()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, replaced);
+    TestEnvironment env;
+    const QString path = env.dir.writeFile(QStringLiteral("LastCreator"), before);
+    const ino_t inode = inodeOf(path);
+    QCOMPARE(OneLineFile::write(path, QStringLiteral("/мои проекты")), OneLineFile::WriteStatus::Ok);
+    QCOMPARE(env.dir.readFile(QStringLiteral("LastCreator")), QByteArray("/мои проекты\r\n"));
+    QCOMPARE(inodeOf(path) != inode, replaced);
+    QVERIFY(!env.dir.exists(QStringLiteral("LastCreator.tmp")));
 }
 
 void TestOneLineFile::specialFilesAreNeverOpened_data()

@@ -1,5 +1,6 @@
 #include <designkit/DescriptionBox.h>
 
+#include <QScrollBar>
 #include <QTest>
 
 // Description files keep line breaks as CR LF; the box must neither lose
@@ -11,7 +12,37 @@ private Q_SLOTS:
     void untouchedTextComesBackExactly_data();
     void untouchedTextComesBackExactly();
     void typedLineBreaksBecomeCrLf();
+    void theShownTextIsKeptAsItIs();
+    void anEditedTextIsReplaced();
 };
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+QString manyLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 60; ++i) {
+        lines << QStringLiteral("Строка %1").arg(i);
+    }
+    return lines.join(QLatin1String("\r\n"));
+}
+
+} // namespace
 
 void TestDescriptionBox::untouchedTextComesBackExactly_data()
 {
@@ -40,6 +71,42 @@ void TestDescriptionBox::typedLineBreaksBecomeCrLf()
     QTest::keyClick(&box, Qt::Key_Return);
     QTest::keyClicks(&box, "3");
     QCOMPARE(box.description(), QStringLiteral("Первая\r\nвторая\r\n3"));
+}
+
+// The main window sets the selected project's description at every
+// selection; the same text again leaves the box scrolled where the user
+// left it, and repaints nothing.
+void TestDescriptionBox::theShownTextIsKeptAsItIs()
+{
+    DescriptionBox box;
+    box.resize(200, 100);
+    box.setDescription(manyLines());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.verticalScrollBar()->setValue(20);
+    QCoreApplication::processEvents();
+    PaintCounter paints(box.viewport());
+    box.setDescription(manyLines());
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 0);
+    QCOMPARE(box.verticalScrollBar()->value(), 20);
+    QCOMPARE(box.description(), manyLines());
+}
+
+void TestDescriptionBox::anEditedTextIsReplaced()
+{
+    DescriptionBox box;
+    box.setDescription(QStringLiteral("Первая"));
+    box.show();
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&box, "!");
+    box.setDescription(QStringLiteral("Первая"));
+    QCOMPARE(box.toPlainText(), QStringLiteral("Первая"));
+    QCOMPARE(box.description(), QStringLiteral("Первая"));
+    // And a cleared box shows the text again.
+    box.clear();
+    box.setDescription(QStringLiteral("Первая"));
+    QCOMPARE(box.toPlainText(), QStringLiteral("Первая"));
 }
 
 QTEST_MAIN(TestDescriptionBox)

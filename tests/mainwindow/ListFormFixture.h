@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <designkit/TitledFrame.h>
 
 // The main window a test drives, made hidden, with the lookups its tests
 // share; a test's own fixture adds what only it needs.
@@ -25,7 +26,7 @@ struct ListFormFixture
     void select(int r) const { selectRow(list(), r); }
     int count() const { return int(entries().size()); }
     // The selected project as the window shows it.
-    QString caption() const { return child<QGroupBox>("CurProjectFrame")->title(); }
+    QString caption() const { return child<TitledFrame>("CurProjectFrame")->caption(); }
     QString creator() const { return child<QLineEdit>("AuthorName")->text(); }
     QString initiator() const { return child<QLineEdit>("ProjectInitional")->text(); }
     QString description() const { return child<QPlainTextEdit>("Description")->toPlainText(); }

@@ -30,6 +30,17 @@ OneLineFile::ReadStatus OneLineFile::read(const QString& path, QString* line)
     return ReadStatus::Ok;
 }
 
+bool OneLineFile::holds(const QString& path, const QByteArray& bytes)
+{
+    FileSystem& fs = Platform::fileSystem();
+    if (!fs.isFile(path)) {
+        return false;
+    }
+    const std::unique_ptr<FileHandle> file = fs.open(path, FileSystem::OpenMode::Read);
+    bool ok = false;
+    return file && file->readAll(&ok) == bytes && ok;
+}
+
 QString OneLineFile::parse(const QByteArray& bytes)
 {
     qsizetype end = 0;
@@ -46,6 +57,13 @@ OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& 
     if (!fs.isReplaceable(path)) {
         return WriteStatus::OpenFailed;
     }
+    const QByteArray bytes = TextCodec::toLocal(text) + "\r\n";
+    // A file that already holds exactly these bytes is left as it is: the
+    // same setting saved again (at every creation, at every exit) changes
+    // nothing on disk and waits for no flush.
+    if (holds(path, bytes)) {
+        return WriteStatus::Ok;
+    }
     // Written beside the file and renamed over it, so a crash or a full disk
     // leaves the old line or the new one, never an empty file.
     const QString temp = ProgramFiles::temporaryFor(path);
@@ -53,7 +71,7 @@ OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& 
     if (!file) {
         return WriteStatus::OpenFailed;
     }
-    if (!file->write(TextCodec::toLocal(text) + "\r\n") || !file->sync()) {
+    if (!file->write(bytes) || !file->sync()) {
         fs.removeFile(temp);
         return WriteStatus::WriteFailed;
     }

@@ -31,6 +31,10 @@ public:
     // Replaces the file whole by one holding text + CR LF: written to
     // path + ".tmp", flushed, renamed over path. OpenFailed, with nothing
     // written, when path is a link or a special file or the temporary cannot
-    // be made; WriteFailed leaves the old file as it was.
+    // be made; WriteFailed leaves the old file as it was. A file that holds
+    // exactly those bytes already is not touched.
     static WriteStatus write(const QString& path, const QString& text);
+
+private:
+    static bool holds(const QString& path, const QByteArray& bytes);
 };

@@ -14,6 +14,11 @@ DescriptionBox::DescriptionBox(QWidget* parent) : QPlainTextEdit(parent)
 
 void DescriptionBox::setDescription(const QString& text)
 {
+    // Already shown, untouched: kept as it is, scrolled where it was, and
+    // not repainted.
+    if (text == m_loaded && document()->toRawText() == m_shown) {
+        return;
+    }
     m_loaded = text;
     setPlainText(text);
     m_shown = document()->toRawText();

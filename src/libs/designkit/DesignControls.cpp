@@ -89,7 +89,11 @@ QIcon DesignControls::windowIcon()
 QGroupBox* DesignControls::frame(QWidget* parent, const char* name, const QString& title,
                                  const QRect& geometry, const QFont& font)
 {
-    auto* frame = new QGroupBox(title, parent);
+    return DesignControls::frame(new QGroupBox(title, parent), name, geometry, font);
+}
+
+QGroupBox* DesignControls::frame(QGroupBox* frame, const char* name, const QRect& geometry, const QFont& font)
+{
     frame->setObjectName(QLatin1String(name));
     frame->setFont(font);
     frame->setGeometry(geometry);

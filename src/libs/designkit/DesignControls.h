@@ -39,6 +39,8 @@ public:
     static QIcon windowIcon();
     static QGroupBox* frame(QWidget* parent, const char* name, const QString& title, const QRect& geometry,
                             const QFont& font);
+    // The same for a frame made by the caller (of a class of its own).
+    static QGroupBox* frame(QGroupBox* frame, const char* name, const QRect& geometry, const QFont& font);
     // A line drawn as a filled strip.
     static QFrame* line(QWidget* parent, const char* name, const QColor& colour, const QRect& geometry);
 

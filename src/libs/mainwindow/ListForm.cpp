@@ -14,6 +14,7 @@
 #include <designkit/EnterPressesFocusedButton.h>
 #include <designkit/ProjectListView.h>
 #include <designkit/SingleSelectionView.h>
+#include <designkit/TitledFrame.h>
 #include <designkit/Twips.h>
 #include <dialogs/CreateProjectForm.h>
 #include <dialogs/EditProjectDescription.h>
@@ -69,6 +70,14 @@ QLineEdit* makeReadOnlyField(QWidget* parent, const char* name, const QString& t
     return field;
 }
 
+// Only a text that differs is set: an unchanged box is not repainted.
+void showText(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text) {
+        box->setText(text);
+    }
+}
+
 } // namespace
 
 ListForm::ListForm(QWidget* parent) : ListForm(std::future<ProjectStore::Listing>(), parent) {}
@@ -96,8 +105,9 @@ void ListForm::buildWindow()
     const QFont smallFont = DesignFonts::msSansSerif(7.8, true);
     const QFont largeFont = DesignFonts::msSansSerif(9.6, true);
 
-    m_curProjectFrame = DesignControls::frame(this, "CurProjectFrame", QStringLiteral("Текущий проект"),
-                                              rect(120, 120, 4815, 4455), DesignFonts::arial(12, true, true));
+    m_curProjectFrame = new TitledFrame(QStringLiteral("Текущий проект"), this);
+    DesignControls::frame(m_curProjectFrame, "CurProjectFrame", rect(120, 120, 4815, 4455),
+                          DesignFonts::arial(12, true, true));
     m_authorName = makeReadOnlyField(m_curProjectFrame, "AuthorName",
                                      QStringLiteral("Имя разработчика проекта"), rect(2040, 360, 2655, 375));
     m_authorName->setFont(smallFont);
@@ -371,7 +381,7 @@ void ListForm::ProjectList_Click()
         m_authorName->clear();
         m_projectInitional->clear();
         m_description->clear();
-        m_curProjectFrame->setTitle(QString());
+        m_curProjectFrame->setCaption(QString());
         updateEditEnabled();
         return;
     }
@@ -380,10 +390,10 @@ void ListForm::ProjectList_Click()
     const QString entry = selectedEntry();
     const std::shared_ptr<PlanProject> project = CurrentProject::get();
     project->LoadProject(FileSystem::join(AppState::ProjectsFolder(), entry), false);
-    m_authorName->setText(project->Creator());
-    m_projectInitional->setText(project->Initiator());
+    showText(m_authorName, project->Creator());
+    showText(m_projectInitional, project->Initiator());
     m_description->setDescription(project->Description());
-    m_curProjectFrame->setTitle(entry);
+    m_curProjectFrame->setCaption(entry);
     updateEditEnabled();
 }
 

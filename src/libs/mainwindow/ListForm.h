@@ -7,7 +7,7 @@
 #include <future>
 
 class QFrame;
-class QGroupBox;
+class TitledFrame;
 class QLabel;
 class QLineEdit;
 class ProjectListView;
@@ -66,7 +66,7 @@ private:
     QString selectedEntry() const;
     void updateEditEnabled();
 
-    QGroupBox* m_curProjectFrame = nullptr;
+    TitledFrame* m_curProjectFrame = nullptr;
     QLineEdit* m_authorName = nullptr;
     QLineEdit* m_projectInitional = nullptr;
     DescriptionBox* m_description = nullptr;
