@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void selectionCannotBeCleared();
     void refreshSelectsRememberedNameIgnoringCase();
     void refreshFallsBackToFirstEntry();
+    void refreshShowsOnlyWhereTheSelectionEnds_data();
+    void refreshShowsOnlyWhereTheSelectionEnds();
     void refreshToEmptyFolderKeepsTheFields();
     void everyCaptionFits();
     void saveProjectsFolderWritesOneLine();
@@ -317,6 +320,53 @@ void TestListForm::refreshFallsBackToFirstEntry()
     QCOMPARE(f.entries(), QStringList{"A"});
     QCOMPARE(f.caption(), QStringLiteral("A"));
     QCOMPARE(f.creator(), QStringLiteral("a"));
+}
+
+void TestListForm::refreshShowsOnlyWhereTheSelectionEnds_data()
+{
+    QTest::addColumn<bool>("firstIsProject");
+    QTest::newRow("first entry a project") << true;
+    QTest::newRow("first entry no project") << false;
+}
+
+// On its way to the remembered project the refresh selects the first entry,
+// which loads as before (its message and all); its data never reach the boxes.
+void TestListForm::refreshShowsOnlyWhereTheSelectionEnds()
+{
+    QFETCH(bool, firstIsProject);
+    TestEnvironment env;
+    const QString first = QStringLiteral("program/Projects/А первый");
+    if (firstIsProject) {
+        env.dir.makeProject(first, QStringLiteral("а"), QStringLiteral("аа"), QStringLiteral("ааа"));
+    } else {
+        env.dir.makeDir(first);
+    }
+    env.dir.makeProject(QStringLiteral("program/Projects/Б"), QStringLiteral("б"), QStringLiteral("бб"),
+                        QStringLiteral("ббб"));
+    env.dir.makeProject(QStringLiteral("program/Projects/В"), QStringLiteral("в"), QStringLiteral("вв"),
+                        QStringLiteral("ввв"));
+    Form f;
+    f.select(2);
+    env.messages.messages.clear();
+    QSignalSpy creator(f.child<QLineEdit>("AuthorName"), &QLineEdit::textChanged);
+    QSignalSpy description(f.child<QPlainTextEdit>("Description"), &QPlainTextEdit::textChanged);
+    f.form->RefreshProjectList();
+    const QStringList firstsMessage{env.projectsFolder() +
+                                    QStringLiteral("/А первый\r не является проектом программы Ardenta !")};
+    QCOMPARE(env.messages.messages, firstIsProject ? QStringList() : firstsMessage);
+    QCOMPARE(f.selected(), QStringLiteral("В"));
+    QCOMPARE((QStringList{f.caption(), f.creator(), f.initiator(), f.description()}),
+             (QStringList{"В", "в", "вв", "ввв"}));
+    QCOMPARE(creator.count(), 0);
+    QCOMPARE(description.count(), 0);
+
+    // Where it ends on another project, that one is shown, once.
+    CurrentProject::get()->setName(QStringLiteral("Б"));
+    f.form->RefreshProjectList();
+    QCOMPARE((QStringList{f.caption(), f.creator(), f.initiator(), f.description()}),
+             (QStringList{"Б", "б", "бб", "ббб"}));
+    QCOMPARE(creator.count(), 1);
+    QCOMPARE(description.count(), 1);
 }
 
 void TestListForm::refreshToEmptyFolderKeepsTheFields()

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 namespace {
@@ -343,17 +344,27 @@ void ListForm::RefreshProjectList()
     }
 
     const QString remembered = CurrentProject::get()->Name();
-    m_projectList->setCurrentRow(0);
-    m_openCommand->setEnabled(true);
-    if (!remembered.isEmpty()) {
-        const QStringList& entries = m_projectList->names();
-        for (int row = 0; row < entries.size(); ++row) {
-            if (entries.at(row).compare(remembered, Qt::CaseInsensitive) == 0) {
-                // Selecting the row that is already current runs no second load.
-                m_projectList->setCurrentRow(row);
-                break;
+    {
+        // The selection may move twice, to the first entry and then to the
+        // remembered project, each move loading its project as it always
+        // has; the data shown are those of where it ends, shown once.
+        const QScopedValueRollback<bool> hold(m_holdingDisplay, true);
+        m_displayPending = false;
+        m_projectList->setCurrentRow(0);
+        m_openCommand->setEnabled(true);
+        if (!remembered.isEmpty()) {
+            const QStringList& entries = m_projectList->names();
+            for (int row = 0; row < entries.size(); ++row) {
+                if (entries.at(row).compare(remembered, Qt::CaseInsensitive) == 0) {
+                    // Selecting the row that is already current runs no second load.
+                    m_projectList->setCurrentRow(row);
+                    break;
+                }
             }
         }
+    }
+    if (m_displayPending) {
+        showSelectedProject();
     }
 }
 
@@ -390,10 +401,20 @@ void ListForm::ProjectList_Click()
     const QString entry = selectedEntry();
     const std::shared_ptr<PlanProject> project = CurrentProject::get();
     project->LoadProject(FileSystem::join(AppState::ProjectsFolder(), entry), false);
+    if (m_holdingDisplay) {
+        m_displayPending = true;
+        return;
+    }
+    showSelectedProject();
+}
+
+void ListForm::showSelectedProject()
+{
+    const std::shared_ptr<PlanProject> project = CurrentProject::get();
     showText(m_authorName, project->Creator());
     showText(m_projectInitional, project->Initiator());
     m_description->setDescription(project->Description());
-    m_curProjectFrame->setCaption(entry);
+    m_curProjectFrame->setCaption(selectedEntry());
     updateEditEnabled();
 }
 

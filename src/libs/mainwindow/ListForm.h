@@ -65,6 +65,7 @@ private:
     void finishStartupListing();
     QString selectedEntry() const;
     void updateEditEnabled();
+    void showSelectedProject();
 
     TitledFrame* m_curProjectFrame = nullptr;
     QLineEdit* m_authorName = nullptr;
@@ -83,4 +84,7 @@ private:
     std::future<ProjectStore::Listing> m_startupListing;
     // Set while the window waits for its first paint to fill the list.
     bool m_listingDeferred = false;
+    // While a refresh moves the selection: what it loads is shown once, at the end.
+    bool m_holdingDisplay = false;
+    bool m_displayPending = false;
 };
