@@ -46,14 +46,20 @@ struct ProjectFolder
 void BM_SaveProject(benchmark::State& state)
 {
     ProjectFolder project(int(state.range(0)));
+    // Loaded first: a record saves only into the folder it was loaded from.
     PlanProject record;
-    record.setName(project.fields.name);
+    if (!record.LoadProject(project.folder, false)) {
+        state.SkipWithError("the project could not be loaded");
+        return;
+    }
     record.setCreator(project.fields.creator);
     record.setInitiator(project.fields.initiator);
     record.setDescription(project.fields.description);
-    record.setFolder(project.folder);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(record.SaveProject());
+        if (!record.SaveProject()) {
+            state.SkipWithError("the project was not saved");
+            break;
+        }
     }
     state.SetBytesProcessed(state.iterations() * project.bytes.size());
 }
