@@ -59,8 +59,9 @@ OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& 
     }
     const QByteArray bytes = TextCodec::toLocal(text) + "\r\n";
     // A file that already holds exactly these bytes is left as it is: the
-    // same setting saved again (at every creation, at every exit) changes
-    // nothing on disk and waits for no flush.
+    // same setting saved again (the creator at every creation, the folder
+    // when its box is confirmed unchanged) changes nothing on disk and waits
+    // for no flush.
     if (holds(path, bytes)) {
         return WriteStatus::Ok;
     }
