@@ -1,12 +1,15 @@
 #include "ListFormFixture.h"
 #include "TestEnvironment.h"
 #include <core/AppState.h>
+#include <core/CurrentProject.h>
+#include <core/PlanProject.h>
 #include <core/ProjectStore.h>
 #include <mainwindow/ListForm.h>
 #include <platform/FileSystem.h>
 #include <platform/Platform.h>
 
 #include <QApplication>
+#include <QListView>
 #include <QTest>
 
 #include <chrono>
@@ -22,6 +25,7 @@ private Q_SLOTS:
     void staleListingIsDropped_data();
     void staleListingIsDropped();
     void windowIsPaintedBeforeAPendingListing();
+    void longStartupListIsLaidOutInBatches();
 };
 
 namespace {
@@ -131,6 +135,36 @@ void TestListFormStartup::windowIsPaintedBeforeAPendingListing()
     QCOMPARE(currentEntry(list), QStringLiteral("Alpha"));
     QCOMPARE(child<QLineEdit>(&form, "AuthorName")->text(), QStringLiteral("creator"));
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// The start-up's list paints once the rows in sight are laid out and lays out
+// the rest between events; a later refresh lays out the whole list at once,
+// so the remembered project, however deep, is in view straight away.
+void TestListFormStartup::longStartupListIsLaidOutInBatches()
+{
+    TestEnvironment env;
+    const QString folder = env.projectsFolder();
+    env.dir.makeProject(QStringLiteral("program/Projects/Проект 0"));
+    for (int i = 1; i < 5000; ++i) {
+        env.dir.makeDir(QStringLiteral("program/Projects/Проект %1").arg(i));
+    }
+    ListForm form(ready(ProjectStore::list(folder)));
+    auto* list = child<QListView>(&form, "ProjectList");
+    const QModelIndex first = list->model()->index(0, 0);
+    const QModelIndex last = list->model()->index(4999, 0);
+    QCOMPARE(currentEntry(list), QStringLiteral("Проект 0"));
+    QVERIFY(list->visualRect(first).isValid());
+    QVERIFY(!list->visualRect(last).isValid());
+    QTRY_VERIFY(list->visualRect(last).isValid());
+    QVERIFY(env.messages.messages.isEmpty());
+
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString deepest = last.data().toString();
+    CurrentProject::get()->setName(deepest);
+    form.RefreshProjectList();
+    QCOMPARE(currentEntry(list), deepest);
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(4999, 0))));
 }
 
 QTEST_MAIN(TestListFormStartup)

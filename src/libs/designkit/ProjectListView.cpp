@@ -8,6 +8,10 @@ ProjectListView::ProjectListView(QWidget* parent) : QListView(parent), m_model(n
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Where layout is batched: a first batch long enough that the scroll
+    // bar's thumb is already as small as it gets, so it does not jump when
+    // the rest is laid out.
+    setBatchSize(2000);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1);

@@ -331,9 +331,16 @@ void ListForm::RefreshProjectList()
     m_curFolder->setText(folder);
 
     QStringList names = takeStartupListing(folder);
-    if (names.isEmpty()) {
+    const bool startupFill = !names.isEmpty();
+    if (!startupFill) {
         names = ProjectStore::projectNames(folder);
     }
+    // The start-up's list is laid out in batches: nothing is remembered then,
+    // the first entry is selected, and the window paints once the rows in
+    // sight are laid out, the rest following at once, between events. Every
+    // later list is laid out whole before it paints, so a remembered project
+    // deep in it is scrolled into view straight away.
+    m_projectList->setLayoutMode(startupFill ? QListView::Batched : QListView::SinglePass);
     // Replacing the names reports no change of row: emptying the list is no selection.
     m_projectList->setNames(std::move(names));
     if (m_projectList->count() == 0) {
