@@ -158,6 +158,16 @@ void TestListFormStartup::longStartupListIsLaidOutInBatches()
     QTRY_VERIFY(list->visualRect(last).isValid());
     QVERIFY(env.messages.messages.isEmpty());
 
+    // A key that jumps past the rows placed so far still brings its entry into view.
+    ListForm early(ready(ProjectStore::list(folder)));
+    auto* earlyList = child<QListView>(&early, "ProjectList");
+    const QModelIndex earlyLast = earlyList->model()->index(4999, 0);
+    early.show();
+    QVERIFY(!earlyList->visualRect(earlyLast).isValid());
+    QTest::keyClick(earlyList, Qt::Key_End);
+    QCOMPARE(currentEntry(earlyList), earlyLast.data().toString());
+    QVERIFY(earlyList->viewport()->rect().contains(earlyList->visualRect(earlyLast)));
+
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QString deepest = last.data().toString();

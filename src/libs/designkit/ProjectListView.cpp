@@ -57,6 +57,31 @@ void ProjectListView::setCurrentRow(int row)
     selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect);
 }
 
+void ProjectListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (index.isValid() && !visualRect(index).isValid()) {
+        finishLayout();
+    }
+    QListView::scrollTo(index, hint);
+}
+
+QModelIndex ProjectListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    finishLayout();
+    return QListView::moveCursor(cursorAction, modifiers);
+}
+
+void ProjectListView::finishLayout()
+{
+    if (layoutMode() != QListView::Batched) {
+        return;
+    }
+    setLayoutMode(QListView::SinglePass);
+    if (count() > 0 && !visualRect(m_model->index(count() - 1, 0)).isValid()) {
+        doItemsLayout();
+    }
+}
+
 int ProjectListView::selectedRow() const
 {
     const QModelIndexList rows = selectionModel()->selectedRows();

@@ -27,6 +27,14 @@ public:
     // The selected row; -1 when the selection has been taken away.
     int selectedRow() const;
 
+    // A row that batched layout has not placed yet is reached all the same:
+    // the rest of the list is laid out first.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    // Keys move over the whole list, not only the rows placed so far.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
 Q_SIGNALS:
     // Whenever the current row changes, by the keyboard, the mouse or code.
     void currentRowChanged(int row);
@@ -34,5 +42,8 @@ Q_SIGNALS:
     void entryDoubleClicked(int row);
 
 private:
+    // Ends a batched layout at once: the rest of the rows are placed now.
+    void finishLayout();
+
     ProjectNameModel* m_model;
 };
