@@ -58,7 +58,13 @@ void TestStartup::splashThenMainWindowThenEnd()
         QTimer::singleShot(0, [&] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (auto* form = qobject_cast<ListForm*>(top); form && form->isVisible()) {
-                    listed.append(listEntries(child<QAbstractItemView>(form, "ProjectList")));
+                    auto* list = child<QAbstractItemView>(form, "ProjectList");
+                    // A listing still running when the window came up fills
+                    // the list after the window's first paint.
+                    if (!QTest::qWaitFor([list] { return list->model()->rowCount() > 0; }, 5000)) {
+                        qWarning("the list was never filled");
+                    }
+                    listed.append(listEntries(list));
                     form->close();
                 }
             }
