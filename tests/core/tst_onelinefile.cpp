@@ -56,13 +56,17 @@ void TestOneLineFile::writeReplacesTheFileWhole()
 void TestOneLineFile::onlyChangedBytesAreWritten_data()
 {
     QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("leftover");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("the same bytes") << QByteArray("/мои проекты\r\n") << false;
-    QTest::newRow("the same line, more after it") << QByteArray("/мои проекты\r\nвторая\r\n") << true;
-    QTest::newRow("the same line ended by LF") << QByteArray("/мои проекты\n") << true;
-    QTest::newRow("no line end") << QByteArray("/мои проекты") << true;
-    QTest::newRow("another line") << QByteArray("/другие\r\n") << true;
-    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("the same bytes") << QByteArray("/мои проекты\r\n") << false << false;
+    QTest::newRow("the same bytes, a temporary a crash left")
+        << QByteArray("/мои проекты\r\n") << true << true;
+    QTest::newRow("the same line, more after it")
+        << QByteArray("/мои проекты\r\nвторая\r\n") << false << true;
+    QTest::newRow("the same line ended by LF") << QByteArray("/мои проекты\n") << false << true;
+    QTest::newRow("no line end") << QByteArray("/мои проекты") << false << true;
+    QTest::newRow("another line") << QByteArray("/другие\r\n") << false << true;
+    QTest::newRow("empty") << QByteArray() << false << true;
 }
 
 // Saving the setting it holds leaves the file alone (same inode, same
@@ -70,9 +74,13 @@ void TestOneLineFile::onlyChangedBytesAreWritten_data()
 void TestOneLineFile::onlyChangedBytesAreWritten()
 {
     QFETCH(QByteArray, before);
+    QFETCH(bool, leftover);
     QFETCH(bool, replaced);
     TestEnvironment env;
     const QString path = env.dir.writeFile(QStringLiteral("LastCreator"), before);
+    if (leftover) {
+        env.dir.writeFile(QStringLiteral("LastCreator.tmp"), "/мои пр");
+    }
     const ino_t inode = inodeOf(path);
     QCOMPARE(OneLineFile::write(path, QStringLiteral("/мои проекты")), OneLineFile::WriteStatus::Ok);
     QCOMPARE(env.dir.readFile(QStringLiteral("LastCreator")), QByteArray("/мои проекты\r\n"));

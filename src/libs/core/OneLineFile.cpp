@@ -58,16 +58,17 @@ OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& 
         return WriteStatus::OpenFailed;
     }
     const QByteArray bytes = TextCodec::toLocal(text) + "\r\n";
+    const QString temp = ProgramFiles::temporaryFor(path);
     // A file that already holds exactly these bytes is left as it is: the
     // same setting saved again (the creator at every creation, the folder
     // when its box is confirmed unchanged) changes nothing on disk and waits
-    // for no flush.
-    if (holds(path, bytes)) {
+    // for no flush. A temporary a crash left beside it is still taken over
+    // and put away by a write as usual.
+    if (!fs.entryExists(temp) && holds(path, bytes)) {
         return WriteStatus::Ok;
     }
     // Written beside the file and renamed over it, so a crash or a full disk
     // leaves the old line or the new one, never an empty file.
-    const QString temp = ProgramFiles::temporaryFor(path);
     std::unique_ptr<FileHandle> file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
     if (!file) {
         return WriteStatus::OpenFailed;

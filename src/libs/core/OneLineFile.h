@@ -32,7 +32,7 @@ public:
     // path + ".tmp", flushed, renamed over path. OpenFailed, with nothing
     // written, when path is a link or a special file or the temporary cannot
     // be made; WriteFailed leaves the old file as it was. A file that holds
-    // exactly those bytes already is not touched.
+    // exactly those bytes already, with no temporary beside it, is not touched.
     static WriteStatus write(const QString& path, const QString& text);
 
 private:
