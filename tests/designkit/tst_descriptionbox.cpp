@@ -1,3 +1,4 @@
+#include "PaintLog.h"
 #include <designkit/DescriptionBox.h>
 
 #include <QScrollBar>
@@ -17,21 +18,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 QString manyLines()
 {
@@ -85,10 +71,10 @@ void TestDescriptionBox::theShownTextIsKeptAsItIs()
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.verticalScrollBar()->setValue(20);
     QCoreApplication::processEvents();
-    PaintCounter paints(box.viewport());
+    PaintLog paints(box.viewport());
     box.setDescription(manyLines());
     QCoreApplication::processEvents();
-    QCOMPARE(paints.count, 0);
+    QVERIFY(paints.rects.isEmpty());
     QCOMPARE(box.verticalScrollBar()->value(), 20);
     QCOMPARE(box.description(), manyLines());
 }

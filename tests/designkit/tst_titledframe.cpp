@@ -1,3 +1,4 @@
+#include "PaintLog.h"
 #include <designkit/TitledFrame.h>
 
 #include <QAccessible>
@@ -22,23 +23,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-// The paint events a widget receives, with the rectangles asked for.
-class PaintLog : public QObject
-{
-public:
-    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
-    QList<QRect> rects;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            rects << static_cast<QPaintEvent*>(event)->rect();
-        }
-        return false;
-    }
-};
 
 QImage picture(QWidget* widget)
 {

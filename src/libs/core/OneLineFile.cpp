@@ -8,6 +8,20 @@
 
 OneLineFile::ReadStatus OneLineFile::read(const QString& path, QString* line)
 {
+    QByteArray bytes;
+    const ReadStatus status = readBytes(path, &bytes);
+    if (status != ReadStatus::Ok) {
+        return status;
+    }
+    if (bytes.isEmpty()) {
+        return ReadStatus::Empty;
+    }
+    *line = parse(bytes);
+    return ReadStatus::Ok;
+}
+
+OneLineFile::ReadStatus OneLineFile::readBytes(const QString& path, QByteArray* bytes)
+{
     FileSystem& fs = Platform::fileSystem();
     if (!fs.isFile(path)) {
         return ReadStatus::Absent;
@@ -19,26 +33,8 @@ OneLineFile::ReadStatus OneLineFile::read(const QString& path, QString* line)
         return ReadStatus::OpenFailed;
     }
     bool ok = false;
-    const QByteArray bytes = file->readAll(&ok);
-    if (!ok) {
-        return ReadStatus::ReadFailed;
-    }
-    if (bytes.isEmpty()) {
-        return ReadStatus::Empty;
-    }
-    *line = parse(bytes);
-    return ReadStatus::Ok;
-}
-
-bool OneLineFile::holds(const QString& path, const QByteArray& bytes)
-{
-    FileSystem& fs = Platform::fileSystem();
-    if (!fs.isFile(path)) {
-        return false;
-    }
-    const std::unique_ptr<FileHandle> file = fs.open(path, FileSystem::OpenMode::Read);
-    bool ok = false;
-    return file && file->readAll(&ok) == bytes && ok;
+    *bytes = file->readAll(&ok);
+    return ok ? ReadStatus::Ok : ReadStatus::ReadFailed;
 }
 
 QString OneLineFile::parse(const QByteArray& bytes)
@@ -64,7 +60,8 @@ OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& 
     // when its box is confirmed unchanged) changes nothing on disk and waits
     // for no flush. A temporary a crash left beside it is still taken over
     // and put away by a write as usual.
-    if (!fs.entryExists(temp) && holds(path, bytes)) {
+    QByteArray held;
+    if (!fs.entryExists(temp) && readBytes(path, &held) == ReadStatus::Ok && held == bytes) {
         return WriteStatus::Ok;
     }
     // Written beside the file and renamed over it, so a crash or a full disk

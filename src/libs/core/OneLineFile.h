@@ -36,5 +36,6 @@ public:
     static WriteStatus write(const QString& path, const QString& text);
 
 private:
-    static bool holds(const QString& path, const QByteArray& bytes);
+    // The whole file; Ok with no bytes for an empty one.
+    static ReadStatus readBytes(const QString& path, QByteArray* bytes);
 };
