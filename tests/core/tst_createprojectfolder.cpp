@@ -67,8 +67,9 @@ void TestCreateProjectFolder::copyStopsAtFirstFailingFile()
     QVERIFY(!p.CreateProjectFolder(target, QString()));
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать b.txt из папки ") +
                                                 env.configFolder() + QStringLiteral(" в папку ") + target});
-    QStringList left = QDir(target).entryList(QDir::Files);
-    QCOMPARE(left, QStringList{"a.txt"});
+    // All or nothing: neither the project nor its hidden work folder is left.
+    QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestCreateProjectFolder::refusals_data()
@@ -104,8 +105,9 @@ void TestCreateProjectFolder::emptyOrMissingSourceGivesEmptyFolder()
     QVERIFY(p.CreateProjectFolder(env.projectsFolder() + QStringLiteral("/A"),
                                   env.dir.path(QStringLiteral("nowhere"))));
     QVERIFY(p.CreateProjectFolder(env.projectsFolder() + QStringLiteral("/B"), QString()));
-    QVERIFY(QDir(env.projectsFolder() + QStringLiteral("/A")).isEmpty());
-    QVERIFY(QDir(env.projectsFolder() + QStringLiteral("/B")).isEmpty());
+    // The project holds its description file alone.
+    QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/A")).entryList(QDir::Files), QStringList{"descr"});
+    QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/B")).entryList(QDir::Files), QStringList{"descr"});
     QVERIFY(env.messages.messages.isEmpty());
 }
 

@@ -529,7 +529,7 @@ void TestPlanProject::saveOnlyIntoItsOwnFolder()
             QVERIFY(p.LoadProject(target, false));
         } else if (verb == QLatin1String("fail")) {
             env.fileSystem.failOn(FaultyFileSystem::Op::Open, target + QStringLiteral("/descr"));
-            env.fileSystem.failOn(FaultyFileSystem::Op::MakeDirectory, target);
+            env.fileSystem.failOn(FaultyFileSystem::Op::Move, target);
             QVERIFY(target == n ? !p.CreateProjectFolder(target, QString()) : !p.LoadProject(target, false));
             env.fileSystem.clearFaults();
         } else if (verb == QLatin1String("create")) {

@@ -68,7 +68,8 @@ private Q_SLOTS:
     void lastCreatorFailures();
     void lastCreatorNeverBlocksOrFollows_data();
     void lastCreatorNeverBlocksOrFollows();
-    void descrFailureStillCloses();
+    void descrFailureCreatesNothing_data();
+    void descrFailureCreatesNothing();
 };
 
 namespace {
@@ -674,11 +675,15 @@ void TestCreateProjectForm::secondAttemptAfterAFailedCopy()
     QCOMPARE(CurrentProject::get()->Name(), QString());
     QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Новый/descr")));
     QVERIFY(!env.dir.exists(QStringLiteral("program/LastCreator")));
+    // Nothing of the failed attempt is left, hidden or not: the name is free.
+    QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    env.fileSystem.clearFaults();
     d.click("CreateCommand");
-    QCOMPARE(env.messages.messages.size(), 2);
-    QCOMPARE(env.messages.messages.last(), QStringLiteral("Проект уже существует !"));
+    QCOMPARE(env.messages.messages.size(), 1);
+    QVERIFY(!d.form.isVisible());
     QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/Новый")).entryList(QDir::Files),
-             QStringList{"a.txt"});
+             (QStringList{"a.txt", "descr", "orla.xls"}));
 }
 
 void TestCreateProjectForm::unstorableFieldsCreateNothing_data()
@@ -937,20 +942,36 @@ void TestCreateProjectForm::lastCreatorNeverBlocksOrFollows()
     QCOMPARE(env.dir.isFifo(QStringLiteral("program/") + name), kind == QLatin1String("fifo"));
 }
 
-void TestCreateProjectForm::descrFailureStillCloses()
+void TestCreateProjectForm::descrFailureCreatesNothing_data()
 {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cannot create") << int(FaultyFileSystem::Op::OpenWrite)
+                                   << "Не удается создать файл %F/Новый/descr";
+    QTest::newRow("disk full") << int(FaultyFileSystem::Op::Write)
+                               << "Не удается записать файл %F/Новый/descr";
+    QTest::newRow("flush fails") << int(FaultyFileSystem::Op::Sync)
+                                 << "Не удается записать файл %F/Новый/descr";
+}
+
+// A project without its description file would be no project of the
+// program, and its name could not be used again: nothing is made.
+void TestCreateProjectForm::descrFailureCreatesNothing()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, message);
     TestEnvironment env;
     env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "wb");
-    env.fileSystem.failOn(FaultyFileSystem::Op::OpenWrite, QStringLiteral("descr.tmp"));
+    env.fileSystem.failOn(FaultyFileSystem::Op(fault), QStringLiteral("/descr"));
     Dialog d;
     d.form.show();
     d.fill(QStringLiteral("Новый"), QStringLiteral("Иванов"), QString(), QString());
     d.click("CreateCommand");
-    QCOMPARE(env.messages.messages,
-             QStringList{expand(QStringLiteral("Не удается создать файл %F/Новый/descr"), env)});
-    QVERIFY(!d.form.isVisible());
-    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/Новый/orla.xls")));
-    QCOMPARE(env.dir.readFile(QStringLiteral("program/LastCreator")), QByteArray("Иванов\r\n"));
+    QCOMPARE(env.messages.messages, QStringList{expand(message, env)});
+    QVERIFY(d.form.isVisible());
+    QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(!env.dir.exists(QStringLiteral("program/LastCreator")));
 }
 
 QTEST_MAIN(TestCreateProjectForm)

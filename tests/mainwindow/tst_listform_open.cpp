@@ -67,23 +67,23 @@ struct Form : ListFormFixture
 };
 
 // What one opening left behind: the documents asked for and the messages.
-struct Outcome
+struct OpenResult
 {
     QStringList opened;
     QStringList messages;
-    bool operator==(const Outcome& other) const = default;
+    bool operator==(const OpenResult& other) const = default;
 };
 
-Outcome takeOutcome(TestEnvironment& env)
+OpenResult takeOutcome(TestEnvironment& env)
 {
-    Outcome outcome{env.documentOpener.opened, env.messages.messages};
+    OpenResult outcome{env.documentOpener.opened, env.messages.messages};
     env.documentOpener.opened.clear();
     env.messages.messages.clear();
     env.messages.captions.clear();
     return outcome;
 }
 
-char* toString(const Outcome& outcome)
+char* toString(const OpenResult& outcome)
 {
     return QTest::toString(
         QStringLiteral("opened %1; messages %2")
@@ -213,7 +213,7 @@ void TestListFormOpen::doubleClickBehavesAsOpen()
     const QStringList before = f.state();
 
     f.clickOpen();
-    const Outcome byButton = takeOutcome(env);
+    const OpenResult byButton = takeOutcome(env);
     QCOMPARE(byButton.opened.isEmpty(), spreadsheetOpen);
     QCOMPARE(byButton.messages.isEmpty(), result > 32 && !spreadsheetOpen);
 
@@ -301,17 +301,17 @@ void TestListFormOpen::lockFileRefusesOpening()
     press();
     const QString workbook = env.projectsFolder() + QStringLiteral("/Бета/orla.xls");
     if (!locked) {
-        QCOMPARE(takeOutcome(env), (Outcome{{workbook}, {}}));
+        QCOMPARE(takeOutcome(env), (OpenResult{{workbook}, {}}));
         return;
     }
-    QCOMPARE(takeOutcome(env), (Outcome{{}, {LockedRefusal}}));
+    QCOMPARE(takeOutcome(env), (OpenResult{{}, {LockedRefusal}}));
     QCOMPARE(env.windowFinder.asked, 0);
     QCOMPARE(f.state(), before);
     QVERIFY(env.dir.exists(relative));
 
     QVERIFY(QFile::remove(env.dir.path(relative)));
     press();
-    QCOMPARE(takeOutcome(env), (Outcome{{workbook}, {}}));
+    QCOMPARE(takeOutcome(env), (OpenResult{{workbook}, {}}));
 }
 
 QTEST_MAIN(TestListFormOpen)

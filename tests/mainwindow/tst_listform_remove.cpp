@@ -60,7 +60,7 @@ void TestListFormRemove::removal_data()
     QTest::newRow("only files") << QStringList{"descr", "orla.xls", "notes.txt"} << -1 << "" << none;
     QTest::newRow("hidden files too")
         << QStringList{"descr", "orla.xls", ".~lock.notes.txt#", ".hidden"} << -1 << "" << none;
-    QTest::newRow("empty folder") << QStringList{} << -1 << "" << none;
+    QTest::newRow("description file alone") << QStringList{"descr"} << -1 << "" << none;
     // Refused before any file goes: the project stays whole and usable.
     QTest::newRow("a sub-folder inside")
         << QStringList{"descr", "orla.xls", ".hidden", "archive/", "archive/old.xls"} << -1
@@ -90,7 +90,8 @@ void TestListFormRemove::removal()
     }
     const QString path = env.projectsFolder() + QStringLiteral("/Gamma");
     if (fault >= 0) {
-        env.fileSystem.failOn(FaultyFileSystem::Op(fault), QStringLiteral("/Gamma"));
+        // The folder is removed under the hidden name it was moved to.
+        env.fileSystem.failOn(FaultyFileSystem::Op(fault), QString());
     }
     Form f;
     f.select(QStringLiteral("Gamma"));

@@ -70,7 +70,7 @@ void TestListFormStartup::currentListingIsUsed()
     env.dir.makeProject(QStringLiteral("program/Projects/OnDisk"));
     const QString folder = env.projectsFolder();
     // Names the disk does not have show that the window took the listing.
-    ListForm form(ready({folder, {QStringLiteral("Взято"), QStringLiteral("OnDisk")}, stampOf(folder)}));
+    ListForm form(ready({folder, {QStringLiteral("Взято"), QStringLiteral("OnDisk")}, stampOf(folder), {}}));
     QCOMPARE(listEntries(child<QAbstractItemView>(&form, "ProjectList")),
              (QStringList{QStringLiteral("Взято"), QStringLiteral("OnDisk")}));
 }
@@ -107,7 +107,7 @@ void TestListFormStartup::staleListingIsDropped()
     }
     const QString folder = env.dir.path(listedFolder);
     const qint64 stamp = stampShift < 0 ? -1 : stampOf(folder) + stampShift;
-    ListForm form(ready({folder, {QStringLiteral("Stale")}, stamp}));
+    ListForm form(ready({folder, {QStringLiteral("Stale")}, stamp, {}}));
     QCOMPARE(listEntries(child<QAbstractItemView>(&form, "ProjectList")), QStringList{expected});
     QVERIFY(env.messages.messages.isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "FaultyFileSystem.h"
 
 #include <platform/FileHandle.h>
+#include <platform/FolderHandle.h>
 
 namespace {
 
@@ -101,4 +102,144 @@ UnixFileSystem::LockResult FaultyFileSystem::tryLock(int fd, bool exclusive, con
         return LockResult::Busy;
     }
     return UnixFileSystem::tryLock(fd, exclusive, path);
+}
+
+namespace {
+
+// A held folder of the real file system, with the double's faults and its
+// hook before every step.
+class FaultyFolderHandle : public FolderHandle
+{
+public:
+    FaultyFolderHandle(FaultyFileSystem* fs, std::unique_ptr<FolderHandle> inner)
+        : m_fs(fs), m_inner(std::move(inner))
+    {}
+
+    FolderHandle& inner() { return *m_inner; }
+
+    QString path() const override { return m_inner->path(); }
+    Identity identity() const override { return m_inner->identity(); }
+    bool entries(std::vector<Entry>* out) override
+    {
+        step("list", path());
+        return !m_fs->fails(FaultyFileSystem::Op::List, path()) && m_inner->entries(out);
+    }
+    EntryKind entryKind(const QByteArray& name) override
+    {
+        step("kind", child(name));
+        return m_inner->entryKind(name);
+    }
+    std::unique_ptr<FolderHandle> openFolder(const QByteArray& name, bool followLink) override
+    {
+        step("openFolder", child(name));
+        if (m_fs->fails(FaultyFileSystem::Op::OpenFolder, child(name))) {
+            return nullptr;
+        }
+        std::unique_ptr<FolderHandle> folder = m_inner->openFolder(name, followLink);
+        return folder ? std::make_unique<FaultyFolderHandle>(m_fs, std::move(folder)) : nullptr;
+    }
+    bool makeFolder(const QByteArray& name) override
+    {
+        step("mkdir", child(name));
+        return !m_fs->fails(FaultyFileSystem::Op::MakeDirectory, child(name)) && m_inner->makeFolder(name);
+    }
+    bool removeFile(const QByteArray& name) override
+    {
+        step("unlink", child(name));
+        m_fs->removedFiles.append(child(name));
+        return !m_fs->fails(FaultyFileSystem::Op::RemoveFile, child(name)) && m_inner->removeFile(name);
+    }
+    bool removeFolder(const QByteArray& name) override
+    {
+        step("rmdir", child(name));
+        return !m_fs->fails(FaultyFileSystem::Op::RemoveDirectory, child(name)) &&
+               m_inner->removeFolder(name);
+    }
+    bool moveNoReplace(const QByteArray& name, FolderHandle& target, const QByteArray& newName) override
+    {
+        step("move", child(name));
+        auto* to = dynamic_cast<FaultyFolderHandle*>(&target);
+        const QString toPath = target.path() + QLatin1Char('/') + displayName(newName);
+        if (m_fs->fails(FaultyFileSystem::Op::Move, child(name)) ||
+            m_fs->fails(FaultyFileSystem::Op::Move, toPath)) {
+            return false;
+        }
+        return m_inner->moveNoReplace(name, to ? to->inner() : target, newName);
+    }
+    bool replaceFile(const QByteArray& from, const QByteArray& to) override
+    {
+        step("replace", child(to));
+        return !m_fs->fails(FaultyFileSystem::Op::ReplaceFile, child(to)) && m_inner->replaceFile(from, to);
+    }
+    std::unique_ptr<FileHandle> openFile(const QByteArray& name, FileSystem::OpenMode mode) override
+    {
+        step("open", child(name));
+        const QString path = child(name);
+        const bool writing =
+            mode == FileSystem::OpenMode::Write || mode == FileSystem::OpenMode::WriteExclusive;
+        if (m_fs->fails(FaultyFileSystem::Op::Open, path) ||
+            (writing && m_fs->fails(FaultyFileSystem::Op::OpenWrite, path))) {
+            return nullptr;
+        }
+        std::unique_ptr<FileHandle> file = m_inner->openFile(name, mode);
+        if (!file) {
+            return nullptr;
+        }
+        return std::make_unique<FaultyHandle>(std::move(file), m_fs->fails(FaultyFileSystem::Op::Write, path),
+                                              m_fs->fails(FaultyFileSystem::Op::Sync, path),
+                                              m_fs->fails(FaultyFileSystem::Op::Close, path));
+    }
+    bool removeUnheldFile(const QByteArray& name) override
+    {
+        step("unlink", child(name));
+        return !m_fs->fails(FaultyFileSystem::Op::RemoveFile, child(name)) && m_inner->removeUnheldFile(name);
+    }
+    CopyResult copyFileFrom(FolderHandle& source, const QByteArray& name, const Progress& progress) override
+    {
+        const QString from = source.path() + QLatin1Char('/') + displayName(name);
+        step("copy", child(name));
+        m_fs->copiedTo.append(child(name));
+        if (m_fs->fails(FaultyFileSystem::Op::CopyFile, from) ||
+            m_fs->fails(FaultyFileSystem::Op::CopyFile, child(name))) {
+            return CopyResult::Failed;
+        }
+        auto* src = dynamic_cast<FaultyFolderHandle*>(&source);
+        return m_inner->copyFileFrom(src ? src->inner() : source, name, progress);
+    }
+    qint64 freeBytes() override
+    {
+        step("free", path());
+        return m_fs->freeBytes >= 0 ? m_fs->freeBytes : m_inner->freeBytes();
+    }
+    bool sync() override
+    {
+        step("sync", path());
+        return m_inner->sync();
+    }
+
+private:
+    QString child(const QByteArray& name) const { return path() + QLatin1Char('/') + displayName(name); }
+    void step(const char* what, const QString& path)
+    {
+        if (m_fs->beforeStep) {
+            m_fs->beforeStep(QString::fromLatin1(what), path);
+        }
+    }
+
+    FaultyFileSystem* m_fs;
+    std::unique_ptr<FolderHandle> m_inner;
+};
+
+} // namespace
+
+std::unique_ptr<FolderHandle> FaultyFileSystem::openFolder(const QString& path)
+{
+    if (beforeStep) {
+        beforeStep(QStringLiteral("openFolder"), path);
+    }
+    if (fails(Op::OpenFolder, path)) {
+        return nullptr;
+    }
+    std::unique_ptr<FolderHandle> folder = UnixFileSystem::openFolder(path);
+    return folder ? std::make_unique<FaultyFolderHandle>(this, std::move(folder)) : nullptr;
 }

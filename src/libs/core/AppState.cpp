@@ -10,6 +10,7 @@ namespace {
 QString s_programFolder;
 QString s_configFolder;
 QString s_projectsFolder;
+FolderHandle::Identity s_listedProjectsFolder;
 bool s_userFolders = false;
 } // namespace
 
@@ -53,7 +54,20 @@ QString AppState::ProjectsFolder()
 
 void AppState::setProjectsFolder(const QString& folder)
 {
+    if (folder != s_projectsFolder) {
+        s_listedProjectsFolder = {};
+    }
     s_projectsFolder = folder;
+}
+
+FolderHandle::Identity AppState::listedProjectsFolder()
+{
+    return s_listedProjectsFolder;
+}
+
+void AppState::setListedProjectsFolder(const FolderHandle::Identity& identity)
+{
+    s_listedProjectsFolder = identity;
 }
 
 QString AppState::resolvedFromProgramFolder(const QString& path)
@@ -88,4 +102,5 @@ void AppState::resetToDefaults()
     s_userFolders = !Platform::fileSystem().isWritableFolder(programFolder());
     s_configFolder = ProgramFiles::templateFolder();
     s_projectsFolder = ProgramFiles::defaultProjectsFolder();
+    s_listedProjectsFolder = {};
 }

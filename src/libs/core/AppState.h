@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/FolderHandle.h>
+
 #include <QString>
 
 // The program-wide settings every window starts from: the program folder, the
@@ -22,6 +24,11 @@ public:
     // The current projects folder, stored exactly as chosen or typed.
     static QString ProjectsFolder();
     static void setProjectsFolder(const QString& folder);
+    // The identity of the projects folder the main window's list was made
+    // from; operations write nothing into another folder at its path. Unknown
+    // until a list is made, and again after the folder is changed.
+    static FolderHandle::Identity listedProjectsFolder();
+    static void setListedProjectsFolder(const FolderHandle::Identity& identity);
 
     // A folder as the user gave it, a relative path taken from the program
     // folder rather than from wherever the program was started; empty text

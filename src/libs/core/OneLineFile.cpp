@@ -67,6 +67,11 @@ OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& 
     // Written beside the file and renamed over it, so a crash or a full disk
     // leaves the old line or the new one, never an empty file.
     std::unique_ptr<FileHandle> file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
+    // One we may not write, left by another user's crashed write, is removed
+    // once nobody holds it, and a fresh one made.
+    if (!file && fs.removeUnheldFile(temp)) {
+        file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
+    }
     if (!file) {
         return WriteStatus::OpenFailed;
     }

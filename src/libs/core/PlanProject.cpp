@@ -3,9 +3,12 @@
 
 #include <core/AppState.h>
 #include <core/DescriptionFile.h>
+#include <core/ProjectAssembly.h>
+#include <core/ProjectStore.h>
 #include <core/SharedRoutines.h>
 #include <platform/FileHandle.h>
 #include <platform/FileSystem.h>
+#include <platform/FolderHandle.h>
 #include <platform/Platform.h>
 
 PlanProject::PlanProject() = default;
@@ -24,29 +27,32 @@ QString PlanProject::ProjectNameFromPath(const QString& ProjectPath) const
 
 bool PlanProject::CreateProjectFolder(const QString& ProjectPath, const QString& SrcProjectPath)
 {
-    FileSystem& fs = Platform::fileSystem();
-    const QString source = SrcProjectPath.isEmpty() ? AppState::ConfigFolder() : SrcProjectPath;
-    if (!fs.makeDirectory(ProjectPath)) {
-        SharedRoutines::ShowMessage(folderCreationMessage(ProjectPath));
+    const QString problem = DescriptionFile::unstorableField(m_creator, m_initiator, m_description);
+    if (!problem.isEmpty()) {
+        SharedRoutines::ShowMessage(problem);
         return false;
     }
-    for (const QString& file : fs.files(source)) {
-        if (!fs.copyFile(FileSystem::join(source, file), FileSystem::join(ProjectPath, file))) {
-            SharedRoutines::ShowMessage(QStringLiteral("Не могу скопировать ") + file +
-                                        QStringLiteral(" из папки ") + source + QStringLiteral(" в папку ") +
-                                        ProjectPath);
-            return false;
-        }
+    const int slash = ProjectPath.lastIndexOf(FileSystem::separator());
+    ProjectAssembly::Request request;
+    request.projectsFolder = slash >= 0 ? ProjectPath.left(slash) : QString(QLatin1Char('.'));
+    request.listedFolder = AppState::listedProjectsFolder();
+    request.name = ProjectPath.mid(slash + 1);
+    request.source = SrcProjectPath.isEmpty() ? AppState::ConfigFolder() : SrcProjectPath;
+    request.description = DescriptionFile::encode({m_name, m_creator, m_initiator, m_description});
+    FolderHandle::Identity created;
+    const Outcome outcome = ProjectAssembly::assemble(request, &created);
+    if (!outcome.succeeded()) {
+        SharedRoutines::ShowMessage(outcome.message);
+        return false;
     }
     m_savableFolder = ProjectPath;
+    m_savableIdentity = created;
     return true;
 }
 
 QString PlanProject::folderCreationMessage(const QString& ProjectPath)
 {
-    return QStringLiteral("Не могу создать папку ") + ProjectPath + QStringLiteral("\r\n") +
-           QStringLiteral("Нет доступа или имя проекта содержит недопустимые, ") + QStringLiteral("\r\n") +
-           QStringLiteral("с точки зрения операционной системы, символы.");
+    return ProjectAssembly::folderCreationMessage(ProjectPath);
 }
 
 void PlanProject::Copy(const PlanProject& Src)
@@ -92,18 +98,35 @@ bool PlanProject::save(bool onlyIfUnchanged)
     FileSystem& fs = Platform::fileSystem();
     const QString temp = ProgramFiles::descriptionTempFile(m_folder);
     const QString target = ProgramFiles::descriptionFile(m_folder);
+    const QByteArray tempName = ProgramFiles::descriptionTempFileName();
+    const QByteArray targetName = ProgramFiles::descriptionFileName();
     const QByteArray bytes = DescriptionFile::encode({m_name, m_creator, m_initiator, m_description});
-
-    // A link or a special file at descr is not replaced: the user put it there.
-    if (!fs.isReplaceable(target)) {
+    const auto refuse = [&](const QString& message) {
         if (!onlyIfUnchanged) {
-            SharedRoutines::ShowMessage(QStringLiteral("Не удается создать файл ") + target);
+            SharedRoutines::ShowMessage(message);
         }
         return false;
+    };
+
+    // Written only into the very folder the data were loaded from: another
+    // folder or a link put at its path since is not this project.
+    const std::unique_ptr<FolderHandle> folder = fs.openFolder(m_folder);
+    if (!folder || (m_savableIdentity.isKnown() && folder->identity() != m_savableIdentity)) {
+        return refuse(QStringLiteral("Не удается создать файл ") + target);
     }
-    // A leftover temporary is taken over, not deleted: another save may hold
-    // it, and the exclusive open waits for that save to finish.
-    std::unique_ptr<FileHandle> file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
+    // A link or a special file at descr is not replaced: the user put it there.
+    const FolderHandle::EntryKind stored = folder->entryKind(targetName);
+    if (stored != FolderHandle::EntryKind::Absent && stored != FolderHandle::EntryKind::File) {
+        return refuse(QStringLiteral("Не удается создать файл ") + target);
+    }
+    // A leftover temporary is taken over: another save may hold it, and the
+    // exclusive open waits for that save to finish. One we may not write (a
+    // crashed save of another user) is removed once nobody holds it.
+    std::unique_ptr<FileHandle> file = folder->openFile(tempName, FileSystem::OpenMode::WriteExclusive);
+    if (!file && folder->entryKind(tempName) == FolderHandle::EntryKind::File &&
+        folder->removeUnheldFile(tempName)) {
+        file = folder->openFile(tempName, FileSystem::OpenMode::WriteExclusive);
+    }
     if (!file) {
         SharedRoutines::ShowMessage(QStringLiteral("Не удается создать файл ") + target);
         return false;
@@ -111,28 +134,29 @@ bool PlanProject::save(bool onlyIfUnchanged)
     if (onlyIfUnchanged) {
         // Compared while the temporary is held, so no other save can land
         // between the comparison and the rename.
-        std::unique_ptr<FileHandle> current = fs.open(target, FileSystem::OpenMode::ReadShared);
+        std::unique_ptr<FileHandle> current = folder->openFile(targetName, FileSystem::OpenMode::ReadShared);
         bool read = false;
-        const QByteArray stored = current ? current->readAll(&read) : QByteArray();
+        const QByteArray held = current ? current->readAll(&read) : QByteArray();
         current.reset();
-        if (!read || stored != bytes) {
-            fs.removeFile(temp);
+        if (!read || held != bytes) {
+            folder->removeFile(tempName);
             return false;
         }
     }
     if (!file->write(bytes) || !file->sync()) {
         // The old description stays; a half-written temporary must not linger.
-        fs.removeFile(temp);
+        folder->removeFile(tempName);
         SharedRoutines::ShowMessage(QStringLiteral("Не удается записать файл ") + target);
         return false;
     }
-    if (!fs.replacesInOneStep() && fs.isFile(target) && !fs.removeFile(target)) {
+    if (!fs.replacesInOneStep() && folder->entryKind(targetName) == FolderHandle::EntryKind::File &&
+        !folder->removeFile(targetName)) {
         SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить файл ") + target);
         return false;
     }
     // Renamed while still held: a save waiting for the temporary then finds
     // it gone from its name and starts over, instead of cutting this one.
-    if (!fs.replaceFile(temp, target)) {
+    if (!folder->replaceFile(tempName, targetName)) {
         SharedRoutines::ShowMessage(QStringLiteral("Не удается переименовать файл ") + temp +
                                     QStringLiteral(" в ") + target);
         return false;
@@ -144,13 +168,19 @@ bool PlanProject::save(bool onlyIfUnchanged)
 
 bool PlanProject::IsFolderIsProject(const QString& folder) const
 {
-    return Platform::fileSystem().isFile(ProgramFiles::descriptionFile(folder));
+    const std::unique_ptr<FolderHandle> held = Platform::fileSystem().openFolder(folder);
+    return held && held->entryKind(ProgramFiles::descriptionFileName()) == FolderHandle::EntryKind::File;
 }
 
 bool PlanProject::LoadProject(const QString& ProjectName, bool DoLock)
 {
     Q_UNUSED(DoLock);
-    if (!IsFolderIsProject(ProjectName)) {
+    // The folder is held from here on: what is read, and the identity a save
+    // checks, belong to one folder, whatever is put at its path meanwhile.
+    const std::unique_ptr<FolderHandle> folder = Platform::fileSystem().openFolder(ProjectName);
+    m_lastLoadFoundProject =
+        folder && folder->entryKind(ProgramFiles::descriptionFileName()) == FolderHandle::EntryKind::File;
+    if (!m_lastLoadFoundProject) {
         SharedRoutines::ShowMessage(ProjectName + QStringLiteral("\r") +
                                     QStringLiteral(" не является проектом программы Ardenta !"));
         return false;
@@ -159,10 +189,12 @@ bool PlanProject::LoadProject(const QString& ProjectName, bool DoLock)
     const QString path = ProgramFiles::descriptionFile(ProjectName);
     // Shared: other instances reading the same project never make this fail;
     // a save in progress is waited for.
-    std::unique_ptr<FileHandle> file = Platform::fileSystem().open(path, FileSystem::OpenMode::ReadShared);
+    std::unique_ptr<FileHandle> file =
+        folder->openFile(ProgramFiles::descriptionFileName(), FileSystem::OpenMode::ReadShared);
     if (!file) {
         // The fields still belong to the project loaded before.
         m_savableFolder.clear();
+        m_savableIdentity = {};
         SharedRoutines::ShowMessage(QStringLiteral("Не удается открыть файл ") + path);
         return false;
     }
@@ -174,6 +206,7 @@ bool PlanProject::LoadProject(const QString& ProjectName, bool DoLock)
     // The folder's own name is the project's name; the stored one is dropped.
     m_name = ProjectNameFromPath(ProjectName);
     m_savableFolder = ProjectName;
+    m_savableIdentity = folder->identity();
     return true;
 }
 
@@ -202,13 +235,6 @@ bool PlanProject::UnLockProject(const QString& ProjectFolder)
 
 bool PlanProject::IsProjectLocked(const QString& ProjectFolder) const
 {
-    FileSystem& fs = Platform::fileSystem();
-    for (const QString& path : ProgramFiles::workbookLockFiles(ProjectFolder)) {
-        // Hidden or not, whatever its kind (a link is not followed); only a
-        // folder of that name is no spreadsheet's doing.
-        if (fs.entryExists(path) && !fs.isDirectory(path)) {
-            return true;
-        }
-    }
-    return false;
+    const std::unique_ptr<FolderHandle> folder = Platform::fileSystem().openFolder(ProjectFolder);
+    return folder && ProjectStore::holdsWorkbookLock(*folder);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/FolderHandle.h>
+
 #include <QString>
 
 // The project record: one project's name, creator, initiator, description
@@ -30,9 +32,11 @@ public:
     // The text after the last separator; empty when the path ends with one.
     QString ProjectNameFromPath(const QString& ProjectPath) const;
 
-    // Creates the folder ProjectPath (its parent must exist) and copies into it
-    // the regular, visible files of SrcProjectPath, or of the template folder
-    // when SrcProjectPath is empty. Stops at the first file that fails.
+    // Creates the project ProjectPath (its parent must exist) from the
+    // regular, visible files of SrcProjectPath, or of the template folder
+    // when SrcProjectPath is empty, and this record's description file, all
+    // or nothing (see ProjectAssembly). Links and special files of the source
+    // are not copied.
     bool CreateProjectFolder(const QString& ProjectPath, const QString& SrcProjectPath);
     // What CreateProjectFolder shows when it cannot create ProjectPath.
     static QString folderCreationMessage(const QString& ProjectPath);
@@ -58,6 +62,9 @@ public:
     // Fills the record from the folder ProjectName; the folder's own name
     // replaces the stored name. DoLock has no effect.
     bool LoadProject(const QString& ProjectName, bool DoLock);
+    // Whether the folder of the last LoadProject held a description file,
+    // whether or not it could be read.
+    bool lastLoadFoundProject() const { return m_lastLoadFoundProject; }
     // Whether Name is set; shows "Не задано имя проекта!" unless dont_panic.
     bool Check(bool dont_panic) const;
 
@@ -81,5 +88,7 @@ private:
     // The folder this record's data belongs to; empty until a load or a
     // folder creation succeeds.
     QString m_savableFolder;
+    FolderHandle::Identity m_savableIdentity;
     int m_lockHandle = -1;
+    bool m_lastLoadFoundProject = false;
 };

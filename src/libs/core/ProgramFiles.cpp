@@ -3,6 +3,8 @@
 #include <core/AppState.h>
 #include <platform/FileSystem.h>
 
+#include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 namespace {
@@ -89,8 +91,33 @@ QString ProgramFiles::workbook(const QString& projectFolder)
 
 QStringList ProgramFiles::workbookLockFiles(const QString& projectFolder)
 {
-    return {FileSystem::join(projectFolder, QStringLiteral(".~lock.orla.xls#")),
-            FileSystem::join(projectFolder, QStringLiteral("~$orla.xls"))};
+    QStringList paths;
+    for (const QByteArray& name : workbookLockFileNames()) {
+        paths.append(FileSystem::join(projectFolder, QString::fromUtf8(name)));
+    }
+    return paths;
+}
+
+QByteArray ProgramFiles::descriptionFileName()
+{
+    return QByteArrayLiteral("descr");
+}
+
+QByteArray ProgramFiles::descriptionTempFileName()
+{
+    return QByteArrayLiteral("descr.tmp");
+}
+
+QList<QByteArray> ProgramFiles::workbookLockFileNames()
+{
+    return {QByteArrayLiteral(".~lock.orla.xls#"), QByteArrayLiteral("~$orla.xls")};
+}
+
+QByteArray ProgramFiles::workFolderName(const char* purpose)
+{
+    return QByteArrayLiteral(".ardenta-") + purpose + '-' +
+           QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+           QByteArray::number(QRandomGenerator::system()->generate64(), 16);
 }
 
 QString ProgramFiles::temporaryFor(const QString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,15 @@ public:
     // The lock files spreadsheet applications leave beside the workbook they
     // have open: LibreOffice's, then Excel's and WPS's.
     static QStringList workbookLockFiles(const QString& projectFolder);
+
+    // The same names as entries of a held project folder.
+    static QByteArray descriptionFileName();
+    static QByteArray descriptionTempFileName();
+    static QList<QByteArray> workbookLockFileNames();
+    // A hidden folder of the projects folder where a project is assembled
+    // (purpose "new") or taken apart ("deleting"): ".ardenta-PURPOSE-PID-RANDOM",
+    // unique per attempt, never listed.
+    static QByteArray workFolderName(const char* purpose);
 
     // The temporary a file is written to before it replaces path whole.
     static QString temporaryFor(const QString& path);

@@ -1,6 +1,6 @@
 #include <core/ProjectStore.h>
 
-#include <core/SharedRoutines.h>
+#include <core/ProgramFiles.h>
 #include <platform/FileSystem.h>
 #include <platform/NameOrder.h>
 #include <platform/Platform.h>
@@ -24,6 +24,10 @@ ProjectStore::Listing ProjectStore::list(const QString& projectsFolder)
     listing.folder = projectsFolder;
     // The stamp before the names: a change while they are read moves it.
     listing.stamp = Platform::fileSystem().changeStamp(projectsFolder + FileSystem::separator());
+    if (const std::unique_ptr<FolderHandle> folder =
+            Platform::fileSystem().openFolder(FileSystem::folderPath(projectsFolder))) {
+        listing.identity = folder->identity();
+    }
     listing.names = projectNames(projectsFolder);
     return listing;
 }
@@ -34,40 +38,111 @@ bool ProjectStore::isCurrent(const Listing& listing, const QString& projectsFold
            Platform::fileSystem().changeStamp(projectsFolder + FileSystem::separator()) == listing.stamp;
 }
 
-bool ProjectStore::removeProject(const QString& path)
+bool ProjectStore::holdsWorkbookLock(FolderHandle& project)
 {
-    FileSystem& fs = Platform::fileSystem();
-    // An entry that is a link to a folder goes as a link: its target is not
-    // part of the projects folder, and nothing in it is touched.
-    if (fs.isSymbolicLink(path)) {
-        if (!fs.removeFile(path)) {
-            SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить папку ") + path);
-            return false;
+    for (const QByteArray& name : ProgramFiles::workbookLockFileNames()) {
+        // Hidden or not, whatever its kind (a link is not followed); only a
+        // folder of that name is no spreadsheet's doing.
+        const FolderHandle::EntryKind kind = project.entryKind(name);
+        if (kind != FolderHandle::EntryKind::Absent && kind != FolderHandle::EntryKind::Folder) {
+            return true;
         }
-        return true;
     }
-    // Every file goes, hidden ones too; links are removed as links, never
-    // followed.
-    // A folder that cannot be listed holds no file to delete: its removal
-    // below reports it.
-    bool listed = false;
-    bool holdsFolder = false;
-    const QStringList names = fs.allNonFolderEntries(path, &listed, &holdsFolder);
+    return false;
+}
+
+namespace {
+
+const char* const lockedMessage = "Проект не может быть удален, т.к. открыт другим пользователем !";
+
+bool holdsSubFolder(const std::vector<FolderHandle::Entry>& entries)
+{
+    for (const FolderHandle::Entry& entry : entries) {
+        if (entry.kind == FolderHandle::EntryKind::Folder) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString& name,
+                                    const FolderHandle::Identity& listedFolder)
+{
+    const QString path = FileSystem::join(projectsFolder, name);
+    const QString cannotRemoveFolder = QStringLiteral("Не удается удалить папку ") + path;
+    const QByteArray entry = FolderHandle::nativeName(name);
+
+    const std::unique_ptr<FolderHandle> projects =
+        Platform::fileSystem().openFolder(FileSystem::folderPath(projectsFolder));
+    if (!projects) {
+        return Outcome::failed(cannotRemoveFolder);
+    }
+    if (listedFolder.isKnown() && projects->identity() != listedFolder) {
+        return Outcome::failed(cannotRemoveFolder, Outcome::Status::ProjectsFolderReplaced);
+    }
+    switch (projects->entryKind(entry)) {
+    case FolderHandle::EntryKind::Link:
+        // An entry that is a link to a folder goes as a link: its target is
+        // not part of the projects folder.
+        return projects->removeFile(entry) ? Outcome::done() : Outcome::failed(cannotRemoveFolder);
+    case FolderHandle::EntryKind::Folder:
+        break;
+    default:
+        return Outcome::failed(cannotRemoveFolder);
+    }
+
+    const std::unique_ptr<FolderHandle> project = projects->openFolder(entry, false);
+    if (!project) {
+        return Outcome::failed(cannotRemoveFolder);
+    }
+    // The question took its time: a colleague may have opened the workbook.
+    if (holdsWorkbookLock(*project)) {
+        return Outcome::failed(QString::fromUtf8(lockedMessage), Outcome::Status::Locked);
+    }
+    std::vector<FolderHandle::Entry> entries;
     // A sub-folder would keep the folder after its files were gone, leaving
-    // a project without its data: refuse before anything is deleted.
-    if (holdsFolder) {
-        SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить папку ") + path);
-        return false;
+    // a project without its data: refused before anything is deleted.
+    if (!project->entries(&entries) || holdsSubFolder(entries)) {
+        return Outcome::failed(cannotRemoveFolder);
     }
-    for (const QString& name : names) {
-        if (!fs.removeFile(FileSystem::join(path, name))) {
-            SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить файлы в папке ") + path);
-            return false;
+
+    // Out of sight in one step: from here on no list shows a project that
+    // has lost some of its files, and a kill leaves the hidden folder whole.
+    const QByteArray hidden = ProgramFiles::workFolderName("deleting");
+    if (!projects->moveNoReplace(entry, *projects, hidden)) {
+        return Outcome::failed(cannotRemoveFolder);
+    }
+    const auto restore = [&](const QString& message, Outcome::Status status = Outcome::Status::Failed) {
+        projects->moveNoReplace(hidden, *projects, entry);
+        return Outcome::failed(message, status);
+    };
+    // The entry moved must be the folder that was checked, not one put at
+    // its name since.
+    {
+        const std::unique_ptr<FolderHandle> moved = projects->openFolder(hidden, false);
+        if (!moved || moved->identity() != project->identity()) {
+            return restore(cannotRemoveFolder);
         }
     }
-    if (!fs.removeDirectory(path)) {
-        SharedRoutines::ShowMessage(QStringLiteral("Не удается удалить папку ") + path);
-        return false;
+    // Checked once more now that nobody can find the workbook by its name.
+    entries.clear();
+    if (holdsWorkbookLock(*project)) {
+        return restore(QString::fromUtf8(lockedMessage), Outcome::Status::Locked);
     }
-    return true;
+    if (!project->entries(&entries) || holdsSubFolder(entries)) {
+        return restore(cannotRemoveFolder);
+    }
+    for (const FolderHandle::Entry& file : entries) {
+        // By the bytes of its name: a name that is no UTF-8 goes like any other.
+        if (!project->removeFile(file.name)) {
+            return restore(QStringLiteral("Не удается удалить файлы в папке ") + path);
+        }
+    }
+    if (!projects->removeFolder(hidden)) {
+        return restore(cannotRemoveFolder);
+    }
+    projects->sync();
+    return Outcome::done();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <core/Outcome.h>
+#include <platform/FolderHandle.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +18,7 @@ public:
         QString folder;
         QStringList names;
         qint64 stamp = -1;
+        FolderHandle::Identity identity;
     };
 
     // The names of the projects folder's sub-folders, links to folders
@@ -25,11 +29,19 @@ public:
     // aside; the name is taken as given, and "." and ".." count.
     static bool containsFolder(const QString& projectsFolder, const QString& name);
 
-    // Deletes the project folder at path and its files, hidden ones too. A
-    // link to a folder goes as a link, nothing of its target touched; a
-    // folder holding a sub-folder is refused before anything is deleted.
-    // Failures are shown through ShowMessage.
-    static bool removeProject(const QString& path);
+    // Deletes the project name of the projects folder, all or nothing: the
+    // lock files are looked for once more, the folder is moved out of sight
+    // in one step (a hidden ".ardenta-deleting-…" folder), emptied through
+    // its handle and removed; what cannot be deleted is moved back under its
+    // name. A link to a folder goes as a link, nothing of its target
+    // touched; a folder holding a sub-folder is refused before anything is
+    // deleted. Nothing outside the project is ever touched.
+    static Outcome removeProject(const QString& projectsFolder, const QString& name,
+                                 const FolderHandle::Identity& listedFolder);
+
+    // Whether a spreadsheet has the workbook of the held project folder open:
+    // one of the lock files spreadsheets leave beside it is there.
+    static bool holdsWorkbookLock(FolderHandle& project);
 
     static Listing list(const QString& projectsFolder);
     // True when listing is of projectsFolder and the folder has had no entry

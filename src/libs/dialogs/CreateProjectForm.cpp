@@ -145,7 +145,7 @@ void CreateProjectForm::CreateCommand_Click()
         project->setName(QString());
         return;
     }
-    project->SaveProject();
+    // The description file was written with the project's other files.
     SaveLastCreator();
     done(QDialog::Accepted);
 }
@@ -175,7 +175,6 @@ void CreateProjectForm::CopyCommand_Click()
         project->setName(QString());
         return;
     }
-    project->SaveProject();
     done(QDialog::Accepted);
 }
 

@@ -286,6 +286,7 @@ QStringList ListForm::takeStartupListing(const QString& folder)
     if (!ProjectStore::isCurrent(listing, folder)) {
         return {};
     }
+    AppState::setListedProjectsFolder(listing.identity);
     return std::move(listing.names);
 }
 
@@ -333,7 +334,9 @@ void ListForm::RefreshProjectList()
     QStringList names = takeStartupListing(folder);
     const bool startupFill = !names.isEmpty();
     if (!startupFill) {
-        names = ProjectStore::projectNames(folder);
+        ProjectStore::Listing listing = ProjectStore::list(folder);
+        AppState::setListedProjectsFolder(listing.identity);
+        names = std::move(listing.names);
     }
     // The start-up's list is laid out in batches: nothing is remembered then,
     // the first entry is selected, and the window paints once the rows in
@@ -404,10 +407,12 @@ void ListForm::ProjectList_Click()
         return;
     }
     m_openCommand->setEnabled(true);
-    m_delCommand->setEnabled(true);
     const QString entry = selectedEntry();
     const std::shared_ptr<PlanProject> project = CurrentProject::get();
     project->LoadProject(FileSystem::join(AppState::ProjectsFolder(), entry), false);
+    // Only the program's own projects may be deleted: one question must not
+    // empty any folder that happens to lie in the projects folder.
+    m_delCommand->setEnabled(project->lastLoadFoundProject());
     if (m_holdingDisplay) {
         m_displayPending = true;
         return;
@@ -495,7 +500,13 @@ void ListForm::RemoveProject(const QString& Name)
                                            QStringLiteral("?"))) {
         return;
     }
-    if (ProjectStore::removeProject(path)) {
+    const Outcome outcome =
+        ProjectStore::removeProject(AppState::ProjectsFolder(), Name, AppState::listedProjectsFolder());
+    if (!outcome.message.isEmpty()) {
+        SharedRoutines::ShowMessage(outcome.message);
+    }
+    // A projects folder that is no longer the one listed is listed anew.
+    if (outcome.succeeded() || outcome.status == Outcome::Status::ProjectsFolderReplaced) {
         RefreshProjectList();
     }
 }

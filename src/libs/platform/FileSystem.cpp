@@ -14,6 +14,11 @@ QString FileSystem::join(const QString& folder, const QString& name)
     return folder + separator() + name;
 }
 
+QString FileSystem::folderPath(const QString& folder)
+{
+    return folder.isEmpty() ? QString(separator()) : folder;
+}
+
 bool FileSystem::isAbsolute(const QString& path)
 {
     return path.startsWith(separator());

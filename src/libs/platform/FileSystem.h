@@ -6,6 +6,7 @@
 #include <memory>
 
 class FileHandle;
+class FolderHandle;
 
 // The file system as the program sees it. Listings follow the desktop's rules:
 // hidden entries (names beginning with ".") and system entries (sockets, FIFOs,
@@ -31,6 +32,9 @@ public:
     // folder + separator + name; the separator is added even when folder ends with one,
     // so a folder stored with a trailing separator keeps it.
     static QString join(const QString& folder, const QString& name);
+    // A folder's path as the system takes it: empty text is the root, as
+    // an empty projects-folder setting has always listed it.
+    static QString folderPath(const QString& folder);
     // Whether the path starts at the root rather than at some current folder.
     static bool isAbsolute(const QString& path);
 
@@ -95,4 +99,13 @@ public:
     // wait. Where the file system refuses locks altogether, the file is
     // opened without one.
     virtual std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) = 0;
+
+    // The folder at path, held open for work relative to it; a link at the
+    // path itself is followed (the projects and template folders may be links
+    // a user made), nothing below it ever is. nullptr when it is no folder or
+    // cannot be opened.
+    virtual std::unique_ptr<FolderHandle> openFolder(const QString& path) = 0;
+    // Removes the regular file at path when no open file holds it locked:
+    // the temporary of a writer that crashed, perhaps another user's.
+    virtual bool removeUnheldFile(const QString& path) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <platform/NameOrder.h>
 #include <platform/unix/UnixFileHandle.h>
+#include <platform/unix/UnixFolderHandle.h>
 
 #include <QFile>
 #include <QStringDecoder>
@@ -389,18 +390,30 @@ void pauseBeforeRetry()
 
 std::unique_ptr<FileHandle> UnixFileSystem::open(const QString& path, OpenMode mode)
 {
+    return openAt(AT_FDCWD, native(path), mode, path);
+}
+
+std::unique_ptr<FileHandle> UnixFileSystem::openAt(int dirfd, const QByteArray& name, OpenMode mode,
+                                                   const QString& path)
+{
     const bool writing = mode == OpenMode::Write || mode == OpenMode::WriteExclusive;
     const bool locking = mode != OpenMode::Read && mode != OpenMode::Write;
     const bool exclusive = mode == OpenMode::ReadExclusive || mode == OpenMode::WriteExclusive;
     // O_NONBLOCK: a FIFO or device at the path must never hang the program;
-    // writers never follow a link, so a write cannot land outside its folder.
+    // writers never follow a link, so a write cannot land outside its folder,
+    // and neither do readers inside a held folder.
     int flags = O_CLOEXEC | O_NONBLOCK;
     flags |= writing ? (O_WRONLY | O_CREAT | O_NOFOLLOW) : O_RDONLY;
-    const QByteArray name = native(path);
+    if (dirfd != AT_FDCWD) {
+        flags |= O_NOFOLLOW;
+    }
+    if (name.isEmpty()) {
+        return nullptr;
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_lockWaitMs);
 
     for (;;) {
-        const int fd = ::open(name.constData(), flags, 0666);
+        const int fd = ::openat(dirfd, name.constData(), flags, 0666);
         if (fd < 0) {
             return nullptr;
         }
@@ -425,7 +438,8 @@ std::unique_ptr<FileHandle> UnixFileSystem::open(const QString& path, OpenMode m
             // into place meanwhile: then it is someone's finished file, not
             // the temporary at the path, and is left alone.
             struct stat current;
-            if (::lstat(name.constData(), &current) != 0 || !sameFile(st, current)) {
+            if (::fstatat(dirfd, name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !sameFile(st, current)) {
                 if (std::chrono::steady_clock::now() >= deadline) {
                     return nullptr;
                 }
@@ -438,6 +452,53 @@ std::unique_ptr<FileHandle> UnixFileSystem::open(const QString& path, OpenMode m
         }
         return handle;
     }
+}
+
+bool UnixFileSystem::removeUnheldAt(int dirfd, const QByteArray& name, const QString& path)
+{
+    if (name.isEmpty()) {
+        return false;
+    }
+    // Read-only: a file we may not write can still be held and removed.
+    const int fd = ::openat(dirfd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    UnixFileHandle held(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    // Held by a writer at work: not a leftover. Where the file system keeps
+    // no locks, nobody can tell, and the file goes as a leftover would.
+    const LockResult lock = tryLock(fd, true, path);
+    if (lock == LockResult::Busy || lock == LockResult::Failed) {
+        return false;
+    }
+    // Removed only while it is still the file held, not one put in its place.
+    struct stat current;
+    if (::fstatat(dirfd, name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(st, current)) {
+        return false;
+    }
+    return ::unlinkat(dirfd, name.constData(), 0) == 0;
+}
+
+bool UnixFileSystem::removeUnheldFile(const QString& path)
+{
+    return removeUnheldAt(AT_FDCWD, native(path), path);
+}
+
+std::unique_ptr<FolderHandle> UnixFileSystem::openFolder(const QString& path)
+{
+    const QByteArray name = native(path);
+    if (name.isEmpty()) {
+        return nullptr;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return UnixFolderHandle::adopt(this, fd, path);
 }
 
 UnixFileSystem::LockResult UnixFileSystem::tryLock(int fd, bool exclusive, const QString& path)

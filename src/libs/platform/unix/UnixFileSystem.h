@@ -33,12 +33,20 @@ public:
     bool copyFile(const QString& from, const QString& to) override;
     bool replaceFile(const QString& from, const QString& to) override;
     std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) override;
+    std::unique_ptr<FolderHandle> openFolder(const QString& path) override;
+    bool removeUnheldFile(const QString& path) override;
+
+    // open and removeUnheldFile relative to an open folder (AT_FDCWD for a
+    // path); path names the file for locks and the doubles.
+    std::unique_ptr<FileHandle> openAt(int dirfd, const QByteArray& name, OpenMode mode, const QString& path);
+    bool removeUnheldAt(int dirfd, const QByteArray& name, const QString& path);
 
     // How long a locking open waits for a lock held elsewhere before it fails.
     void setLockWait(int milliseconds) { m_lockWaitMs = milliseconds; }
     int lockWait() const { return m_lockWaitMs; }
 
 protected:
+    friend class UnixFolderHandle;
     // One non-blocking attempt at a flock on the open descriptor fd of path.
     virtual LockResult tryLock(int fd, bool exclusive, const QString& path);
 

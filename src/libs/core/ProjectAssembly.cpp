@@ -1,0 +1,178 @@
+#include <core/ProjectAssembly.h>
+
+#include <core/ProgramFiles.h>
+#include <platform/FileHandle.h>
+#include <platform/FileSystem.h>
+#include <platform/NameOrder.h>
+#include <platform/Platform.h>
+
+#include <QHash>
+
+#include <vector>
+
+namespace {
+
+struct SourceFile
+{
+    QByteArray name;
+    qint64 bytes;
+};
+
+// The regular, visible files of the source in listing order; links, special
+// files and sub-folders are never part of a project's copy.
+std::vector<SourceFile> filesToCopy(FolderHandle& source)
+{
+    std::vector<FolderHandle::Entry> entries;
+    source.entries(&entries);
+    QStringList names;
+    QHash<QString, SourceFile> byName;
+    for (const FolderHandle::Entry& entry : entries) {
+        if (entry.kind != FolderHandle::EntryKind::File || entry.name.startsWith('.') ||
+            entry.name == ProgramFiles::descriptionFileName()) {
+            continue;
+        }
+        const QString shown = FolderHandle::displayName(entry.name);
+        // Two names that differ only in bytes that are no UTF-8 show alike:
+        // both are kept, in the order the listing gave them.
+        QString key = shown;
+        while (byName.contains(key)) {
+            key += QChar(u'\uFFFD');
+        }
+        names.append(key);
+        byName.insert(key, {entry.name, entry.allocatedBytes});
+    }
+    NameOrder::sort(&names);
+    std::vector<SourceFile> files;
+    files.reserve(size_t(names.size()));
+    for (const QString& name : names) {
+        files.push_back(byName.value(name));
+    }
+    return files;
+}
+
+// Takes a half-made work folder away through its handle: nothing at its
+// name is followed, whatever was put there meanwhile.
+void discard(FolderHandle& projects, const QByteArray& workName, FolderHandle* work)
+{
+    if (work) {
+        std::vector<FolderHandle::Entry> entries;
+        work->entries(&entries);
+        for (const FolderHandle::Entry& entry : entries) {
+            if (entry.kind != FolderHandle::EntryKind::Folder) {
+                work->removeFile(entry.name);
+            }
+        }
+    }
+    projects.removeFolder(workName);
+}
+
+bool isSameFolder(FolderHandle& parent, const QByteArray& name, const FolderHandle::Identity& identity)
+{
+    const std::unique_ptr<FolderHandle> folder = parent.openFolder(name, false);
+    return folder && folder->identity() == identity;
+}
+
+} // namespace
+
+QString ProjectAssembly::folderCreationMessage(const QString& projectPath)
+{
+    return QStringLiteral("Не могу создать папку ") + projectPath + QStringLiteral("\r\n") +
+           QStringLiteral("Нет доступа или имя проекта содержит недопустимые, ") + QStringLiteral("\r\n") +
+           QStringLiteral("с точки зрения операционной системы, символы.");
+}
+
+Outcome ProjectAssembly::assemble(const Request& request, FolderHandle::Identity* created)
+{
+    FileSystem& fs = Platform::fileSystem();
+    const QString projectPath = FileSystem::join(request.projectsFolder, request.name);
+    const QString cannotCreate = folderCreationMessage(projectPath);
+    const QByteArray name = FolderHandle::nativeName(request.name);
+    const auto copyMessage = [&](const QByteArray& file) {
+        return QStringLiteral("Не могу скопировать ") + FolderHandle::displayName(file) +
+               QStringLiteral(" из папки ") + request.source + QStringLiteral(" в папку ") + projectPath;
+    };
+
+    const std::unique_ptr<FolderHandle> projects =
+        fs.openFolder(FileSystem::folderPath(request.projectsFolder));
+    if (!projects) {
+        return Outcome::failed(cannotCreate);
+    }
+    // A share that went away leaves its empty mount point at the path: a
+    // project made there would land on the local disk.
+    if (request.listedFolder.isKnown() && projects->identity() != request.listedFolder) {
+        return Outcome::failed(cannotCreate, Outcome::Status::ProjectsFolderReplaced);
+    }
+    if (projects->entryKind(name) != FolderHandle::EntryKind::Absent) {
+        return Outcome::failed(cannotCreate);
+    }
+
+    // A missing source gives a project of its description file alone.
+    const std::unique_ptr<FolderHandle> source = fs.openFolder(FileSystem::folderPath(request.source));
+    const std::vector<SourceFile> files = source ? filesToCopy(*source) : std::vector<SourceFile>();
+
+    // What cannot fit is refused before anything is made, rather than
+    // filling the share and failing at the last file.
+    const qint64 free = projects->freeBytes();
+    if (free >= 0) {
+        qint64 needed = 4096; // the description file and the folder
+        for (const SourceFile& file : files) {
+            needed += file.bytes;
+            if (needed > free) {
+                return Outcome::failed(copyMessage(file.name));
+            }
+        }
+    }
+
+    const QByteArray workName = ProgramFiles::workFolderName("new");
+    if (!projects->makeFolder(workName)) {
+        return Outcome::failed(cannotCreate);
+    }
+    const std::unique_ptr<FolderHandle> work = projects->openFolder(workName, false);
+    if (!work) {
+        discard(*projects, workName, nullptr);
+        return Outcome::failed(cannotCreate);
+    }
+    for (const SourceFile& file : files) {
+        // A file that became a link or went away since the listing is
+        // skipped, as it would not have been listed.
+        if (work->copyFileFrom(*source, file.name, request.progress) == FolderHandle::CopyResult::Failed) {
+            discard(*projects, workName, work.get());
+            return Outcome::failed(copyMessage(file.name));
+        }
+    }
+
+    const QString description = ProgramFiles::descriptionFile(projectPath);
+    std::unique_ptr<FileHandle> file =
+        work->openFile(ProgramFiles::descriptionFileName(), FileSystem::OpenMode::Write);
+    if (!file) {
+        discard(*projects, workName, work.get());
+        return Outcome::failed(QStringLiteral("Не удается создать файл ") + description);
+    }
+    if (!file->write(request.description) || !file->sync() || !file->close()) {
+        file.reset();
+        discard(*projects, workName, work.get());
+        return Outcome::failed(QStringLiteral("Не удается записать файл ") + description);
+    }
+    file.reset();
+    work->sync();
+
+    // The work folder must still be the one filled: renaming whatever
+    // another user put at its name would show that as the project.
+    if (!isSameFolder(*projects, workName, work->identity()) ||
+        !projects->moveNoReplace(workName, *projects, name)) {
+        discard(*projects, workName, work.get());
+        return Outcome::failed(cannotCreate);
+    }
+    if (!isSameFolder(*projects, name, work->identity())) {
+        // Swapped between the check and the rename: what now bears the name
+        // is not ours, and goes back out of sight.
+        projects->moveNoReplace(name, *projects, workName);
+        discard(*projects, workName, work.get());
+        return Outcome::failed(cannotCreate);
+    }
+    projects->sync();
+    if (created) {
+        *created = work->identity();
+    }
+    return Outcome::done();
+}

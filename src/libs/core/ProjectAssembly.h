@@ -1,0 +1,39 @@
+#pragma once
+
+#include <core/Outcome.h>
+#include <platform/FolderHandle.h>
+
+#include <QByteArray>
+#include <QString>
+
+// Makes a new project appear whole or not at all. Its files are copied, and
+// its description file written and flushed, in a hidden folder of the
+// projects folder, which is then renamed to the project's name in one step
+// that never replaces anything. Any failure, a kill or a lost connection
+// leaves the name free; what a kill leaves is a hidden ".ardenta-new-…"
+// folder that no list shows.
+class ProjectAssembly
+{
+public:
+    struct Request
+    {
+        QString projectsFolder;
+        // The projects folder as the list shows it; a folder of another
+        // identity at its path is not written to. Unknown: not checked.
+        FolderHandle::Identity listedFolder;
+        QString name;
+        // The folder whose regular, visible files the project starts with:
+        // the template folder or another project.
+        QString source;
+        // The bytes of the new description file; a description file of the
+        // source is not copied, this one takes its place.
+        QByteArray description;
+        FolderHandle::Progress progress;
+    };
+
+    // The project's folder identity goes to created when it is made.
+    static Outcome assemble(const Request& request, FolderHandle::Identity* created = nullptr);
+
+    // What is shown when the project's folder cannot be made.
+    static QString folderCreationMessage(const QString& projectPath);
+};

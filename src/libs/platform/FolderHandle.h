@@ -1,0 +1,108 @@
+#pragma once
+
+#include <platform/FileSystem.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class FileHandle;
+
+// A folder held open. Every operation names an entry of this folder by the
+// raw bytes of its name, as a listing returned it, and never follows a link
+// at that name: swapping the folder's path for a link after it was opened
+// changes nothing of what the operations reach.
+class FolderHandle
+{
+public:
+    enum class EntryKind
+    {
+        Absent,
+        Folder,
+        File, // a regular file
+        Link, // a symbolic link, never followed
+        Other // FIFO, socket, device
+    };
+
+    struct Entry
+    {
+        QByteArray name;
+        EntryKind kind = EntryKind::Other;
+        qint64 allocatedBytes = 0; // what a copy would take on disk (holes excluded)
+    };
+
+    // The folder on its device; equal identities name the same folder.
+    struct Identity
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool isKnown() const { return device != 0 || inode != 0; }
+        friend bool operator==(const Identity&, const Identity&) = default;
+    };
+
+    enum class CopyResult
+    {
+        Copied,
+        Skipped, // no regular file: a link, a special file, gone meanwhile
+        Failed,
+    };
+
+    // Called between blocks of a copy with the bytes copied so far; false
+    // stops the copy, which then fails.
+    using Progress = std::function<bool(qint64 bytes)>;
+
+    virtual ~FolderHandle();
+
+    // The path the folder was opened by, for messages; not used to reach it.
+    virtual QString path() const = 0;
+    virtual Identity identity() const = 0;
+
+    // Every entry except "." and "..", hidden ones included, each of the kind
+    // it is itself (a link is a link); false when the folder cannot be read.
+    virtual bool entries(std::vector<Entry>* out) = 0;
+    // Absent only when nothing is there; a name that cannot be looked at is
+    // Other.
+    virtual EntryKind entryKind(const QByteArray& name) = 0;
+
+    // The sub-folder name. With followLink false a link at the name is
+    // refused; with true it is followed (for a folder that is only read or
+    // whose identity the caller checks).
+    virtual std::unique_ptr<FolderHandle> openFolder(const QByteArray& name, bool followLink = false) = 0;
+    virtual bool makeFolder(const QByteArray& name) = 0;
+    // Removes a file, or a link as a link.
+    virtual bool removeFile(const QByteArray& name) = 0;
+    // Removes an empty sub-folder.
+    virtual bool removeFolder(const QByteArray& name) = 0;
+    // Moves the entry name to newName in target (a folder on the same file
+    // system) in one step; never replaces anything at newName.
+    virtual bool moveNoReplace(const QByteArray& name, FolderHandle& target, const QByteArray& newName) = 0;
+    // Puts the regular file from in place of to in one step, and makes the
+    // change durable.
+    virtual bool replaceFile(const QByteArray& from, const QByteArray& to) = 0;
+
+    // As FileSystem::open, relative to this folder; never through a link.
+    virtual std::unique_ptr<FileHandle> openFile(const QByteArray& name, FileSystem::OpenMode mode) = 0;
+    // Removes a regular file that no open file holds locked: what a save
+    // that crashed left behind. False when it is held, or no regular file.
+    virtual bool removeUnheldFile(const QByteArray& name) = 0;
+
+    // Copies the regular file name of source into this folder under the
+    // same name, which must be free; holes stay holes, permission bits are
+    // kept, the copy is flushed to disk. A link or special file in source is
+    // skipped, never followed or opened.
+    virtual CopyResult copyFileFrom(FolderHandle& source, const QByteArray& name,
+                                    const Progress& progress) = 0;
+
+    // Bytes that an ordinary user may still write there; -1 when unknown.
+    virtual qint64 freeBytes() = 0;
+    // Makes the entries' changes (creations, renames, removals) durable.
+    virtual bool sync() = 0;
+
+    // The name as a message shows it: bytes that are no UTF-8 appear as
+    // replacement characters.
+    static QString displayName(const QByteArray& name);
+    static QByteArray nativeName(const QString& name);
+};

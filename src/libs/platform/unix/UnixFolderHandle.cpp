@@ -1,0 +1,327 @@
+#include <platform/unix/UnixFolderHandle.h>
+
+#include <platform/unix/UnixFileHandle.h>
+#include <platform/unix/UnixFileSystem.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+FolderHandle::EntryKind kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) {
+        return FolderHandle::EntryKind::Folder;
+    }
+    if (S_ISREG(mode)) {
+        return FolderHandle::EntryKind::File;
+    }
+    if (S_ISLNK(mode)) {
+        return FolderHandle::EntryKind::Link;
+    }
+    return FolderHandle::EntryKind::Other;
+}
+
+bool isDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// A name of exactly one entry: no separator, no NUL, not "." or "..".
+bool isEntryName(const QByteArray& name)
+{
+    return !name.isEmpty() && !name.contains('/') && !name.contains('\0') && !isDotOrDotDot(name.constData());
+}
+
+// Copies [from, to) of in to the same offsets of out; false on an error or
+// when progress asks to stop.
+bool copyRange(int in, int out, off_t from, off_t to, qint64* copied, const FolderHandle::Progress& progress)
+{
+    constexpr size_t block = 1 << 20;
+    off_t inOffset = from;
+    off_t outOffset = from;
+    bool kernelCopy = true;
+    static thread_local char buffer[65536];
+    while (inOffset < to) {
+        const size_t want = size_t(std::min<off_t>(to - inOffset, off_t(block)));
+        ssize_t n = -1;
+        if (kernelCopy) {
+            n = ::copy_file_range(in, &inOffset, out, &outOffset, want, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            n = ::pread(in, buffer, std::min(want, sizeof buffer), inOffset);
+            if (n > 0) {
+                ssize_t written = 0;
+                while (written < n) {
+                    const ssize_t w =
+                        ::pwrite(out, buffer + written, size_t(n - written), outOffset + written);
+                    if (w < 0 && errno == EINTR) {
+                        continue;
+                    }
+                    if (w <= 0) {
+                        return false;
+                    }
+                    written += w;
+                }
+                inOffset += n;
+                outOffset += n;
+            }
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            // The file shrank under the copy, or an error: either way the
+            // copy is not the file it was listed as.
+            return false;
+        }
+        *copied += n;
+        if (progress && !progress(*copied)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<UnixFolderHandle> UnixFolderHandle::adopt(UnixFileSystem* fileSystem, int fd,
+                                                          const QString& path)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<UnixFolderHandle>(
+        new UnixFolderHandle(fileSystem, fd, path, Identity{quint64(st.st_dev), quint64(st.st_ino)}));
+}
+
+UnixFolderHandle::UnixFolderHandle(UnixFileSystem* fileSystem, int fd, const QString& path, Identity identity)
+    : m_fileSystem(fileSystem), m_fd(fd), m_path(path), m_identity(identity)
+{}
+
+UnixFolderHandle::~UnixFolderHandle()
+{
+    ::close(m_fd);
+}
+
+QString UnixFolderHandle::childPath(const QByteArray& name) const
+{
+    return m_path + QLatin1Char('/') + displayName(name);
+}
+
+bool UnixFolderHandle::entries(std::vector<Entry>* out)
+{
+    // A descriptor of its own: readdir moves the offset of the one it reads.
+    const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    errno = 0;
+    while (const dirent* d = ::readdir(dir)) {
+        if (isDotOrDotDot(d->d_name)) {
+            continue;
+        }
+        Entry entry;
+        entry.name = QByteArray(d->d_name);
+        struct stat st;
+        if (::fstatat(m_fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            entry.kind = kindOf(st.st_mode);
+            entry.allocatedBytes = qint64(st.st_blocks) * 512;
+        } else if (errno == ENOENT) {
+            continue; // gone since it was read
+        }
+        out->push_back(std::move(entry));
+        errno = 0;
+    }
+    const bool ok = errno == 0;
+    ::closedir(dir);
+    return ok;
+}
+
+FolderHandle::EntryKind UnixFolderHandle::entryKind(const QByteArray& name)
+{
+    struct stat st;
+    if (!isEntryName(name)) {
+        return EntryKind::Other;
+    }
+    if (::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Only a name that is not there is free; one that cannot be looked
+        // at (too long, no access) is no place to put anything.
+        return errno == ENOENT ? EntryKind::Absent : EntryKind::Other;
+    }
+    return kindOf(st.st_mode);
+}
+
+std::unique_ptr<FolderHandle> UnixFolderHandle::openFolder(const QByteArray& name, bool followLink)
+{
+    if (!isEntryName(name)) {
+        return nullptr;
+    }
+    const int fd = ::openat(m_fd, name.constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        return nullptr;
+    }
+    return adopt(m_fileSystem, fd, childPath(name));
+}
+
+bool UnixFolderHandle::makeFolder(const QByteArray& name)
+{
+    return isEntryName(name) && ::mkdirat(m_fd, name.constData(), 0777) == 0;
+}
+
+bool UnixFolderHandle::removeFile(const QByteArray& name)
+{
+    return isEntryName(name) && ::unlinkat(m_fd, name.constData(), 0) == 0;
+}
+
+bool UnixFolderHandle::removeFolder(const QByteArray& name)
+{
+    return isEntryName(name) && ::unlinkat(m_fd, name.constData(), AT_REMOVEDIR) == 0;
+}
+
+bool UnixFolderHandle::moveNoReplace(const QByteArray& name, FolderHandle& target, const QByteArray& newName)
+{
+    auto* to = dynamic_cast<UnixFolderHandle*>(&target);
+    if (!to || !isEntryName(name) || !isEntryName(newName)) {
+        return false;
+    }
+    if (::renameat2(m_fd, name.constData(), to->m_fd, newName.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return false;
+    }
+    // A file system without RENAME_NOREPLACE (some network mounts): take the
+    // name with an empty folder of our own first. mkdir fails when anything
+    // holds it; a plain rename then replaces only that empty folder, and
+    // fails should anyone have put something into it meanwhile.
+    struct stat st;
+    if (::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) {
+        return false; // files are never moved without the flag
+    }
+    if (::mkdirat(to->m_fd, newName.constData(), 0700) != 0) {
+        return false;
+    }
+    if (::renameat(m_fd, name.constData(), to->m_fd, newName.constData()) != 0) {
+        ::unlinkat(to->m_fd, newName.constData(), AT_REMOVEDIR);
+        return false;
+    }
+    return true;
+}
+
+bool UnixFolderHandle::replaceFile(const QByteArray& from, const QByteArray& to)
+{
+    if (!isEntryName(from) || !isEntryName(to) ||
+        ::renameat(m_fd, from.constData(), m_fd, to.constData()) != 0) {
+        return false;
+    }
+    ::fsync(m_fd);
+    return true;
+}
+
+std::unique_ptr<FileHandle> UnixFolderHandle::openFile(const QByteArray& name, FileSystem::OpenMode mode)
+{
+    if (!isEntryName(name)) {
+        return nullptr;
+    }
+    return m_fileSystem->openAt(m_fd, name, mode, childPath(name));
+}
+
+bool UnixFolderHandle::removeUnheldFile(const QByteArray& name)
+{
+    return isEntryName(name) && m_fileSystem->removeUnheldAt(m_fd, name, childPath(name));
+}
+
+FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, const QByteArray& name,
+                                                        const Progress& progress)
+{
+    auto* from = dynamic_cast<UnixFolderHandle*>(&source);
+    if (!from || !isEntryName(name)) {
+        return CopyResult::Failed;
+    }
+    // O_NOFOLLOW: a link is never copied as its target's bytes; O_NONBLOCK:
+    // a FIFO put in place of a listed file must not hang the copy.
+    const int in = ::openat(from->m_fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) {
+        return errno == ELOOP || errno == ENOENT ? CopyResult::Skipped : CopyResult::Failed;
+    }
+    UnixFileHandle sourceFile(in);
+    struct stat st;
+    if (::fstat(in, &st) != 0) {
+        return CopyResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return CopyResult::Skipped;
+    }
+    const int out = ::openat(m_fd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             st.st_mode & 0777);
+    if (out < 0) {
+        return CopyResult::Failed;
+    }
+    UnixFileHandle target(out);
+    const auto fail = [&] {
+        target.close();
+        ::unlinkat(m_fd, name.constData(), 0);
+        return CopyResult::Failed;
+    };
+    // Only the data are copied; the holes between them stay holes.
+    qint64 copied = 0;
+    off_t offset = 0;
+    const off_t size = st.st_size;
+    while (offset < size) {
+        off_t data = ::lseek(in, offset, SEEK_DATA);
+        off_t hole = size;
+        if (data < 0) {
+            if (errno == ENXIO) {
+                break; // nothing but a hole up to the end
+            }
+            data = offset; // no hole support: all of it is data
+        } else {
+            hole = ::lseek(in, data, SEEK_HOLE);
+            if (hole < 0 || hole > size) {
+                hole = size;
+            }
+        }
+        if (!copyRange(in, out, data, hole, &copied, progress)) {
+            return fail();
+        }
+        offset = hole;
+    }
+    if (::ftruncate(out, size) != 0 || !target.sync() || !target.close()) {
+        return fail();
+    }
+    return CopyResult::Copied;
+}
+
+qint64 UnixFolderHandle::freeBytes()
+{
+    struct statvfs vfs;
+    if (::fstatvfs(m_fd, &vfs) != 0) {
+        return -1;
+    }
+    return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
+}
+
+bool UnixFolderHandle::sync()
+{
+    return ::fsync(m_fd) == 0;
+}

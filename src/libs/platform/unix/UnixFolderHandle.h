@@ -1,0 +1,42 @@
+#pragma once
+
+#include <platform/FolderHandle.h>
+
+class UnixFileSystem;
+
+// A folder held by a descriptor opened with O_DIRECTORY; every call is an
+// *at() call on that descriptor with AT_SYMLINK_NOFOLLOW or O_NOFOLLOW.
+class UnixFolderHandle : public FolderHandle
+{
+public:
+    // Takes fd over; nullptr (and fd closed) when it holds no folder.
+    static std::unique_ptr<UnixFolderHandle> adopt(UnixFileSystem* fileSystem, int fd, const QString& path);
+    ~UnixFolderHandle() override;
+
+    QString path() const override { return m_path; }
+    Identity identity() const override { return m_identity; }
+    bool entries(std::vector<Entry>* out) override;
+    EntryKind entryKind(const QByteArray& name) override;
+    std::unique_ptr<FolderHandle> openFolder(const QByteArray& name, bool followLink) override;
+    bool makeFolder(const QByteArray& name) override;
+    bool removeFile(const QByteArray& name) override;
+    bool removeFolder(const QByteArray& name) override;
+    bool moveNoReplace(const QByteArray& name, FolderHandle& target, const QByteArray& newName) override;
+    bool replaceFile(const QByteArray& from, const QByteArray& to) override;
+    std::unique_ptr<FileHandle> openFile(const QByteArray& name, FileSystem::OpenMode mode) override;
+    bool removeUnheldFile(const QByteArray& name) override;
+    CopyResult copyFileFrom(FolderHandle& source, const QByteArray& name, const Progress& progress) override;
+    qint64 freeBytes() override;
+    bool sync() override;
+
+    int descriptor() const { return m_fd; }
+
+private:
+    UnixFolderHandle(UnixFileSystem* fileSystem, int fd, const QString& path, Identity identity);
+    QString childPath(const QByteArray& name) const;
+
+    UnixFileSystem* m_fileSystem;
+    int m_fd;
+    QString m_path;
+    Identity m_identity;
+};
