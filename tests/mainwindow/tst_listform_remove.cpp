@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -27,6 +28,11 @@ private Q_SLOTS:
     void afterRemovalFirstEntryIsSelected();
     void lockFileRefusesRemoval_data();
     void lockFileRefusesRemoval();
+    void lockFileMadeWhileAskingRefusesRemoval_data();
+    void lockFileMadeWhileAskingRefusesRemoval();
+    void deleteOnlyForProjects_data();
+    void deleteOnlyForProjects();
+    void replacedProjectsFolderIsListedAnew();
 };
 
 namespace {
@@ -301,6 +307,107 @@ void TestListFormRemove::lockFileRefusesRemoval()
     QVERIFY(env.messages.messages.isEmpty());
     QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Gamma")));
     QCOMPARE(f.entries(), QStringList{"Alpha"});
+}
+
+void TestListFormRemove::lockFileMadeWhileAskingRefusesRemoval_data()
+{
+    lockFileRefusesRemoval_data();
+}
+
+// A colleague who opens the workbook while the question is on screen stops
+// the removal after "Да": the project stays whole, under its name.
+void TestListFormRemove::lockFileMadeWhileAskingRefusesRemoval()
+{
+    QFETCH(QString, lockFile);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Gamma"));
+    env.dir.writeFile(QStringLiteral("program/Projects/Gamma/orla.xls"), "wb");
+    Form f;
+    f.select(QStringLiteral("Gamma"));
+    env.messages.whileAsking = [&] {
+        env.dir.writeFile(QStringLiteral("program/Projects/Gamma/") + lockFile, "colleague,host");
+    };
+    env.messages.setNextAnswer(true);
+    QTest::mouseClick(f.del(), Qt::LeftButton);
+    QCOMPARE(env.messages.questions.size(), 1);
+    QCOMPARE(env.messages.messages,
+             QStringList{QStringLiteral("Проект не может быть удален, т.к. открыт другим пользователем !")});
+    QVERIFY(env.fileSystem.removedFiles.isEmpty());
+    QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Gamma"});
+    const QStringList left = QDir(env.projectsFolder() + QStringLiteral("/Gamma"))
+                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(QSet<QString>(left.begin(), left.end()), (QSet<QString>{lockFile, "descr", "orla.xls"}));
+}
+
+void TestListFormRemove::deleteOnlyForProjects_data()
+{
+    QTest::addColumn<QStringList>("files"); // in the selected folder
+    QTest::addColumn<bool>("openFails");    // descr cannot be opened
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("empty folder") << QStringList{} << false << false;
+    QTest::newRow("files without descr") << QStringList{"letter.doc", "orla.xls"} << false << false;
+    QTest::newRow("descr a folder") << QStringList{"descr/"} << false << false;
+    QTest::newRow("descr") << QStringList{"descr", "orla.xls"} << false << true;
+    // Still one of the program's projects, if a damaged one.
+    QTest::newRow("descr that cannot be read") << QStringList{"descr"} << true << true;
+}
+
+// "Удалить" is for the program's projects only: with the projects folder
+// set to, say, the documents folder, one question must not empty any folder.
+void TestListFormRemove::deleteOnlyForProjects()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, openFails);
+    QFETCH(bool, enabled);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A project"));
+    env.dir.makeDir(QStringLiteral("program/Projects/Folder"));
+    for (const QString& file : files) {
+        if (file.endsWith(QLatin1Char('/'))) {
+            env.dir.makeDir(QStringLiteral("program/Projects/Folder/") + file);
+        } else {
+            env.dir.writeFile(QStringLiteral("program/Projects/Folder/") + file, "x");
+        }
+    }
+    if (openFails) {
+        env.fileSystem.failOn(FaultyFileSystem::Op::Open, QStringLiteral("/Folder/descr"));
+    }
+    Form f;
+    QVERIFY(f.del()->isEnabled());
+    f.select(QStringLiteral("Folder"));
+    QCOMPARE(f.selected(), QStringLiteral("Folder"));
+    QCOMPARE(f.del()->isEnabled(), enabled);
+    f.select(QStringLiteral("A project"));
+    QVERIFY(f.del()->isEnabled());
+}
+
+// A share that went away leaves its mount point at the path: the folder
+// there is not the one listed, and nothing in it or in the old one goes.
+void TestListFormRemove::replacedProjectsFolderIsListedAnew()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Gamma"));
+    Form f;
+    f.select(QStringLiteral("Gamma"));
+    QVERIFY(QDir().rename(env.projectsFolder(), env.dir.path(QStringLiteral("share-away"))));
+    env.dir.makeProject(QStringLiteral("program/Projects/Gamma"), QStringLiteral("local"));
+    env.dir.makeProject(QStringLiteral("program/Projects/Local"));
+    env.messages.setNextAnswer(true);
+    QTest::mouseClick(f.del(), Qt::LeftButton);
+    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не удается удалить папку ") +
+                                                env.projectsFolder() + QStringLiteral("/Gamma")});
+    QVERIFY(env.dir.exists(QStringLiteral("share-away/Gamma/descr")));
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/Gamma/descr")));
+    // The list now shows what is at the path.
+    QCOMPARE(f.entries(), (QStringList{"Gamma", "Local"}));
+    // Listed anew, the folder there is the one a removal works on.
+    env.messages.messages.clear();
+    f.select(QStringLiteral("Local"));
+    env.messages.setNextAnswer(true);
+    QTest::mouseClick(f.del(), Qt::LeftButton);
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(f.entries(), QStringList{"Gamma"});
 }
 
 QTEST_MAIN(TestListFormRemove)

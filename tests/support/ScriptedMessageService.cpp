@@ -8,6 +8,9 @@ void ScriptedMessageService::showMessage(const QString& caption, const QString& 
 
 bool ScriptedMessageService::answer()
 {
+    if (whileAsking) {
+        whileAsking();
+    }
     if (m_answers.isEmpty()) {
         ++unansweredQuestions;
         return false;

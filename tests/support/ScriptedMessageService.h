@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Records every box the program shows and answers questions from a script.
 // A question without a scripted answer fails the test and answers No.
 class ScriptedMessageService : public MessageService
@@ -24,6 +26,9 @@ public:
                           int context) override;
 
     void setNextAnswer(bool yes) { m_answers.append(yes); }
+    // Runs while a question is on screen, before it is answered: what other
+    // users do to the disk meanwhile.
+    std::function<void()> whileAsking;
 
     QStringList messages;      // texts of the OK boxes, in order
     QStringList captions;      // their captions
