@@ -25,9 +25,6 @@ class TestFileSystem : public QObject
 private Q_SLOTS:
     void entriesFollowTheListingRules();
     void entriesOfMissingFolderAreEmpty();
-    void filesAreRegularVisibleOnly();
-    void allNonFolderEntriesIncludeHiddenAndLinks();
-    void allNonFolderEntriesNeverListThroughALink();
     void subFolderNamesAgreeWithTheFullListing();
     void hasSubFolderAgreesWithTheFullListing_data();
     void hasSubFolderAgreesWithTheFullListing();
@@ -46,9 +43,7 @@ private Q_SLOTS:
     void filesWithoutLocksOpenUnlocked();
     void specialFilesNeverBlock_data();
     void specialFilesNeverBlock();
-    void copyFromAFifoDoesNotBlock();
     void replaceFileSwapsContent();
-    void copyFileRefusesExistingTarget();
     void entryExistsForAnyKind_data();
     void entryExistsForAnyKind();
     void pathWithNulNamesNothing_data();
@@ -88,63 +83,6 @@ void TestFileSystem::entriesOfMissingFolderAreEmpty()
     QVERIFY(fs.entries(dir.path(QStringLiteral("missing"))).isEmpty());
     QVERIFY(fs.entries(file + QStringLiteral("/sub")).isEmpty());
     QVERIFY(fs.entries(dir.path() + QLatin1Char('/') + QString(300, QLatin1Char('x'))).isEmpty());
-}
-
-void TestFileSystem::filesAreRegularVisibleOnly()
-{
-    TestDir dir;
-    dir.writeFile(QStringLiteral("orla.xls"));
-    dir.writeFile(QStringLiteral("notes.txt"));
-    dir.writeFile(QStringLiteral(".~lock.orla.xls#"));
-    dir.makeDir(QStringLiteral("sub"));
-    dir.writeFile(QStringLiteral("sub/inner.txt"));
-    UnixFileSystem fs;
-    QCOMPARE(fs.files(dir.path()), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("orla.xls")}));
-}
-
-void TestFileSystem::allNonFolderEntriesIncludeHiddenAndLinks()
-{
-    TestDir dir;
-    TestDir outside;
-    outside.makeDir(QStringLiteral("target"));
-    dir.writeFile(QStringLiteral("descr"));
-    dir.writeFile(QStringLiteral(".lock"));
-    dir.makeDir(QStringLiteral("sub"));
-    QVERIFY(QFile::link(outside.path(QStringLiteral("target")), dir.path(QStringLiteral("link"))));
-    UnixFileSystem fs;
-    bool ok = false;
-    bool holdsFolder = false;
-    QStringList names = fs.allNonFolderEntries(dir.path(), &ok, &holdsFolder);
-    names.sort();
-    QVERIFY(ok);
-    QVERIFY(holdsFolder);
-    QCOMPARE(names, (QStringList{QStringLiteral(".lock"), QStringLiteral("descr"), QStringLiteral("link")}));
-    fs.allNonFolderEntries(dir.path(QStringLiteral("missing")), &ok, nullptr);
-    QVERIFY(!ok);
-}
-
-void TestFileSystem::allNonFolderEntriesNeverListThroughALink()
-{
-    TestDir dir;
-    TestDir outside;
-    outside.writeFile(QStringLiteral("target/file"));
-    outside.writeFile(QStringLiteral("target/.hidden"));
-    outside.makeDir(QStringLiteral("target/sub"));
-    QVERIFY(QFile::link(outside.path(QStringLiteral("target")), dir.path(QStringLiteral("project"))));
-    UnixFileSystem fs;
-    bool ok = true;
-    bool holdsFolder = true;
-    // The link itself is no folder to list: nothing of its target shows.
-    QVERIFY(fs.allNonFolderEntries(dir.path(QStringLiteral("project")), &ok, &holdsFolder).isEmpty());
-    QVERIFY(!ok);
-    QVERIFY(!holdsFolder);
-    // A link to a folder inside a folder is an entry, not a sub-folder.
-    dir.makeDir(QStringLiteral("real"));
-    QVERIFY(QFile::link(outside.path(QStringLiteral("target")), dir.path(QStringLiteral("real/link"))));
-    QCOMPARE(fs.allNonFolderEntries(dir.path(QStringLiteral("real")), &ok, &holdsFolder),
-             QStringList{QStringLiteral("link")});
-    QVERIFY(ok);
-    QVERIFY(!holdsFolder);
 }
 
 namespace {
@@ -293,21 +231,19 @@ void TestFileSystem::isFileAndIsDirectory()
 void TestFileSystem::linksAndReplaceableNames_data()
 {
     QTest::addColumn<QString>("relative");
-    QTest::addColumn<bool>("isLink");
     QTest::addColumn<bool>("replaceable");
-    QTest::newRow("regular file") << "file" << false << true;
-    QTest::newRow("nothing there") << "missing" << false << true;
-    QTest::newRow("link to a file") << "filelink" << true << false;
-    QTest::newRow("dangling link") << "dangling" << true << false;
-    QTest::newRow("link to a folder") << "folderlink" << true << false;
-    QTest::newRow("folder") << "folder" << false << false;
-    QTest::newRow("fifo") << "fifo" << false << false;
+    QTest::newRow("regular file") << "file" << true;
+    QTest::newRow("nothing there") << "missing" << true;
+    QTest::newRow("link to a file") << "filelink" << false;
+    QTest::newRow("dangling link") << "dangling" << false;
+    QTest::newRow("link to a folder") << "folderlink" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("fifo") << "fifo" << false;
 }
 
 void TestFileSystem::linksAndReplaceableNames()
 {
     QFETCH(QString, relative);
-    QFETCH(bool, isLink);
     QFETCH(bool, replaceable);
     TestDir dir;
     dir.writeFile(QStringLiteral("file"));
@@ -317,7 +253,6 @@ void TestFileSystem::linksAndReplaceableNames()
     QVERIFY(QFile::link(dir.path(QStringLiteral("folder")), dir.path(QStringLiteral("folderlink"))));
     QVERIFY(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600) == 0);
     UnixFileSystem fs;
-    QCOMPARE(fs.isSymbolicLink(dir.path(relative)), isLink);
     QCOMPARE(fs.isReplaceable(dir.path(relative)), replaceable);
 }
 
@@ -533,16 +468,6 @@ void TestFileSystem::specialFilesNeverBlock()
     QCOMPARE(dir.readFile(QStringLiteral("target")), QByteArray("target"));
 }
 
-void TestFileSystem::copyFromAFifoDoesNotBlock()
-{
-    TestDir dir;
-    const QString fifo = dir.path(QStringLiteral("orla.xls"));
-    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-    const QString to = dir.path(QStringLiteral("copy"));
-    QCOMPARE(runInBoundedChild([&] { return UnixFileSystem().copyFile(fifo, to) ? 1 : 0; }), 0);
-    QVERIFY(!dir.exists(QStringLiteral("copy")));
-}
-
 void TestFileSystem::replaceFileSwapsContent()
 {
     TestDir dir;
@@ -552,18 +477,6 @@ void TestFileSystem::replaceFileSwapsContent()
     QVERIFY(fs.replaceFile(from, to));
     QCOMPARE(dir.readFile(QStringLiteral("descr")), QByteArray("new"));
     QVERIFY(!dir.exists(QStringLiteral("descr.tmp")));
-}
-
-void TestFileSystem::copyFileRefusesExistingTarget()
-{
-    TestDir dir;
-    const QString from = dir.writeFile(QStringLiteral("a"), QByteArray(200000, 'x'));
-    const QString to = dir.writeFile(QStringLiteral("b"), "existing");
-    UnixFileSystem fs;
-    QVERIFY(!fs.copyFile(from, to));
-    QCOMPARE(dir.readFile(QStringLiteral("b")), QByteArray("existing"));
-    QVERIFY(fs.copyFile(from, dir.path(QStringLiteral("c"))));
-    QCOMPARE(dir.readFile(QStringLiteral("c")), QByteArray(200000, 'x'));
 }
 
 void TestFileSystem::entryExistsForAnyKind_data()
@@ -601,9 +514,9 @@ void TestFileSystem::entryExistsForAnyKind()
 void TestFileSystem::pathWithNulNamesNothing_data()
 {
     QTest::addColumn<QString>("operation");
-    for (const char* op : {"entries", "files", "allNonFolderEntries", "isDirectory", "isFile", "pathExists",
-                           "entryExists", "makeDirectory", "removeDirectory", "removeFile", "copyFile from",
-                           "copyFile to", "replaceFile from", "replaceFile to", "open Read", "open Write"}) {
+    for (const char* op : {"entries", "isDirectory", "isFile", "pathExists", "entryExists", "makeDirectory",
+                           "removeFile", "removeUnheldFile", "replaceFile from", "replaceFile to",
+                           "open Read", "open Write", "openFolder"}) {
         QTest::newRow(op) << QString::fromLatin1(op);
     }
 }
@@ -625,15 +538,9 @@ void TestFileSystem::pathWithNulNamesNothing()
     const QString fresh = dir.path(QStringLiteral("fresh")) + nul + QStringLiteral("x");
     const QString source = dir.path(QStringLiteral("source"));
     UnixFileSystem fs;
-    bool ok = true;
     bool result = true;
     if (operation == QLatin1String("entries")) {
         result = !fs.entries(folder).isEmpty();
-    } else if (operation == QLatin1String("files")) {
-        result = !fs.files(folder).isEmpty();
-    } else if (operation == QLatin1String("allNonFolderEntries")) {
-        bool holdsFolder = false;
-        result = !fs.allNonFolderEntries(folder, &ok, &holdsFolder).isEmpty() || ok;
     } else if (operation == QLatin1String("isDirectory")) {
         result = fs.isDirectory(folder);
     } else if (operation == QLatin1String("isFile")) {
@@ -644,14 +551,12 @@ void TestFileSystem::pathWithNulNamesNothing()
         result = fs.entryExists(folder) || fs.entryExists(file);
     } else if (operation == QLatin1String("makeDirectory")) {
         result = fs.makeDirectory(fresh);
-    } else if (operation == QLatin1String("removeDirectory")) {
-        result = fs.removeDirectory(empty);
     } else if (operation == QLatin1String("removeFile")) {
         result = fs.removeFile(file);
-    } else if (operation == QLatin1String("copyFile from")) {
-        result = fs.copyFile(file, dir.path(QStringLiteral("copy")));
-    } else if (operation == QLatin1String("copyFile to")) {
-        result = fs.copyFile(source, fresh);
+    } else if (operation == QLatin1String("removeUnheldFile")) {
+        result = fs.removeUnheldFile(file);
+    } else if (operation == QLatin1String("openFolder")) {
+        result = fs.openFolder(folder) != nullptr || fs.openFolder(empty) != nullptr;
     } else if (operation == QLatin1String("replaceFile from")) {
         result = fs.replaceFile(file, source);
     } else if (operation == QLatin1String("replaceFile to")) {

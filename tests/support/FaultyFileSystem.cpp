@@ -2,6 +2,7 @@
 
 #include <platform/FileHandle.h>
 #include <platform/FolderHandle.h>
+#include <platform/unix/UnixFileSystem.h>
 
 namespace {
 
@@ -37,6 +38,43 @@ private:
 
 } // namespace
 
+// The real file system whose lock attempts fail where the double says.
+class FaultyFileSystem::LockFaults : public UnixFileSystem
+{
+public:
+    explicit LockFaults(const FaultyFileSystem* owner) : m_owner(owner) {}
+
+protected:
+    LockResult tryLock(int fd, bool exclusive, const QString& path) override
+    {
+        if (m_owner->fails(Op::LockUnsupported, path)) {
+            return LockResult::Unsupported;
+        }
+        if (m_owner->fails(Op::LockBusy, path)) {
+            return LockResult::Busy;
+        }
+        return UnixFileSystem::tryLock(fd, exclusive, path);
+    }
+
+private:
+    const FaultyFileSystem* m_owner;
+};
+
+FaultyFileSystem::FaultyFileSystem()
+    : m_ownInner(std::make_unique<LockFaults>(this)), m_inner(m_ownInner.get())
+{}
+
+FaultyFileSystem::FaultyFileSystem(FileSystem& inner) : m_inner(&inner) {}
+
+FaultyFileSystem::~FaultyFileSystem() = default;
+
+void FaultyFileSystem::setLockWait(int milliseconds)
+{
+    if (m_ownInner) {
+        m_ownInner->setLockWait(milliseconds);
+    }
+}
+
 bool FaultyFileSystem::fails(Op op, const QString& path) const
 {
     for (const Fault& fault : m_faults) {
@@ -47,36 +85,47 @@ bool FaultyFileSystem::fails(Op op, const QString& path) const
     return false;
 }
 
+void FaultyFileSystem::step(const char* what, const QString& path)
+{
+    if (beforeStep) {
+        beforeStep(QString::fromLatin1(what), path);
+    }
+}
+
 bool FaultyFileSystem::isWritableFolder(const QString& path)
 {
-    return !fails(Op::WritableFolder, path) && UnixFileSystem::isWritableFolder(path);
+    return !fails(Op::WritableFolder, path) && m_inner->isWritableFolder(path);
 }
 
 bool FaultyFileSystem::makeDirectory(const QString& path)
 {
-    return !fails(Op::MakeDirectory, path) && UnixFileSystem::makeDirectory(path);
-}
-
-bool FaultyFileSystem::removeDirectory(const QString& path)
-{
-    return !fails(Op::RemoveDirectory, path) && UnixFileSystem::removeDirectory(path);
+    return !fails(Op::MakeDirectory, path) && m_inner->makeDirectory(path);
 }
 
 bool FaultyFileSystem::removeFile(const QString& path)
 {
     removedFiles.append(path);
-    return !fails(Op::RemoveFile, path) && UnixFileSystem::removeFile(path);
-}
-
-bool FaultyFileSystem::copyFile(const QString& from, const QString& to)
-{
-    copiedTo.append(to);
-    return !fails(Op::CopyFile, from) && !fails(Op::CopyFile, to) && UnixFileSystem::copyFile(from, to);
+    return !fails(Op::RemoveFile, path) && m_inner->removeFile(path);
 }
 
 bool FaultyFileSystem::replaceFile(const QString& from, const QString& to)
 {
-    return !fails(Op::ReplaceFile, to) && UnixFileSystem::replaceFile(from, to);
+    return !fails(Op::ReplaceFile, to) && m_inner->replaceFile(from, to);
+}
+
+bool FaultyFileSystem::removeUnheldFile(const QString& path)
+{
+    return !fails(Op::RemoveFile, path) && m_inner->removeUnheldFile(path);
+}
+
+std::unique_ptr<FileHandle> FaultyFileSystem::wrapFile(std::unique_ptr<FileHandle> file,
+                                                       const QString& path) const
+{
+    if (!file) {
+        return nullptr;
+    }
+    return std::make_unique<FaultyHandle>(std::move(file), fails(Op::Write, path), fails(Op::Sync, path),
+                                          fails(Op::Close, path));
 }
 
 std::unique_ptr<FileHandle> FaultyFileSystem::open(const QString& path, OpenMode mode)
@@ -85,23 +134,7 @@ std::unique_ptr<FileHandle> FaultyFileSystem::open(const QString& path, OpenMode
     if (fails(Op::Open, path) || (writing && fails(Op::OpenWrite, path))) {
         return nullptr;
     }
-    std::unique_ptr<FileHandle> inner = UnixFileSystem::open(path, mode);
-    if (!inner) {
-        return nullptr;
-    }
-    return std::make_unique<FaultyHandle>(std::move(inner), fails(Op::Write, path), fails(Op::Sync, path),
-                                          fails(Op::Close, path));
-}
-
-UnixFileSystem::LockResult FaultyFileSystem::tryLock(int fd, bool exclusive, const QString& path)
-{
-    if (fails(Op::LockUnsupported, path)) {
-        return LockResult::Unsupported;
-    }
-    if (fails(Op::LockBusy, path)) {
-        return LockResult::Busy;
-    }
-    return UnixFileSystem::tryLock(fd, exclusive, path);
+    return wrapFile(m_inner->open(path, mode), path);
 }
 
 namespace {
@@ -181,13 +214,7 @@ public:
             (writing && m_fs->fails(FaultyFileSystem::Op::OpenWrite, path))) {
             return nullptr;
         }
-        std::unique_ptr<FileHandle> file = m_inner->openFile(name, mode);
-        if (!file) {
-            return nullptr;
-        }
-        return std::make_unique<FaultyHandle>(std::move(file), m_fs->fails(FaultyFileSystem::Op::Write, path),
-                                              m_fs->fails(FaultyFileSystem::Op::Sync, path),
-                                              m_fs->fails(FaultyFileSystem::Op::Close, path));
+        return m_fs->wrapFile(m_inner->openFile(name, mode), path);
     }
     bool removeUnheldFile(const QByteArray& name) override
     {
@@ -219,12 +246,7 @@ public:
 
 private:
     QString child(const QByteArray& name) const { return path() + QLatin1Char('/') + displayName(name); }
-    void step(const char* what, const QString& path)
-    {
-        if (m_fs->beforeStep) {
-            m_fs->beforeStep(QString::fromLatin1(what), path);
-        }
-    }
+    void step(const char* what, const QString& path) { m_fs->step(what, path); }
 
     FaultyFileSystem* m_fs;
     std::unique_ptr<FolderHandle> m_inner;
@@ -234,12 +256,10 @@ private:
 
 std::unique_ptr<FolderHandle> FaultyFileSystem::openFolder(const QString& path)
 {
-    if (beforeStep) {
-        beforeStep(QStringLiteral("openFolder"), path);
-    }
+    step("openFolder", path);
     if (fails(Op::OpenFolder, path)) {
         return nullptr;
     }
-    std::unique_ptr<FolderHandle> folder = UnixFileSystem::openFolder(path);
+    std::unique_ptr<FolderHandle> folder = m_inner->openFolder(path);
     return folder ? std::make_unique<FaultyFolderHandle>(this, std::move(folder)) : nullptr;
 }

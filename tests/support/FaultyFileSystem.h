@@ -1,15 +1,18 @@
 #pragma once
 
-#include <platform/unix/UnixFileSystem.h>
+#include <platform/FileSystem.h>
+#include <platform/FolderHandle.h>
 
 #include <QList>
-
 #include <QString>
-#include <functional>
 
-// The real file system, with failures injected for chosen operations on
-// paths that end with a chosen text.
-class FaultyFileSystem : public UnixFileSystem
+#include <functional>
+#include <memory>
+
+// A file system with failures injected for chosen operations on paths that
+// end with a chosen text, wrapped around another one: by default the real
+// file system of this platform, whose lock attempts it can also fail.
+class FaultyFileSystem : public FileSystem
 {
 public:
     enum class Op
@@ -32,26 +35,21 @@ public:
         OpenFolder,      // folders opened by path or through a held folder
     };
 
+    // Around the real file system of this platform.
+    FaultyFileSystem();
+    // Around another one; the lock faults then have no effect.
+    explicit FaultyFileSystem(FileSystem& inner);
+    ~FaultyFileSystem() override;
+
     void failOn(Op op, const QString& pathSuffix) { m_faults.append({op, pathSuffix}); }
     void clearFaults() { m_faults.clear(); }
     void setReplacesInOneStep(bool value) { m_oneStep = value; }
+    // How long a locking open of the real file system waits for a lock.
+    void setLockWait(int milliseconds);
 
     // Paths passed to each operation, for tests that check what was touched.
     QStringList removedFiles;
     QStringList copiedTo;
-
-    bool isWritableFolder(const QString& path) override;
-    bool makeDirectory(const QString& path) override;
-    bool removeDirectory(const QString& path) override;
-    bool removeFile(const QString& path) override;
-    bool copyFile(const QString& from, const QString& to) override;
-    bool replaceFile(const QString& from, const QString& to) override;
-    bool replacesInOneStep() const override { return m_oneStep; }
-    std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) override;
-
-    std::unique_ptr<FolderHandle> openFolder(const QString& path) override;
-
-    bool fails(Op op, const QString& path) const;
 
     // Called before every operation through a held folder, with its name
     // ("list", "open", "mkdir", "unlink", "rmdir", "move", "replace",
@@ -62,15 +60,43 @@ public:
     // The free space held folders report; -1 for the real figure.
     qint64 freeBytes = -1;
 
-protected:
-    LockResult tryLock(int fd, bool exclusive, const QString& path) override;
+    bool fails(Op op, const QString& path) const;
+    void step(const char* what, const QString& path);
+
+    QStringList entries(const QString& folder) override { return m_inner->entries(folder); }
+    QStringList subFolderNames(const QString& folder) override { return m_inner->subFolderNames(folder); }
+    bool hasSubFolder(const QString& folder, const QString& name) override
+    {
+        return m_inner->hasSubFolder(folder, name);
+    }
+    qint64 changeStamp(const QString& folder) override { return m_inner->changeStamp(folder); }
+    bool isDirectory(const QString& path) override { return m_inner->isDirectory(path); }
+    bool isFile(const QString& path) override { return m_inner->isFile(path); }
+    bool pathExists(const QString& path) override { return m_inner->pathExists(path); }
+    bool isReplaceable(const QString& path) override { return m_inner->isReplaceable(path); }
+    bool entryExists(const QString& path) override { return m_inner->entryExists(path); }
+    bool isWritableFolder(const QString& path) override;
+    bool makeDirectory(const QString& path) override;
+    bool removeFile(const QString& path) override;
+    bool replaceFile(const QString& from, const QString& to) override;
+    bool replacesInOneStep() const override { return m_oneStep; }
+    std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) override;
+    std::unique_ptr<FolderHandle> openFolder(const QString& path) override;
+    bool removeUnheldFile(const QString& path) override;
+
+    // A file opened through the double: its writes, flush and close fail as
+    // the faults for path say.
+    std::unique_ptr<FileHandle> wrapFile(std::unique_ptr<FileHandle> file, const QString& path) const;
 
 private:
+    class LockFaults;
     struct Fault
     {
         Op op;
         QString suffix;
     };
+    std::unique_ptr<LockFaults> m_ownInner;
+    FileSystem* m_inner;
     QList<Fault> m_faults;
     bool m_oneStep = true;
 };

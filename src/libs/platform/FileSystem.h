@@ -41,14 +41,6 @@ public:
     // Names in the folder, "." and ".." first, then sorted case-insensitively;
     // empty when the folder cannot be listed.
     virtual QStringList entries(const QString& folder) = 0;
-    // The regular, not hidden files of the folder (the "all files" listing).
-    virtual QStringList files(const QString& folder) = 0;
-    // Every entry of the folder that is not a folder, hidden ones included;
-    // symbolic links are reported as entries of their own, never followed,
-    // and a folder that is itself a link is not listed. ok is false when the
-    // folder cannot be listed; holdsFolder (when given) tells whether it has
-    // a real sub-folder.
-    virtual QStringList allNonFolderEntries(const QString& folder, bool* ok, bool* holdsFolder) = 0;
 
     // The names of the sub-folders that entries() returns (a link to a folder
     // counts as a folder), "." and ".." left out, in no particular order;
@@ -67,8 +59,6 @@ public:
     virtual bool isFile(const QString& path) = 0;
     // A folder or a file that a listing of exactly this path would return.
     virtual bool pathExists(const QString& path) = 0;
-    // The path itself is a symbolic link, whether or not its target exists.
-    virtual bool isSymbolicLink(const QString& path) = 0;
     // Nothing is at the path, or a regular file that is no link: what a new
     // file may be put in place of without writing through a link or over a
     // special file.
@@ -83,12 +73,8 @@ public:
 
     // Creates exactly one folder; fails when the path exists or its parent does not.
     virtual bool makeDirectory(const QString& path) = 0;
-    // Removes an empty folder.
-    virtual bool removeDirectory(const QString& path) = 0;
     // Removes a file; a symbolic link is removed as a link.
     virtual bool removeFile(const QString& path) = 0;
-    // Copies a file's contents; the target must not exist.
-    virtual bool copyFile(const QString& from, const QString& to) = 0;
     // Puts from in place of to; where replacesInOneStep() is true this is a
     // single atomic step that survives a crash once it has returned.
     virtual bool replaceFile(const QString& from, const QString& to) = 0;

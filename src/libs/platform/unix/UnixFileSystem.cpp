@@ -148,56 +148,6 @@ QStringList UnixFileSystem::entries(const QString& folder)
     return names;
 }
 
-QStringList UnixFileSystem::files(const QString& folder)
-{
-    std::vector<RawEntry> raw;
-    if (!readFolder(folder, &raw)) {
-        return {};
-    }
-    QStringList names;
-    for (const RawEntry& e : raw) {
-        if (!isHiddenName(e.name) && e.statOk && S_ISREG(e.st.st_mode) && e.name != QLatin1String(".") &&
-            e.name != QLatin1String("..")) {
-            names.append(e.name);
-        }
-    }
-    NameOrder::sort(&names);
-    return names;
-}
-
-QStringList UnixFileSystem::allNonFolderEntries(const QString& folder, bool* ok, bool* holdsFolder)
-{
-    *ok = false;
-    if (holdsFolder) {
-        *holdsFolder = false;
-    }
-    // O_NOFOLLOW: a folder that is a link is never listed, so nothing of its
-    // target can be taken for the folder's own files.
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return {};
-    }
-    QStringList names;
-    while (dirent* d = ::readdir(dir)) {
-        struct stat st;
-        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
-            if (holdsFolder && qstrcmp(d->d_name, ".") != 0 && qstrcmp(d->d_name, "..") != 0) {
-                *holdsFolder = true;
-            }
-            continue;
-        }
-        names.append(QFile::decodeName(d->d_name));
-    }
-    ::closedir(dir);
-    *ok = true;
-    return names;
-}
-
 QStringList UnixFileSystem::subFolderNames(const QString& folder)
 {
     DIR* dir = ::opendir(native(folder).constData());
@@ -272,12 +222,6 @@ bool UnixFileSystem::pathExists(const QString& path)
            (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
 }
 
-bool UnixFileSystem::isSymbolicLink(const QString& path)
-{
-    struct stat st;
-    return ::lstat(native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 bool UnixFileSystem::isReplaceable(const QString& path)
 {
     struct stat st;
@@ -306,53 +250,9 @@ bool UnixFileSystem::makeDirectory(const QString& path)
     return !path.isEmpty() && ::mkdir(native(path).constData(), 0777) == 0;
 }
 
-bool UnixFileSystem::removeDirectory(const QString& path)
-{
-    return ::rmdir(native(path).constData()) == 0;
-}
-
 bool UnixFileSystem::removeFile(const QString& path)
 {
     return ::unlink(native(path).constData()) == 0;
-}
-
-bool UnixFileSystem::copyFile(const QString& from, const QString& to)
-{
-    // O_NONBLOCK: a FIFO put in place of a listed file must not hang the copy.
-    const int in = ::open(native(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) {
-        return false;
-    }
-    UnixFileHandle source(in);
-    struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    const int out =
-        ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
-    if (out < 0) {
-        return false;
-    }
-    UnixFileHandle target(out);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 || (n > 0 && !target.write(QByteArrayView(buffer, n)))) {
-            ::unlink(native(to).constData());
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-    }
-    if (!target.close()) {
-        ::unlink(native(to).constData());
-        return false;
-    }
-    return true;
 }
 
 bool UnixFileSystem::replaceFile(const QString& from, const QString& to)
