@@ -7,9 +7,7 @@
 #include <designkit/Twips.h>
 #include <dialogs/frmAbout.h>
 #include <platform/Platform.h>
-#include <platform/Registry.h>
-#include <platform/SystemInfoTools.h>
-#include <platform/unix/UnixRegistry.h>
+#include <platform/unix/DesktopSystemInformation.h>
 
 #include <QApplication>
 #include <QFrame>
@@ -32,17 +30,12 @@ private Q_SLOTS:
     void okCloses();
     void systemInformation_data();
     void systemInformation();
-    void getKeyValue_data();
-    void getKeyValue();
-    void linuxHasNoRegistry();
+    void realBackendInPlace();
 };
 
 namespace {
 
-const QString PathKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
-const QString FolderKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
 const QString Unavailable = QStringLiteral("Информация о системе не доступна в настоящий момент");
-using Lookup = QPair<QString, QString>;
 using Start = QPair<QString, QStringList>;
 
 struct Dialog
@@ -56,7 +49,7 @@ struct Dialog
 QStringList tableNames()
 {
     QStringList names;
-    for (const SystemInfoTools::Tool& tool : SystemInfoTools::candidates()) {
+    for (const DesktopSystemInformation::Tool& tool : DesktopSystemInformation::candidates()) {
         names.append(tool.program);
     }
     return names;
@@ -199,96 +192,40 @@ void TestFrmAbout::okCloses()
 
 void TestFrmAbout::systemInformation_data()
 {
-    QTest::addColumn<QByteArray>("pathValue");   // first lookup; "-" when absent
-    QTest::addColumn<QByteArray>("folderValue"); // second lookup, %T the test folder; "-" when absent
-    QTest::addColumn<bool>("toolFile");          // %T/msinfo/MSINFO32.EXE exists
-    QTest::addColumn<QStringList>("onPath");     // programs findExecutable finds, as /usr/bin/<name>
+    QTest::addColumn<QStringList>("onPath"); // programs findExecutable finds, as /usr/bin/<name>
     QTest::addColumn<bool>("startWorks");
-    QTest::addColumn<QList<Lookup>>("lookups");
     QTest::addColumn<QStringList>("lookedUp"); // names asked of the launcher; {"*"}: the whole table
-    QTest::addColumn<QList<Start>>("started"); // %T the test folder
+    QTest::addColumn<QList<Start>>("started");
     QTest::addColumn<bool>("message");
 
-    const Lookup first{PathKey, QStringLiteral("PATH")};
-    const Lookup second{FolderKey, QStringLiteral("MSINFO")};
     const QStringList table{QStringLiteral("*")};
-    const QString tool = QStringLiteral("%T/msinfo/MSINFO32.EXE");
-    const QByteArray folder("%T/msinfo");
-    const QByteArray none("-");
-
-    QTest::newRow("first entry") << QByteArray("C:\\Program Files\\msinfo32.exe") + '\0' << none << false
-                                 << QStringList{"hardinfo"} << true << QList<Lookup>{first} << QStringList{}
-                                 << QList<Start>{{"C:\\Program Files\\msinfo32.exe", {}}} << false;
-    QTest::newRow("first entry without its NUL")
-        << QByteArray("/opt/msinfo") << folder << true << QStringList{} << true << QList<Lookup>{first}
-        << QStringList{} << QList<Start>{{"/opt/msinfo", {}}} << false;
-    QTest::newRow("first entry does not start")
-        << QByteArray("/opt/msinfo") + '\0' << none << false << QStringList{"hardinfo"} << false
-        << QList<Lookup>{first} << QStringList{} << QList<Start>{{"/opt/msinfo", {}}} << true;
-    QTest::newRow("first entry of no bytes")
-        << QByteArray("") << folder << true << QStringList{"hardinfo"} << true << QList<Lookup>{first}
-        << QStringList{} << QList<Start>{} << true;
-    QTest::newRow("first entry empty text")
-        << QByteArray("\0", 1) << none << false << QStringList{"hardinfo"} << true << QList<Lookup>{first}
-        << QStringList{} << QList<Start>{} << true;
-    QTest::newRow("second entry with the tool")
-        << none << folder + '\0' << true << QStringList{"hardinfo"} << true << QList<Lookup>{first, second}
-        << QStringList{} << QList<Start>{{tool, {}}} << false;
-    QTest::newRow("second entry, tool does not start")
-        << none << folder << true << QStringList{"hardinfo"} << false << QList<Lookup>{first, second}
-        << QStringList{} << QList<Start>{{tool, {}}} << true;
-    QTest::newRow("second entry without the tool")
-        << none << folder << false << QStringList{} << true << QList<Lookup>{first, second} << table
-        << QList<Start>{} << true;
-    QTest::newRow("second entry without the tool, desktop tool")
-        << none << folder << false << QStringList{"kinfocenter"} << true << QList<Lookup>{first, second}
-        << QStringList{"hardinfo", "gnome-control-center", "kinfocenter"}
-        << QList<Start>{{"/usr/bin/kinfocenter", {}}} << false;
-    QTest::newRow("neither, first of the table")
-        << none << none << false << QStringList{"hardinfo", "kinfocenter"} << true
-        << QList<Lookup>{first, second} << QStringList{"hardinfo"} << QList<Start>{{"/usr/bin/hardinfo", {}}}
-        << false;
-    QTest::newRow("neither, GNOME's panel")
-        << none << none << false << QStringList{"gnome-control-center", "cpu-x"} << true
-        << QList<Lookup>{first, second} << QStringList{"hardinfo", "gnome-control-center"}
-        << QList<Start>{{"/usr/bin/gnome-control-center", {"info-overview"}}} << false;
-    QTest::newRow("neither, last of the table")
-        << none << none << false << QStringList{"cpu-x"} << true << QList<Lookup>{first, second} << table
-        << QList<Start>{{"/usr/bin/cpu-x", {}}} << false;
-    QTest::newRow("neither, nothing found")
-        << none << none << false << QStringList{} << true << QList<Lookup>{first, second} << table
-        << QList<Start>{} << true;
-    QTest::newRow("neither, the tool does not start")
-        << none << none << false << QStringList{"lshw-gtk", "cpu-x"} << false << QList<Lookup>{first, second}
+    QTest::newRow("first of the table")
+        << QStringList{"hardinfo", "kinfocenter"} << true << QStringList{"hardinfo"}
+        << QList<Start>{{"/usr/bin/hardinfo", {}}} << false;
+    QTest::newRow("GNOME's panel") << QStringList{"gnome-control-center", "cpu-x"} << true
+                                   << QStringList{"hardinfo", "gnome-control-center"}
+                                   << QList<Start>{{"/usr/bin/gnome-control-center", {"info-overview"}}}
+                                   << false;
+    QTest::newRow("KDE's") << QStringList{"kinfocenter"} << true
+                           << QStringList{"hardinfo", "gnome-control-center", "kinfocenter"}
+                           << QList<Start>{{"/usr/bin/kinfocenter", {}}} << false;
+    QTest::newRow("last of the table")
+        << QStringList{"cpu-x"} << true << table << QList<Start>{{"/usr/bin/cpu-x", {}}} << false;
+    QTest::newRow("nothing found") << QStringList{} << true << table << QList<Start>{} << true;
+    QTest::newRow("the tool does not start")
+        << QStringList{"lshw-gtk", "cpu-x"} << false
         << QStringList{"hardinfo", "gnome-control-center", "kinfocenter", "lshw-gtk"}
         << QList<Start>{{"/usr/bin/lshw-gtk", {}}} << true;
 }
 
 void TestFrmAbout::systemInformation()
 {
-    QFETCH(QByteArray, pathValue);
-    QFETCH(QByteArray, folderValue);
-    QFETCH(bool, toolFile);
     QFETCH(QStringList, onPath);
     QFETCH(bool, startWorks);
-    QFETCH(QList<Lookup>, lookups);
     QFETCH(QStringList, lookedUp);
     QFETCH(QList<Start>, started);
     QFETCH(bool, message);
     TestEnvironment env;
-    const QByteArray testFolder = env.dir.path().toUtf8();
-    if (pathValue != "-") {
-        env.registry.setValue(Registry::LocalMachine, PathKey, QStringLiteral("PATH"), Registry::TextValue,
-                              pathValue);
-    }
-    if (folderValue != "-") {
-        env.registry.setValue(Registry::LocalMachine, FolderKey, QStringLiteral("MSINFO"),
-                              Registry::TextValue, folderValue.replace("%T", testFolder));
-    }
-    env.dir.makeDir(QStringLiteral("msinfo"));
-    if (toolFile) {
-        env.dir.writeFile(QStringLiteral("msinfo/MSINFO32.EXE"), "MZ");
-    }
     for (const QString& name : onPath) {
         env.launcher.addProgram(name, QStringLiteral("/usr/bin/") + name);
     }
@@ -297,11 +234,7 @@ void TestFrmAbout::systemInformation()
     d.showActive();
     QTest::mouseClick(d.child<QPushButton>("cmdSysInfo"), Qt::LeftButton);
 
-    QCOMPARE(env.registry.queried, lookups);
     QCOMPARE(env.launcher.lookedUp, lookedUp == QStringList{QStringLiteral("*")} ? tableNames() : lookedUp);
-    for (Start& start : started) {
-        start.first.replace(QLatin1String("%T"), env.dir.path());
-    }
     QCOMPARE(env.launcher.started, started);
     QCOMPARE(env.messages.messages, message ? QStringList{Unavailable} : QStringList{});
     if (message) {
@@ -311,61 +244,10 @@ void TestFrmAbout::systemInformation()
     QVERIFY(d.form.isVisible());
 }
 
-void TestFrmAbout::getKeyValue_data()
+void TestFrmAbout::realBackendInPlace()
 {
-    QTest::addColumn<bool>("present");
-    QTest::addColumn<uint>("type");
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<bool>("result");
-    QTest::addColumn<QString>("value"); // KeyVal afterwards; it holds "before" on the way in
-    QTest::newRow("text with its NUL") << true << 1u << QByteArray("C:\\Tools\0", 9) << true << "C:\\Tools";
-    QTest::newRow("text without NUL") << true << 1u << QByteArray("C:\\Tools") << true << "C:\\Tools";
-    QTest::newRow("only the last NUL goes")
-        << true << 1u << QByteArray("ab\0\0", 4) << true << QString("ab") + QChar(0);
-    QTest::newRow("Cyrillic in the code page")
-        << true << 1u << QByteArray("\xcf\xf0\xee\xe3\xf0\xe0\xec\xec\xfb\0", 10) << true << "Программы";
-    QTest::newRow("number") << true << 4u << QByteArray("\x05\x01\x00\x00", 4) << true << "261";
-    QTest::newRow("largest number") << true << 4u << QByteArray("\xff\xff\xff\xff", 4) << true
-                                    << "4294967295";
-    QTest::newRow("number with high bytes zero")
-        << true << 4u << QByteArray("\x00\x00\x00\x00", 4) << true << "0";
-    QTest::newRow("other type") << true << 3u << QByteArray("\x01\x02", 2) << true << "before";
-    QTest::newRow("absent") << false << 1u << QByteArray() << false << "";
-    QTest::newRow("longer than the buffer") << true << 1u << QByteArray(1025, 'x') << false << "";
-    QTest::newRow("fills the buffer")
-        << true << 1u << QByteArray(1024, 'x') << true << QString(1024, QLatin1Char('x'));
-    QTest::newRow("no bytes") << true << 1u << QByteArray() << false << "";
-}
-
-void TestFrmAbout::getKeyValue()
-{
-    QFETCH(bool, present);
-    QFETCH(uint, type);
-    QFETCH(QByteArray, data);
-    QFETCH(bool, result);
-    QFETCH(QString, value);
-    TestEnvironment env;
-    const QString key = QStringLiteral("SOFTWARE\\Vendor\\Tool");
-    if (present) {
-        env.registry.setValue(Registry::LocalMachine, key, QStringLiteral("Value"), type, data);
-    }
-    Dialog d;
-    QString keyVal = QStringLiteral("before");
-    QCOMPARE(d.form.GetKeyValue(Registry::LocalMachine, key, QStringLiteral("Value"), keyVal), result);
-    QCOMPARE(keyVal, value);
-    QCOMPARE(env.registry.queried, (QList<Lookup>{{key, QStringLiteral("Value")}}));
-}
-
-void TestFrmAbout::linuxHasNoRegistry()
-{
-    UnixRegistry registry;
-    quint32 type = 0;
-    QByteArray data("untouched");
-    QVERIFY(
-        !registry.queryValue(Registry::LocalMachine, PathKey, QStringLiteral("PATH"), 1024, &type, &data));
-    QCOMPARE(data, QByteArray("untouched"));
-    // The real backend is the one in place without a test double.
-    QVERIFY(dynamic_cast<UnixRegistry*>(&Platform::registry()));
+    // Without a test double the desktop's own programs are looked for.
+    QVERIFY(dynamic_cast<DesktopSystemInformation*>(&Platform::systemInformation()));
 }
 
 QTEST_MAIN(TestFrmAbout)

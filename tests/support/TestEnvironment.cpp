@@ -21,7 +21,8 @@ Services TestEnvironment::doubles()
     services.documentOpener = &documentOpener;
     services.windowFinder = &windowFinder;
     services.folderBrowser = &folderBrowser;
-    services.registry = &registry;
+    // The real one: it only looks programs up through the launcher double.
+    services.systemInformation = Platform::services().systemInformation;
     return services;
 }
 

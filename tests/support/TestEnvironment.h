@@ -1,7 +1,6 @@
 #pragma once
 
 #include "FakeDesktop.h"
-#include "FakeRegistry.h"
 #include "FaultyFileSystem.h"
 #include "RecordingHelpService.h"
 #include "RecordingLauncher.h"
@@ -40,7 +39,6 @@ public:
     FakeDocumentOpener documentOpener;
     FakeWindowFinder windowFinder;
     FakeFolderBrowser folderBrowser;
-    FakeRegistry registry;
 
 private:
     Services doubles();

@@ -6,11 +6,8 @@
 #include <designkit/DesignFonts.h>
 #include <designkit/EnterPressesFocusedButton.h>
 #include <designkit/Twips.h>
-#include <platform/FileSystem.h>
 #include <platform/Platform.h>
-#include <platform/ProgramLauncher.h>
-#include <platform/Registry.h>
-#include <platform/SystemInfoTools.h>
+#include <platform/SystemInformation.h>
 #include <platformgui/HelpKey.h>
 
 #include <QFrame>
@@ -22,10 +19,6 @@
 
 namespace {
 
-const char* const SysInfoPathKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
-const char* const SysInfoPathValue = "PATH";
-const char* const SysInfoFolderKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
-const char* const SysInfoFolderValue = "MSINFO";
 // One of the two lines that together draw an etched separator.
 QFrame* makeLine(QWidget* parent, int index, const QColor& colour, int fromTwips, int toTwips, int atTwips,
                  int widthPx)
@@ -133,62 +126,9 @@ void frmAbout::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool frmAbout::GetKeyValue(quint32 KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal)
-{
-    if (Platform::registry().valueText(KeyRoot, KeyName, SubKeyRef, &KeyVal) == Registry::Lookup::Read) {
-        return true;
-    }
-    KeyVal.clear();
-    return false;
-}
-
 void frmAbout::StartSysInfo()
 {
-    const auto unavailable = [] {
+    if (!Platform::systemInformation().startTool()) {
         SharedRoutines::ShowMessage(QStringLiteral("Информация о системе не доступна в настоящий момент"));
-    };
-    // The command is a program's path; an empty one starts nothing.
-    const auto start = [](const QString& command) {
-        return !command.isEmpty() && Platform::launcher().startDetached(command, {});
-    };
-
-    QString path;
-    switch (Platform::registry().valueText(Registry::LocalMachine, QLatin1String(SysInfoPathKey),
-                                           QLatin1String(SysInfoPathValue), &path)) {
-    case Registry::Lookup::Read:
-        if (!start(path)) {
-            unavailable();
-        }
-        return;
-    case Registry::Lookup::Broken:
-        unavailable();
-        return;
-    case Registry::Lookup::Failed:
-        break;
-    }
-
-    QString folder;
-    switch (Platform::registry().valueText(Registry::LocalMachine, QLatin1String(SysInfoFolderKey),
-                                           QLatin1String(SysInfoFolderValue), &folder)) {
-    case Registry::Lookup::Read: {
-        const QString tool = FileSystem::join(folder, QStringLiteral("MSINFO32.EXE"));
-        if (Platform::fileSystem().isFile(tool)) {
-            if (!start(tool)) {
-                unavailable();
-            }
-            return;
-        }
-        break;
-    }
-    case Registry::Lookup::Broken:
-        unavailable();
-        return;
-    case Registry::Lookup::Failed:
-        break;
-    }
-
-    // Where the registry names no tool, the desktop's own one.
-    if (!SystemInfoTools::startFirstFound()) {
-        unavailable();
     }
 }

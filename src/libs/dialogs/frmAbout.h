@@ -17,11 +17,6 @@ public:
     // dialog stays open either way.
     void StartSysInfo();
 
-    // Reads one registry value as text: a text value without its terminating
-    // NUL, a number in decimal; a value of any other type leaves KeyVal as it
-    // was. False, with KeyVal empty, when the value cannot be read.
-    bool GetKeyValue(quint32 KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal);
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

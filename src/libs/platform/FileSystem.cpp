@@ -21,7 +21,17 @@ QString FileSystem::folderPath(const QString& folder)
 
 bool FileSystem::isAbsolute(const QString& path)
 {
+#ifdef Q_OS_WIN
+    // "C:\\…" and "C:/…"; "C:name" is relative to that drive's current folder.
+    if (path.size() >= 3 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':') &&
+        (path.at(2) == QLatin1Char('\\') || path.at(2) == QLatin1Char('/'))) {
+        return true;
+    }
+    // A UNC path, "\\\\server\\share".
+    return path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("//"));
+#else
     return path.startsWith(separator());
+#endif
 }
 
 bool FileSystem::replacesInOneStep() const

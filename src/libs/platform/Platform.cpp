@@ -1,30 +1,10 @@
 #include <platform/Platform.h>
 
-#include <platform/ProcessLauncher.h>
-#include <platform/unix/GioDocumentOpener.h>
-#include <platform/unix/UnixFileSystem.h>
-#include <platform/unix/UnixRegistry.h>
-#include <platform/unix/X11WindowFinder.h>
+#include <platform/NativeBackends.h>
 
 #include <QtGlobal>
 
 namespace {
-
-Services realBackends()
-{
-    static UnixFileSystem fileSystem;
-    static ProcessLauncher launcher;
-    static GioDocumentOpener documentOpener;
-    static X11WindowFinder windowFinder;
-    static UnixRegistry registry;
-    Services services;
-    services.fileSystem = &fileSystem;
-    services.launcher = &launcher;
-    services.documentOpener = &documentOpener;
-    services.windowFinder = &windowFinder;
-    services.registry = &registry;
-    return services;
-}
 
 template <typename T> T& use(T* service, const char* name)
 {
@@ -38,7 +18,7 @@ template <typename T> T& use(T* service, const char* name)
 
 Services& Platform::current()
 {
-    static Services services = realBackends();
+    static Services services = nativeBackends();
     return services;
 }
 
@@ -75,9 +55,9 @@ FolderBrowser& Platform::folderBrowser()
 {
     return use(current().folderBrowser, "folder browser");
 }
-Registry& Platform::registry()
+SystemInformation& Platform::systemInformation()
 {
-    return use(current().registry, "registry");
+    return use(current().systemInformation, "system information");
 }
 
 ScopedServices::ScopedServices(const Services& services) : m_previous(Platform::current())

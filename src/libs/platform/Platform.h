@@ -6,12 +6,12 @@ class FolderBrowser;
 class HelpService;
 class MessageService;
 class ProgramLauncher;
-class Registry;
+class SystemInformation;
 class WindowFinder;
 
 // The desktop services the program uses, one pointer each. Adding a service
-// is a field here and a getter in Platform; its real backend goes in
-// Platform.cpp or, for a widget service, in the program's start-up.
+// is a field here and a getter in Platform; its real backend goes in the
+// OS's nativeBackends() or, for a widget service, in the program's start-up.
 struct Services
 {
     FileSystem* fileSystem = nullptr;
@@ -21,7 +21,7 @@ struct Services
     DocumentOpener* documentOpener = nullptr;
     WindowFinder* windowFinder = nullptr;
     FolderBrowser* folderBrowser = nullptr;
-    Registry* registry = nullptr;
+    SystemInformation* systemInformation = nullptr;
 };
 
 // The services in place. The QtCore backends of this platform are there from
@@ -40,7 +40,7 @@ public:
     static DocumentOpener& documentOpener();
     static WindowFinder& windowFinder();
     static FolderBrowser& folderBrowser();
-    static Registry& registry();
+    static SystemInformation& systemInformation();
 
 private:
     friend class ScopedServices;

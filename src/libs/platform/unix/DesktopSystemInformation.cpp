@@ -1,9 +1,9 @@
-#include <platform/SystemInfoTools.h>
+#include <platform/unix/DesktopSystemInformation.h>
 
 #include <platform/Platform.h>
 #include <platform/ProgramLauncher.h>
 
-const QList<SystemInfoTools::Tool>& SystemInfoTools::candidates()
+const QList<DesktopSystemInformation::Tool>& DesktopSystemInformation::candidates()
 {
     static const QList<Tool> tools = {
         {QStringLiteral("hardinfo"), {}},
@@ -15,7 +15,7 @@ const QList<SystemInfoTools::Tool>& SystemInfoTools::candidates()
     return tools;
 }
 
-bool SystemInfoTools::startFirstFound()
+bool DesktopSystemInformation::startTool()
 {
     ProgramLauncher& launcher = Platform::launcher();
     for (const Tool& tool : candidates()) {

@@ -1,0 +1,3 @@
+#include <platform/SystemInformation.h>
+
+SystemInformation::~SystemInformation() = default;

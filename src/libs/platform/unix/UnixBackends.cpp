@@ -1,0 +1,23 @@
+#include <platform/NativeBackends.h>
+
+#include <platform/ProcessLauncher.h>
+#include <platform/unix/DesktopSystemInformation.h>
+#include <platform/unix/GioDocumentOpener.h>
+#include <platform/unix/UnixFileSystem.h>
+#include <platform/unix/X11WindowFinder.h>
+
+Services nativeBackends()
+{
+    static UnixFileSystem fileSystem;
+    static ProcessLauncher launcher;
+    static GioDocumentOpener documentOpener;
+    static X11WindowFinder windowFinder;
+    static DesktopSystemInformation systemInformation;
+    Services services;
+    services.fileSystem = &fileSystem;
+    services.launcher = &launcher;
+    services.documentOpener = &documentOpener;
+    services.windowFinder = &windowFinder;
+    services.systemInformation = &systemInformation;
+    return services;
+}
