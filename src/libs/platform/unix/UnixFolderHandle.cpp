@@ -258,11 +258,20 @@ FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, co
     if (!from || !isEntryName(name)) {
         return CopyResult::Failed;
     }
-    // O_NOFOLLOW: a link is never copied as its target's bytes; O_NONBLOCK:
-    // a FIFO put in place of a listed file must not hang the copy.
+    // Only a regular file is opened at all: opening a device can have effects
+    // of its own. O_NOFOLLOW and the fstat below still catch an entry swapped
+    // in between: a link is never copied as its target's bytes, and
+    // O_NONBLOCK keeps a FIFO put in place of the file from hanging the copy.
+    struct stat listed;
+    if (::fstatat(from->m_fd, name.constData(), &listed, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? CopyResult::Skipped : CopyResult::Failed;
+    }
+    if (!S_ISREG(listed.st_mode)) {
+        return CopyResult::Skipped;
+    }
     const int in = ::openat(from->m_fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) {
-        return errno == ELOOP || errno == ENOENT ? CopyResult::Skipped : CopyResult::Failed;
+        return errno == ELOOP || errno == ENOENT || errno == ENXIO ? CopyResult::Skipped : CopyResult::Failed;
     }
     UnixFileHandle sourceFile(in);
     struct stat st;
@@ -278,6 +287,9 @@ FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, co
         return CopyResult::Failed;
     }
     UnixFileHandle target(out);
+    // The bits themselves, not as the umask would cut them: a workbook its
+    // group may write stays so in a folder a team shares.
+    ::fchmod(out, st.st_mode & 0777);
     const auto fail = [&] {
         target.close();
         ::unlinkat(m_fd, name.constData(), 0);

@@ -1,0 +1,367 @@
+#include "BoundedChild.h"
+#include "TestEnvironment.h"
+#include <core/DescriptionFile.h>
+#include <core/OneLineFile.h>
+#include <core/PlanProject.h>
+#include <core/ProjectStore.h>
+
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(OneLineFile::WriteStatus)
+
+// What the program does with the files of a project folder that it did not
+// make itself: names from a Windows machine, links and special files a user
+// put there, and the temporaries another user's crashed save left behind.
+class TestProjectFiles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void removeTakesNamesThatAreNoUtf8();
+    void copyCarriesNamesThatAreNoUtf8();
+    void copyLeavesOutLinksAndSpecialFiles();
+    void saveTakesOverAForeignLeftover_data();
+    void saveTakesOverAForeignLeftover();
+    void settingTakesOverAForeignLeftover_data();
+    void settingTakesOverAForeignLeftover();
+};
+
+namespace {
+
+// Not valid UTF-8: "Проект.txt" as a Windows machine names it.
+const QByteArray kCp1251Name("\xCF\xF0\xEE\xE5\xEA\xF2.txt");
+const QByteArray kCp1251Text("\xD2\xE5\xEA\xF1\xF2 \xE7\xE0\xEC\xE5\xF2\xEE\xEA"); // "Текст заметок"
+
+constexpr uid_t kNobody = 65534;
+
+// What a child that runs as nobody reports besides its result.
+enum ChildResult
+{
+    Succeeded = 0,
+    RefusedWithTheMessage = 1,
+    OtherMessages = 2,
+    NotLoaded = 3,
+    NotNobody = 4,
+    Unreachable = 5,
+};
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// The names in a folder as the system has them, sorted by their bytes.
+QList<QByteArray> rawNames(const QString& folder)
+{
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(native(folder).constData());
+    if (!dir) {
+        return names;
+    }
+    while (const dirent* d = ::readdir(dir)) {
+        if (qstrcmp(d->d_name, ".") != 0 && qstrcmp(d->d_name, "..") != 0) {
+            names.append(QByteArray(d->d_name));
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QList<QByteArray> sorted(QList<QByteArray> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool writeRaw(const QByteArray& path, const QByteArray& content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray readRaw(const QByteArray& path)
+{
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
+// Removes a file whose name the temporary folder's clean-up cannot form.
+class RawFile
+{
+public:
+    explicit RawFile(const QByteArray& path) : m_path(path) {}
+    ~RawFile() { ::unlink(m_path.constData()); }
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+    const QByteArray& path() const { return m_path; }
+
+private:
+    QByteArray m_path;
+};
+
+// An open file holding an exclusive flock, as a save at work holds its
+// temporary; a child forked meanwhile competes with it like another process.
+class HeldLock
+{
+public:
+    explicit HeldLock(const QString& path) : m_fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        m_locked = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldLock()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool isLocked() const { return m_locked; }
+
+private:
+    int m_fd;
+    bool m_locked = false;
+};
+
+// In a forked child: an ordinary user from here on, without root's groups.
+bool becomeNobody()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
+           ::geteuid() == kNobody;
+}
+
+// The temporary folder is its owner's alone: nobody must get through it
+// and the program folder to reach the folders made for it.
+bool letNobodyThrough(const TestEnvironment& env)
+{
+    for (const QString& folder : {env.dir.path(), env.programFolder(), env.projectsFolder()}) {
+        if (::chmod(native(folder).constData(), 0755) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A child cannot use the test's macros: what it was shown goes to the log.
+void report(const QStringList& messages)
+{
+    for (const QString& message : messages) {
+        std::fprintf(stderr, "child was shown: %s\n", qPrintable(message));
+    }
+}
+
+} // namespace
+
+void TestProjectFiles::removeTakesNamesThatAreNoUtf8()
+{
+    TestEnvironment env;
+    const QString project =
+        env.dir.makeProject(QStringLiteral("program/Projects/P"), QStringLiteral("автор"));
+    env.dir.writeFile(QStringLiteral("program/Projects/P/orla.xls"), "workbook");
+    const RawFile foreign(native(project) + '/' + kCp1251Name);
+    QVERIFY(writeRaw(foreign.path(), kCp1251Text));
+
+    const Outcome outcome = ProjectStore::removeProject(env.projectsFolder(), QStringLiteral("P"),
+                                                        ProjectStore::list(env.projectsFolder()).identity);
+    QVERIFY2(outcome.succeeded(), qPrintable(outcome.message));
+    // Gone whole: no folder under its name, none hidden away.
+    QCOMPARE(rawNames(env.projectsFolder()), QList<QByteArray>());
+}
+
+void TestProjectFiles::copyCarriesNamesThatAreNoUtf8()
+{
+    TestEnvironment env;
+    const QString source = env.dir.makeProject(QStringLiteral("program/Projects/P"), QStringLiteral("автор"));
+    env.dir.writeFile(QStringLiteral("program/Projects/P/orla.xls"), "workbook");
+    const QString target = env.projectsFolder() + QStringLiteral("/Copy");
+    const RawFile foreign(native(source) + '/' + kCp1251Name);
+    const RawFile copied(native(target) + '/' + kCp1251Name);
+    QVERIFY(writeRaw(foreign.path(), kCp1251Text));
+
+    PlanProject p;
+    p.setName(QStringLiteral("Copy"));
+    p.setCreator(QStringLiteral("автор"));
+    QVERIFY(p.CreateProjectFolder(target, source));
+    QCOMPARE(env.messages.messages, QStringList());
+    QCOMPARE(rawNames(target), sorted({"descr", "orla.xls", kCp1251Name}));
+    QCOMPARE(readRaw(copied.path()), kCp1251Text);
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/Copy/orla.xls")), QByteArray("workbook"));
+}
+
+// Run in a child that an alarm ends: a copy that opened the FIFO would
+// wait for a writer for good.
+void TestProjectFiles::copyLeavesOutLinksAndSpecialFiles()
+{
+    TestEnvironment env;
+    const QByteArray secret("SECRET-BYTES of another user");
+    const QString secretPath = env.dir.writeFile(QStringLiteral("outside/secret"), secret);
+    const QString source = env.dir.makeProject(QStringLiteral("program/Projects/P"), QStringLiteral("автор"));
+    env.dir.writeFile(QStringLiteral("program/Projects/P/orla.xls"), "workbook");
+    QVERIFY(QFile::link(secretPath, source + QStringLiteral("/заметки.txt")));
+    QVERIFY(::mkfifo(native(source + QStringLiteral("/pipe")).constData(), 0600) == 0);
+    env.dir.writeFile(QStringLiteral("program/Projects/P/sub/inner.txt"), secret);
+    const QString target = env.projectsFolder() + QStringLiteral("/Copy");
+
+    const int result = runInBoundedChild([&] {
+        PlanProject p;
+        p.setName(QStringLiteral("Copy"));
+        if (p.CreateProjectFolder(target, source) && env.messages.messages.isEmpty()) {
+            return Succeeded;
+        }
+        report(env.messages.messages);
+        return OtherMessages;
+    });
+    QCOMPARE(result, int(Succeeded));
+    QCOMPARE(rawNames(target), sorted({"descr", "orla.xls"}));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/Copy/orla.xls")), QByteArray("workbook"));
+    QVERIFY(!env.dir.readFile(QStringLiteral("program/Projects/Copy/descr")).contains(secret));
+    // Nothing half-made is left beside the two projects.
+    QCOMPARE(rawNames(env.projectsFolder()), sorted({"Copy", "P"}));
+    QCOMPARE(env.dir.readFile(QStringLiteral("outside/secret")), secret);
+}
+
+void TestProjectFiles::saveTakesOverAForeignLeftover_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("left by a crashed save") << false;
+    QTest::newRow("held by a save at work") << true;
+}
+
+// Another user's save crashed and left descr.tmp, which we may not write
+// but may remove from the shared folder: it is taken away and a fresh one
+// made. While that user's save still holds it, it is theirs and stays.
+void TestProjectFiles::saveTakesOverAForeignLeftover()
+{
+    QFETCH(bool, held);
+    TestEnvironment env;
+    QVERIFY(letNobodyThrough(env));
+    const QString folder =
+        env.dir.makeProject(QStringLiteral("program/Projects/P"), QStringLiteral("старый"));
+    QVERIFY(::chmod(native(folder).constData(), 0777) == 0);
+    QVERIFY(::chown(native(folder + QStringLiteral("/descr")).constData(), kNobody, kNobody) == 0);
+    const QString leftover = env.dir.writeFile(QStringLiteral("program/Projects/P/descr.tmp"), "leftover");
+    QVERIFY(::chmod(native(leftover).constData(), 0644) == 0);
+    const QByteArray oldDescr = env.dir.readFile(QStringLiteral("program/Projects/P/descr"));
+    std::unique_ptr<HeldLock> lock;
+    if (held) {
+        lock = std::make_unique<HeldLock>(leftover);
+        QVERIFY(lock->isLocked());
+    }
+    const QString refusal = QStringLiteral("Не удается создать файл ") + folder + QStringLiteral("/descr");
+
+    const int result = runInBoundedChild([&] {
+        if (!becomeNobody()) {
+            return NotNobody;
+        }
+        if (::access(native(folder).constData(), W_OK | X_OK) != 0) {
+            return Unreachable;
+        }
+        PlanProject p;
+        if (!p.LoadProject(folder, false)) {
+            report(env.messages.messages);
+            return NotLoaded;
+        }
+        p.setCreator(QStringLiteral("новый"));
+        const bool saved = p.SaveProject();
+        const QStringList& shown = env.messages.messages;
+        if (saved && shown.isEmpty()) {
+            return Succeeded;
+        }
+        if (!saved && shown == QStringList{refusal}) {
+            return RefusedWithTheMessage;
+        }
+        report(shown);
+        return OtherMessages;
+    });
+    QVERIFY2(result != Unreachable, "user nobody cannot reach the temporary folder");
+    QCOMPARE(result, int(held ? RefusedWithTheMessage : Succeeded));
+
+    const QByteArray descr = env.dir.readFile(QStringLiteral("program/Projects/P/descr"));
+    if (held) {
+        QCOMPARE(descr, oldDescr);
+        QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/P/descr.tmp")), QByteArray("leftover"));
+    } else {
+        QCOMPARE(DescriptionFile::decode(descr).creator, QStringLiteral("новый"));
+        QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/P/descr.tmp")));
+    }
+}
+
+void TestProjectFiles::settingTakesOverAForeignLeftover_data()
+{
+    QTest::addColumn<bool>("oldFile");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<OneLineFile::WriteStatus>("status");
+    QTest::newRow("leftover, no setting yet") << false << false << OneLineFile::WriteStatus::Ok;
+    QTest::newRow("leftover beside root's setting") << true << false << OneLineFile::WriteStatus::Ok;
+    QTest::newRow("held by a write at work") << true << true << OneLineFile::WriteStatus::OpenFailed;
+}
+
+// The settings files follow the same rule in a settings folder shared by
+// several users.
+void TestProjectFiles::settingTakesOverAForeignLeftover()
+{
+    QFETCH(bool, oldFile);
+    QFETCH(bool, held);
+    QFETCH(OneLineFile::WriteStatus, status);
+    TestEnvironment env;
+    QVERIFY(letNobodyThrough(env));
+    const QString folder = env.dir.makeDir(QStringLiteral("program/settings"));
+    QVERIFY(::chmod(native(folder).constData(), 0777) == 0);
+    const QString path = folder + QStringLiteral("/LastCreator");
+    if (oldFile) {
+        env.dir.writeFile(QStringLiteral("program/settings/LastCreator"), "старый\r\n");
+    }
+    const QString leftover =
+        env.dir.writeFile(QStringLiteral("program/settings/LastCreator.tmp"), "leftover");
+    QVERIFY(::chmod(native(leftover).constData(), 0644) == 0);
+    std::unique_ptr<HeldLock> lock;
+    if (held) {
+        lock = std::make_unique<HeldLock>(leftover);
+        QVERIFY(lock->isLocked());
+    }
+
+    const int result = runInBoundedChild([&] {
+        if (!becomeNobody()) {
+            return 100 + NotNobody;
+        }
+        if (::access(native(folder).constData(), W_OK | X_OK) != 0) {
+            return 100 + Unreachable;
+        }
+        return int(OneLineFile::write(path, QStringLiteral("новый")));
+    });
+    QVERIFY2(result != 100 + Unreachable, "user nobody cannot reach the temporary folder");
+    QCOMPARE(result, int(status));
+
+    QString line;
+    QCOMPARE(OneLineFile::read(path, &line),
+             oldFile || !held ? OneLineFile::ReadStatus::Ok : OneLineFile::ReadStatus::Absent);
+    if (held) {
+        QCOMPARE(line, QStringLiteral("старый"));
+        QCOMPARE(env.dir.readFile(QStringLiteral("program/settings/LastCreator.tmp")),
+                 QByteArray("leftover"));
+    } else {
+        QCOMPARE(line, QStringLiteral("новый"));
+        QVERIFY(!env.dir.exists(QStringLiteral("program/settings/LastCreator.tmp")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestProjectFiles)
+#include "tst_projectfiles.moc"
