@@ -39,6 +39,10 @@ bool PlanProject::CreateProjectFolder(const QString& ProjectPath, const QString&
     request.name = ProjectPath.mid(slash + 1);
     request.source = SrcProjectPath.isEmpty() ? AppState::ConfigFolder() : SrcProjectPath;
     request.description = DescriptionFile::encode({m_name, m_creator, m_initiator, m_description});
+    // A copy comes from the project this record was loaded from.
+    if (!SrcProjectPath.isEmpty() && SrcProjectPath == m_savableFolder) {
+        request.sourceFolder = m_savableIdentity;
+    }
     FolderHandle::Identity created;
     const Outcome outcome = ProjectAssembly::assemble(request, &created);
     if (!outcome.succeeded()) {

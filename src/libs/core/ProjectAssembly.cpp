@@ -108,6 +108,11 @@ Outcome ProjectAssembly::assemble(const Request& request, FolderHandle::Identity
 
     // A missing source gives a project of its description file alone.
     const std::unique_ptr<FolderHandle> source = fs.openFolder(FileSystem::folderPath(request.source));
+    // Whatever another user put at the source's path since it was loaded
+    // (a link to their own files) is not copied into a shared project.
+    if (request.sourceFolder.isKnown() && (!source || source->identity() != request.sourceFolder)) {
+        return Outcome::failed(copyMessage(ProgramFiles::descriptionFileName()));
+    }
     const std::vector<SourceFile> files = source ? filesToCopy(*source) : std::vector<SourceFile>();
 
     // What cannot fit is refused before anything is made, rather than

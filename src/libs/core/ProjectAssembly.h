@@ -25,6 +25,9 @@ public:
         // The folder whose regular, visible files the project starts with:
         // the template folder or another project.
         QString source;
+        // The source as it was loaded, when it is a project; a folder of
+        // another identity at its path is not copied from.
+        FolderHandle::Identity sourceFolder;
         // The bytes of the new description file; a description file of the
         // source is not copied, this one takes its place.
         QByteArray description;

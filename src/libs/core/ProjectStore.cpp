@@ -123,7 +123,12 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
     {
         const std::unique_ptr<FolderHandle> moved = projects->openFolder(hidden, false);
         if (!moved || moved->identity() != project->identity()) {
-            return restore(cannotRemoveFolder);
+            // Not ours: put back under the name it would show as a project
+            // there. A link is what someone slipped in; it goes.
+            if (projects->entryKind(hidden) == FolderHandle::EntryKind::Link) {
+                projects->removeFile(hidden);
+            }
+            return Outcome::failed(cannotRemoveFolder);
         }
     }
     // Checked once more now that nobody can find the workbook by its name.
