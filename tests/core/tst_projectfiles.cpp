@@ -5,6 +5,7 @@
 #include <core/PlanProject.h>
 #include <core/ProjectStore.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void saveTakesOverAForeignLeftover();
     void settingTakesOverAForeignLeftover_data();
     void settingTakesOverAForeignLeftover();
+    void copyNeverReadsASourceSwappedSinceItsLoad();
+    void removalNeverPutsAForeignEntryBack();
 };
 
 namespace {
@@ -361,6 +364,55 @@ void TestProjectFiles::settingTakesOverAForeignLeftover()
         QCOMPARE(line, QStringLiteral("новый"));
         QVERIFY(!env.dir.exists(QStringLiteral("program/settings/LastCreator.tmp")));
     }
+}
+
+// The source was loaded, and then another user put a link to their own
+// files at its path: nothing of theirs reaches the shared project.
+void TestProjectFiles::copyNeverReadsASourceSwappedSinceItsLoad()
+{
+    TestEnvironment env;
+    const QString source = env.dir.makeProject(QStringLiteral("program/Projects/Src"), QStringLiteral("c"));
+    env.dir.makeProject(QStringLiteral("victim"), QStringLiteral("v"));
+    env.dir.writeFile(QStringLiteral("victim/authorized_keys"), "ssh-ed25519 AAAA");
+    PlanProject p;
+    QVERIFY(p.LoadProject(source, false));
+    QVERIFY(QFile::rename(source, env.dir.path(QStringLiteral("away"))));
+    QVERIFY(QFile::link(env.dir.path(QStringLiteral("victim")), source));
+    const QString target = env.projectsFolder() + QStringLiteral("/New");
+    QVERIFY(!p.CreateProjectFolder(target, source));
+    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать descr из папки ") +
+                                                source + QStringLiteral(" в папку ") + target});
+    QVERIFY(!QFile::exists(target));
+}
+
+// A removal that finds, at the hidden name it moved the project to, an
+// entry that is not the project must not show that entry under the
+// project's name.
+void TestProjectFiles::removalNeverPutsAForeignEntryBack()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/P"));
+    env.dir.writeFile(QStringLiteral("victim/secret.txt"), "secret");
+    bool swapped = false;
+    env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
+        if (swapped || step != QLatin1String("openFolder") ||
+            !path.contains(QLatin1String("/.ardenta-deleting-"))) {
+            return;
+        }
+        swapped = true;
+        QFile::rename(path, env.dir.path(QStringLiteral("moved")));
+        QFile::link(env.dir.path(QStringLiteral("victim")), path);
+    };
+    const Outcome outcome = ProjectStore::removeProject(env.projectsFolder(), QStringLiteral("P"), {});
+    QVERIFY(swapped);
+    QVERIFY(!outcome.succeeded());
+    QCOMPARE(outcome.message,
+             QStringLiteral("Не удается удалить папку ") + env.projectsFolder() + QStringLiteral("/P"));
+    // Neither the link under the project's name nor a hidden one is left.
+    QCOMPARE(QDir(env.projectsFolder())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+             QStringList());
+    QCOMPARE(env.dir.readFile(QStringLiteral("victim/secret.txt")), QByteArray("secret"));
 }
 
 QTEST_GUILESS_MAIN(TestProjectFiles)
