@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 #include <core/DescriptionFile.h>
-#include <core/PlanProject.h>
+#include <core/ProjectRecord.h>
+#include <core/SharedRoutines.h>
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@
 
 namespace {
 
-DescriptionFile::Fields sampleFields(int descriptionLength)
+ProjectData sampleFields(int descriptionLength)
 {
     QString description;
     while (description.size() < descriptionLength) {
@@ -38,7 +39,7 @@ struct ProjectFolder
         BenchSupport::baselineWriteFile(folder + QStringLiteral("/descr"), bytes);
     }
     QTemporaryDir dir;
-    DescriptionFile::Fields fields;
+    ProjectData fields;
     QString folder;
     QByteArray bytes;
 };
@@ -47,8 +48,8 @@ void BM_SaveProject(benchmark::State& state)
 {
     ProjectFolder project(int(state.range(0)));
     // Loaded first: a record saves only into the folder it was loaded from.
-    PlanProject record;
-    if (!record.LoadProject(project.folder, false)) {
+    ProjectRecord record;
+    if (!SharedRoutines::report(record.load(project.folder))) {
         state.SkipWithError("the project could not be loaded");
         return;
     }
@@ -56,7 +57,7 @@ void BM_SaveProject(benchmark::State& state)
     record.setInitiator(project.fields.initiator);
     record.setDescription(project.fields.description);
     for (auto _ : state) {
-        if (!record.SaveProject()) {
+        if (!SharedRoutines::report(record.save())) {
             state.SkipWithError("the project was not saved");
             break;
         }
@@ -77,9 +78,9 @@ void BM_SaveProject_Baseline(benchmark::State& state)
 void BM_LoadProject(benchmark::State& state)
 {
     ProjectFolder project(int(state.range(0)));
-    PlanProject record;
+    ProjectRecord record;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(record.LoadProject(project.folder, false));
+        benchmark::DoNotOptimize(SharedRoutines::report(record.load(project.folder)));
     }
     state.SetBytesProcessed(state.iterations() * project.bytes.size());
 }

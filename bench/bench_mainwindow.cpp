@@ -3,8 +3,9 @@
 #include <core/AppState.h>
 #include <core/CurrentProject.h>
 #include <core/DescriptionFile.h>
-#include <core/PlanProject.h>
-#include <mainwindow/ListForm.h>
+#include <core/ProjectRecord.h>
+#include <designkit/ObjectNames.h>
+#include <mainwindow/MainWindow.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,22 +35,22 @@ void waitExposed(QWidget* widget)
 }
 
 // The main window over a projects folder of n projects, shown and painted.
-struct MainWindow
+struct ShownMainWindow
 {
-    explicit MainWindow(int n)
+    explicit ShownMainWindow(int n)
     {
         AppState::setProgramFolder(BenchSupport::programFolderWith(n));
         AppState::resetToDefaults();
         CurrentProject::reset();
-        form = std::make_unique<ListForm>();
+        form = std::make_unique<MainWindow>();
         form->show();
         waitExposed(form.get());
-        list = form->findChild<QListView*>(QStringLiteral("ProjectList"));
+        list = form->findChild<QListView*>(QLatin1String(ObjectNames::projectList));
     }
     // What the user sees change: the list, painted once.
     void paintList() const { list->viewport()->repaint(); }
 
-    std::unique_ptr<ListForm> form;
+    std::unique_ptr<MainWindow> form;
     QListView* list = nullptr;
 };
 
@@ -88,9 +89,9 @@ void countItems(benchmark::State& state)
 
 void BM_RefreshProjectList(benchmark::State& state)
 {
-    MainWindow window(int(state.range(0)));
+    ShownMainWindow window(int(state.range(0)));
     for (auto _ : state) {
-        window.form->RefreshProjectList();
+        window.form->refreshProjectList();
         window.paintList();
     }
     countItems(state);
@@ -116,7 +117,7 @@ void answerDialog(const char* className, const char* button, const QString& name
             std::abort();
         }
         if (!name.isEmpty()) {
-            childOf<QLineEdit>(dialog, "ProjectName")->setText(name);
+            childOf<QLineEdit>(dialog, ObjectNames::nameBox)->setText(name);
         }
         childOf<QAbstractButton>(dialog, button)->click();
     });
@@ -124,13 +125,13 @@ void answerDialog(const char* className, const char* button, const QString& name
 
 void BM_CreateProject(benchmark::State& state)
 {
-    MainWindow window(int(state.range(0)));
+    ShownMainWindow window(int(state.range(0)));
     const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
-    auto* newCommand = childOf<QAbstractButton>(window.form.get(), "NewCommand");
+    auto* newCommand = childOf<QAbstractButton>(window.form.get(), "newButton");
     int serial = 0;
     for (auto _ : state) {
         const QString name = BenchSupport::freshName(++serial);
-        answerDialog("CreateProjectForm", "CreateCommand", name);
+        answerDialog("CreateProjectDialog", "okButton", name);
         newCommand->click();
         window.paintList();
         state.PauseTiming();
@@ -164,18 +165,18 @@ void BM_CreateProject_Baseline(benchmark::State& state)
 
 void BM_CopyProject(benchmark::State& state)
 {
-    MainWindow window(int(state.range(0)));
+    ShownMainWindow window(int(state.range(0)));
     const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
-    auto* newCommand = childOf<QAbstractButton>(window.form.get(), "NewCommand");
+    auto* newCommand = childOf<QAbstractButton>(window.form.get(), "newButton");
     int serial = 0;
     for (auto _ : state) {
         const QString name = BenchSupport::freshName(++serial);
         QTimer::singleShot(0, [=] {
             // The source dialog opens from inside the create dialog's loop.
-            answerDialog("CopyProjectForm", "Copy", QString());
+            answerDialog("SourceProjectDialog", "copyButton", QString());
             QWidget* dialog = QApplication::activeModalWidget();
-            childOf<QLineEdit>(dialog, "ProjectName")->setText(name);
-            childOf<QAbstractButton>(dialog, "CopyCommand")->click();
+            childOf<QLineEdit>(dialog, ObjectNames::nameBox)->setText(name);
+            childOf<QAbstractButton>(dialog, ObjectNames::copyButton)->click();
         });
         newCommand->click();
         window.paintList();

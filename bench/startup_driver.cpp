@@ -38,7 +38,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && !m_splashSeen && watched->inherits("frmSplash")) {
+        if (event->type() == QEvent::Show && !m_splashSeen && watched->inherits("SplashWindow")) {
             m_splashSeen = true;
             auto* splash = static_cast<QWidget*>(watched);
             QTimer::singleShot(m_splashDelay, splash, [this, splash] {
@@ -48,8 +48,8 @@ protected:
             });
         } else if (event->type() == QEvent::Paint && !m_done && m_keyTime != 0) {
             auto* list = qobject_cast<QAbstractItemView*>(watched->parent());
-            if (list && list->objectName() == QLatin1String("ProjectList") &&
-                list->window()->inherits("ListForm") && list->model()->rowCount() == m_expectedRows) {
+            if (list && list->objectName() == QLatin1String("projectList") &&
+                list->window()->inherits("MainWindow") && list->model()->rowCount() == m_expectedRows) {
                 m_done = true;
                 // Once this paint has reached the window's surface.
                 QTimer::singleShot(0, list->window(), [this, window = list->window()] {

@@ -9,7 +9,8 @@
 #   scripts/ardenta.sh sanitize   the tests again under AddressSanitizer + UBSan
 #   scripts/ardenta.sh bench [ARGS]  build and run every benchmark (ARGS go to each,
 #                                 e.g. --benchmark_filter=Refresh)
-#   scripts/ardenta.sh package    build (Release) the Debian package ardenta_<version>_amd64.deb
+#   scripts/ardenta.sh package    build (Release) the Debian package ardenta_<version>-<revision>_amd64.deb
+#                                 and check it with lintian; errors and warnings fail
 #   scripts/ardenta.sh fuzz       build the libFuzzer targets with clang and run each for
 #                                 ARDENTA_FUZZ_SECONDS (default 60); fails on any crash
 set -euo pipefail
@@ -20,7 +21,7 @@ command=${1:-}
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n
     libglib2.0-dev libxcb1-dev libicu-dev fonts-dejavu-core fonts-liberation shared-mime-info)
 test_packages=(xvfb clang-format appstream desktop-file-utils)
-package_packages=(dpkg-dev file)
+package_packages=(dpkg-dev file lintian)
 bench_packages=(libbenchmark-dev)
 fuzz_packages=(clang libclang-rt-14-dev)
 
@@ -52,10 +53,21 @@ configure_and_build() {
     cmake --build "$dir"
 }
 
+# The build folders, their options and the tests' environment are the
+# presets of CMakePresets.json (dev, asan, release), the same an IDE or a
+# plain `cmake --preset dev` uses. Presets are read from the current folder.
+preset_build() {
+    (cd "$root" && cmake --preset "$1" && cmake --build --preset "$1")
+}
+
+preset_test() {
+    (cd "$root" && ctest --preset "$1" -j "$(nproc)")
+}
+
 case "$command" in
 run)
     install_missing "${build_packages[@]}"
-    configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=Release -DARDENTA_BUILD_TESTS=OFF
+    preset_build release
     # The projects a user makes must outlive build/: the program runs from a
     # program folder in the home, installed over on every run. The install
     # copies the program's own files only; Projects/ and the settings files
@@ -72,17 +84,16 @@ run)
     ;;
 test)
     install_missing "${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}"
-    configure_and_build "$root/build-tests" -DCMAKE_BUILD_TYPE=Debug -DARDENTA_WERROR=ON -DARDENTA_BUILD_BENCH=ON
-    ctest --test-dir "$root/build-tests" --output-on-failure -j "$(nproc)"
+    preset_build dev
+    preset_test dev
     ;;
 sanitize)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DARDENTA_WERROR=ON -DARDENTA_SANITIZE=ON
-    # Leaks count: the suppressions name only other libraries' caches that
-    # live until exit, so a leak of the program's own fails its test.
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
-        ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)"
+    preset_build asan
+    # Leaks count (the asan test preset sets ASAN_OPTIONS and LSAN_OPTIONS):
+    # the suppressions name only other libraries' caches that live until
+    # exit, so a leak of the program's own fails its test.
+    preset_test asan
     ;;
 bench)
     install_missing "${build_packages[@]}" "${bench_packages[@]}" locales
@@ -104,9 +115,13 @@ bench)
 package)
     install_missing "${build_packages[@]}" "${package_packages[@]}"
     configure_and_build "$root/build-package" -DCMAKE_BUILD_TYPE=Release -DARDENTA_BUILD_TESTS=OFF \
-        -DCMAKE_INSTALL_PREFIX=/opt/ardenta
+        -DCMAKE_INSTALL_PREFIX=/usr -DARDENTA_HARDEN=ON
+    # Only this build's package is left, the one lintian checks.
+    rm -f "$root"/build-package/ardenta_*.deb
     (cd "$root/build-package" && cpack -G DEB)
-    ls "$root"/build-package/ardenta_*.deb
+    deb=$(ls "$root"/build-package/ardenta_*.deb)
+    lintian --fail-on error,warning "$deb"
+    echo "$deb"
     ;;
 fuzz)
     install_missing "${build_packages[@]}" "${fuzz_packages[@]}"

@@ -1,12 +1,12 @@
 #include "Startup.h"
 
-#include "frmSplash.h"
+#include "SplashWindow.h"
 #include <core/AppState.h>
 #include <core/ProgramFiles.h>
 #include <core/ProjectStore.h>
 #include <core/ProjectsFolderSetting.h>
 #include <designkit/DesignFonts.h>
-#include <mainwindow/ListForm.h>
+#include <mainwindow/MainWindow.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -19,7 +19,7 @@ void Startup::prepare(QApplication& app)
 {
     QApplication::setApplicationName(AppState::applicationTitle());
     QApplication::setApplicationVersion(ProgramFiles::version());
-    QApplication::setDesktopFileName(QStringLiteral("ardenta"));
+    QApplication::setDesktopFileName(QStringLiteral("ru.ardenta.Ardenta"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     DesignFonts::installSubstitutions();
     QApplication::setFont(DesignFonts::msSansSerif(7.8, false));
@@ -39,7 +39,7 @@ int Startup::Main()
     // unchanged, and lists it itself otherwise.
     std::future<ProjectStore::Listing> listing =
         std::async(std::launch::async, [settings = ProgramFiles::projectsFolderSetting(),
-                                        fallback = AppState::ProjectsFolder()]() noexcept {
+                                        fallback = AppState::projectsFolder()]() noexcept {
             try {
                 QString folder;
                 if (ProjectsFolderSetting::read(settings, fallback, &folder) !=
@@ -52,12 +52,12 @@ int Startup::Main()
             }
         });
     {
-        frmSplash splash;
+        SplashWindow splash;
         splash.exec();
     }
-    ListForm form(std::move(listing));
+    MainWindow form(std::move(listing));
     QEventLoop loop;
-    QObject::connect(&form, &ListForm::closed, &loop, &QEventLoop::quit);
+    QObject::connect(&form, &MainWindow::closed, &loop, &QEventLoop::quit);
     form.show();
     loop.exec();
     return 0;

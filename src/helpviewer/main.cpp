@@ -1,6 +1,7 @@
 #include "HelpFile.h"
 #include "HelpViewerInstance.h"
 #include "HelpViewerWindow.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -15,7 +16,7 @@ int main(int argc, char* argv[])
     // The same application name and desktop entry as the program, so the
     // desktop shows the help window under Ardenta's icon.
     QApplication::setApplicationName(QStringLiteral("Ardenta"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("ardenta"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.ardenta.Ardenta"));
     app.setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
 
     // Russian texts for Qt's own menus (the text browser's context menu).
@@ -34,6 +35,9 @@ int main(int argc, char* argv[])
     HelpViewerInstance instance(HelpViewerInstance::defaultRuntimeDir());
     if (instance.claim(arguments, &window) == HelpViewerInstance::Role::HandedOver)
         return 0;
+    // Only the window that is shown keeps its place, so a start that handed
+    // its topic over leaves the saved one alone.
+    window.rememberPlacement(WindowPlacement::defaultFile());
     window.start(arguments);
     window.show();
     return app.exec();

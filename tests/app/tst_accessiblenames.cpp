@@ -1,9 +1,9 @@
+#include "SplashWindow.h"
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
-#include "frmSplash.h"
 #include <designkit/TitledFrame.h>
-#include <dialogs/frmAbout.h>
-#include <mainwindow/ListForm.h>
+#include <dialogs/AboutDialog.h>
+#include <mainwindow/MainWindow.h>
 
 #include <QAccessible>
 #include <QTest>
@@ -28,22 +28,22 @@ void TestAccessibleNames::announcedNames_data()
     QTest::addColumn<QString>("name");
     const QString description = QStringLiteral("Описание проекта");
     const QString title = QStringLiteral("Ardenta");
-    QTest::newRow("main window: current project's frame") << "ListForm"
-                                                          << "CurProjectFrame" << QStringLiteral("Альфа");
-    QTest::newRow("main window: description frame") << "ListForm"
-                                                    << "Frame4" << description;
-    QTest::newRow("main window: description box") << "ListForm"
-                                                  << "Description" << description;
-    QTest::newRow("main window: banner") << "ListForm"
-                                         << "Image1" << title;
-    QTest::newRow("main window: copyright") << "ListForm"
-                                            << "Picture1" << QStringLiteral("© 2026 Ardenta");
-    QTest::newRow("main window: logo") << "ListForm"
-                                       << "Image2" << title;
-    QTest::newRow("splash: logo") << "frmSplash"
-                                  << "imgLogo" << title;
-    QTest::newRow("about: disc") << "frmAbout"
-                                 << "Image1" << title;
+    QTest::newRow("main window: current project's frame") << "MainWindow"
+                                                          << "projectFrame" << QStringLiteral("Альфа");
+    QTest::newRow("main window: description frame") << "MainWindow"
+                                                    << "descriptionFrame" << description;
+    QTest::newRow("main window: description box") << "MainWindow"
+                                                  << "descriptionBox" << description;
+    QTest::newRow("main window: banner") << "MainWindow"
+                                         << "bannerPicture" << title;
+    QTest::newRow("main window: copyright") << "MainWindow"
+                                            << "copyrightPicture" << QStringLiteral("© 2026 Ardenta");
+    QTest::newRow("main window: logo") << "MainWindow"
+                                       << "logoPicture" << title;
+    QTest::newRow("splash: logo") << "SplashWindow"
+                                  << "logoPicture" << title;
+    QTest::newRow("about: disc") << "AboutDialog"
+                                 << "bannerPicture" << title;
 }
 
 void TestAccessibleNames::announcedNames()
@@ -55,13 +55,13 @@ void TestAccessibleNames::announcedNames()
     // A selected project, so the frame around the description bears its name.
     env.dir.makeProject(QStringLiteral("program/Projects/Альфа"));
     std::unique_ptr<QWidget> shown;
-    if (window == QLatin1String("ListForm")) {
-        shown = std::make_unique<ListForm>();
-        QCOMPARE(child<TitledFrame>(shown.get(), "CurProjectFrame")->caption(), QStringLiteral("Альфа"));
-    } else if (window == QLatin1String("frmSplash")) {
-        shown = std::make_unique<frmSplash>();
+    if (window == QLatin1String("MainWindow")) {
+        shown = std::make_unique<MainWindow>();
+        QCOMPARE(child<TitledFrame>(shown.get(), "projectFrame")->caption(), QStringLiteral("Альфа"));
+    } else if (window == QLatin1String("SplashWindow")) {
+        shown = std::make_unique<SplashWindow>();
     } else {
-        shown = std::make_unique<frmAbout>();
+        shown = std::make_unique<AboutDialog>();
     }
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown.get()));

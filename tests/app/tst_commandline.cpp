@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "OwnedProcess.h"
 
 #include <QProcess>
 #include <QTest>
@@ -102,7 +103,7 @@ void TestCommandLine::programAnswersWithoutDisplay()
     QFETCH(bool, versionOnOut);
     QFETCH(QString, onErr);
 
-    QProcess program;
+    OwnedProcess program;
     program.setProcessEnvironment(withoutDisplay());
     program.start(QStringLiteral(ARDENTA_PROGRAM), arguments);
     QVERIFY(program.waitForStarted(10000));
@@ -139,7 +140,7 @@ void TestCommandLine::unwritableOutputFails()
 {
     // A help that could not be written is not a success: /dev/full refuses
     // every write, as a full disk does.
-    QProcess program;
+    OwnedProcess program;
     program.setProcessEnvironment(withoutDisplay());
     program.setStandardOutputFile(QStringLiteral("/dev/full"));
     program.start(QStringLiteral(ARDENTA_PROGRAM), {QStringLiteral("--help")});

@@ -1,13 +1,14 @@
 #include "ActiveWindow.h"
 #include "ModalDriver.h"
+#include "SplashWindow.h"
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
-#include "frmSplash.h"
-#include <dialogs/CopyProjectForm.h>
-#include <dialogs/CreateProjectForm.h>
-#include <dialogs/EditProjectDescription.h>
-#include <dialogs/frmAbout.h>
-#include <mainwindow/ListForm.h>
+#include <designkit/ObjectNames.h>
+#include <dialogs/AboutDialog.h>
+#include <dialogs/CreateProjectDialog.h>
+#include <dialogs/EditProjectDialog.h>
+#include <dialogs/SourceProjectDialog.h>
+#include <mainwindow/MainWindow.h>
 #include <platformgui/QtMessageService.h>
 
 #include <QApplication>
@@ -56,15 +57,15 @@ void TestHelpKey::f1ShowsTheWindowsTopic_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("helpFile");
     QTest::addColumn<int>("context");
-    QTest::newRow("main window") << "ListForm"
+    QTest::newRow("main window") << "MainWindow"
                                  << "orla.hlp" << 15;
-    QTest::newRow("create") << "CreateProjectForm"
+    QTest::newRow("create") << "CreateProjectDialog"
                             << "orla.hlp" << 17;
-    QTest::newRow("edit") << "EditProjectDescription"
+    QTest::newRow("edit") << "EditProjectDialog"
                           << "orla.hlp" << 18;
-    QTest::newRow("source project") << "CopyProjectForm"
+    QTest::newRow("source project") << "SourceProjectDialog"
                                     << "orla.hlp" << 19;
-    QTest::newRow("about") << "frmAbout"
+    QTest::newRow("about") << "AboutDialog"
                            << "orla.hlp" << 20;
     QTest::newRow("new folder question") << "QMessageBox"
                                          << "kesta.hlp" << 1;
@@ -83,32 +84,33 @@ void TestHelpKey::f1ShowsTheWindowsTopic()
     services.messages = &realMessages;
     const ScopedServices withRealBoxes(services);
 
-    ListForm form;
+    MainWindow form;
     showActive(&form);
     ModalDriver driver;
     bool found = true;
-    if (window == QLatin1String("ListForm")) {
+    if (window == QLatin1String("MainWindow")) {
         pressF1(&form);
-    } else if (window == QLatin1String("CreateProjectForm")) {
-        pressF1In<CreateProjectForm>(driver, &form, child<QToolButton>(&form, "NewCommand"));
+    } else if (window == QLatin1String("CreateProjectDialog")) {
+        pressF1In<CreateProjectDialog>(driver, &form, child<QToolButton>(&form, ObjectNames::newButton));
         found = driver.found();
-    } else if (window == QLatin1String("EditProjectDescription")) {
-        pressF1In<EditProjectDescription>(driver, &form, child<QAbstractButton>(&form, "EditDescription"));
+    } else if (window == QLatin1String("EditProjectDialog")) {
+        pressF1In<EditProjectDialog>(driver, &form, child<QAbstractButton>(&form, ObjectNames::editButton));
         found = driver.found();
-    } else if (window == QLatin1String("frmAbout")) {
-        pressF1In<frmAbout>(driver, &form, child<QToolButton>(&form, "About"));
+    } else if (window == QLatin1String("AboutDialog")) {
+        pressF1In<AboutDialog>(driver, &form, child<QToolButton>(&form, ObjectNames::aboutButton));
         found = driver.found();
-    } else if (window == QLatin1String("CopyProjectForm")) {
+    } else if (window == QLatin1String("SourceProjectDialog")) {
         ModalDriver source;
-        driver.schedule<CreateProjectForm>(&form, [&](CreateProjectForm* create) {
-            child<QLineEdit>(create, "ProjectName")->setText(QStringLiteral("Бета"));
-            pressF1In<CopyProjectForm>(source, create, child<QAbstractButton>(create, "CopyCommand"));
+        driver.schedule<CreateProjectDialog>(&form, [&](CreateProjectDialog* create) {
+            child<QLineEdit>(create, ObjectNames::nameBox)->setText(QStringLiteral("Бета"));
+            pressF1In<SourceProjectDialog>(source, create,
+                                           child<QAbstractButton>(create, ObjectNames::copyButton));
             create->reject();
         });
-        QTest::mouseClick(child<QToolButton>(&form, "NewCommand"), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(&form, ObjectNames::newButton), Qt::LeftButton);
         found = driver.found() && source.found();
     } else {
-        auto* folder = child<QLineEdit>(&form, "CurFolder");
+        auto* folder = child<QLineEdit>(&form, ObjectNames::projectsFolderBox);
         bool openAfterF1 = false;
         driver.schedule<QMessageBox>(&form, [&](QMessageBox* box) {
             pressF1(box);
@@ -131,7 +133,7 @@ void TestHelpKey::f1ShowsTheWindowsTopic()
 void TestHelpKey::f1OnTheSplashShowsNothing()
 {
     TestEnvironment env;
-    frmSplash splash;
+    SplashWindow splash;
     showActive(&splash);
     QTest::keyClick(&splash, Qt::Key_F1);
     // The splash has no topic, and F1 gives no character to close it.

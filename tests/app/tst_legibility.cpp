@@ -1,12 +1,12 @@
+#include "SplashWindow.h"
 #include "TestEnvironment.h"
-#include "frmSplash.h"
 #include <core/CurrentProject.h>
-#include <core/PlanProject.h>
-#include <dialogs/CopyProjectForm.h>
-#include <dialogs/CreateProjectForm.h>
-#include <dialogs/EditProjectDescription.h>
-#include <dialogs/frmAbout.h>
-#include <mainwindow/ListForm.h>
+#include <core/ProjectRecord.h>
+#include <dialogs/AboutDialog.h>
+#include <dialogs/CreateProjectDialog.h>
+#include <dialogs/EditProjectDialog.h>
+#include <dialogs/SourceProjectDialog.h>
+#include <mainwindow/MainWindow.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -89,27 +89,27 @@ QPalette themePalette(const QString& theme)
 std::unique_ptr<QWidget> makeWindow(const QString& name, const TestEnvironment& env)
 {
     std::unique_ptr<QWidget> window;
-    if (name == QLatin1String("ListForm")) {
+    if (name == QLatin1String("MainWindow")) {
         env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"),
                             QStringLiteral("ООО «Заказчик»"), QStringLiteral("Кафе на набережной"));
-        window = std::make_unique<ListForm>();
-    } else if (name == QLatin1String("CreateProjectForm")) {
-        window = std::make_unique<CreateProjectForm>();
-    } else if (name == QLatin1String("EditProjectDescription")) {
-        auto edit = std::make_unique<EditProjectDescription>();
+        window = std::make_unique<MainWindow>();
+    } else if (name == QLatin1String("CreateProjectDialog")) {
+        window = std::make_unique<CreateProjectDialog>();
+    } else if (name == QLatin1String("EditProjectDialog")) {
+        auto edit = std::make_unique<EditProjectDialog>();
         auto project = CurrentProject::get();
         project->setName(QStringLiteral("Альфа"));
         project->setCreator(QStringLiteral("Иванов"));
         project->setDescription(QStringLiteral("Кафе на набережной"));
-        edit->SetCurrentproject(project);
+        edit->setProject(project);
         window = std::move(edit);
-    } else if (name == QLatin1String("CopyProjectForm")) {
+    } else if (name == QLatin1String("SourceProjectDialog")) {
         env.dir.makeProject(QStringLiteral("program/Projects/Альфа"));
-        window = std::make_unique<CopyProjectForm>();
-    } else if (name == QLatin1String("frmAbout")) {
-        window = std::make_unique<frmAbout>();
-    } else if (name == QLatin1String("frmSplash")) {
-        window = std::make_unique<frmSplash>();
+        window = std::make_unique<SourceProjectDialog>();
+    } else if (name == QLatin1String("AboutDialog")) {
+        window = std::make_unique<AboutDialog>();
+    } else if (name == QLatin1String("SplashWindow")) {
+        window = std::make_unique<SplashWindow>();
     }
     return window;
 }
@@ -173,29 +173,29 @@ void TestLegibility::fixedColoursReadUnderEveryTheme_data()
         const char* control;
         QColor lettering;
     } controls[] = {
-        {"ListForm", "CurProjectFrame", text},
-        {"ListForm", "AuthorName", text},
-        {"ListForm", "ProjectInitional", text},
-        {"ListForm", "Label1", text},
-        {"ListForm", "Label2", text},
-        {"ListForm", "Frame4", text},
-        {"ListForm", "Description", text},
-        {"ListForm", "Image2", logoRed},
-        {"ListForm", "Picture1", copyrightInk},
-        {"CreateProjectForm", "Frame1", text},
-        {"EditProjectDescription", "Frame1", text},
-        {"EditProjectDescription", "ProjectName", text},
-        {"CopyProjectForm", "Label1", text},
-        {"frmAbout", "lblTitle", text},
-        {"frmAbout", "lblVersion", text},
-        {"frmAbout", "lblDisclaimer", text},
-        {"frmSplash", "lblProductName", text},
-        {"frmSplash", "lblPlatform", text},
-        {"frmSplash", "lblVersion", text},
-        {"frmSplash", "lblCopyright", text},
-        {"frmSplash", "lblCompany", text},
-        {"frmSplash", "lblWarning", text},
-        {"frmSplash", "imgLogo", logoRed},
+        {"MainWindow", "projectFrame", text},
+        {"MainWindow", "creatorBox", text},
+        {"MainWindow", "initiatorBox", text},
+        {"MainWindow", "creatorLabel", text},
+        {"MainWindow", "initiatorLabel", text},
+        {"MainWindow", "descriptionFrame", text},
+        {"MainWindow", "descriptionBox", text},
+        {"MainWindow", "logoPicture", logoRed},
+        {"MainWindow", "copyrightPicture", copyrightInk},
+        {"CreateProjectDialog", "descriptionFrame", text},
+        {"EditProjectDialog", "descriptionFrame", text},
+        {"EditProjectDialog", "nameBox", text},
+        {"SourceProjectDialog", "promptLabel", text},
+        {"AboutDialog", "titleLabel", text},
+        {"AboutDialog", "versionLabel", text},
+        {"AboutDialog", "disclaimerLabel", text},
+        {"SplashWindow", "productNameLabel", text},
+        {"SplashWindow", "platformLabel", text},
+        {"SplashWindow", "versionLabel", text},
+        {"SplashWindow", "copyrightLabel", text},
+        {"SplashWindow", "companyLabel", text},
+        {"SplashWindow", "warningLabel", text},
+        {"SplashWindow", "logoPicture", logoRed},
     };
     for (const char* theme : {"light", "dark"}) {
         for (const auto& c : controls) {
@@ -237,8 +237,8 @@ void TestLegibility::screenshots()
     for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
         TestEnvironment env;
         QApplication::setPalette(themePalette(theme));
-        for (const char* name : {"ListForm", "CreateProjectForm", "EditProjectDescription", "CopyProjectForm",
-                                 "frmAbout", "frmSplash"}) {
+        for (const char* name : {"MainWindow", "CreateProjectDialog", "EditProjectDialog",
+                                 "SourceProjectDialog", "AboutDialog", "SplashWindow"}) {
             const std::unique_ptr<QWidget> window = makeWindow(QString::fromLatin1(name), env);
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));

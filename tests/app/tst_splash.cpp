@@ -1,10 +1,11 @@
 #include "CaptionFit.h"
-#include "frmSplash.h"
+#include "SplashWindow.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <designkit/ObjectNames.h>
 
 // The splash closes on a character key, a click on its frame and its timer;
 // each way the busy pointer it set is gone again.
@@ -31,14 +32,14 @@ bool busyPointerShown()
     return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
 }
 // Shown as exec() shows it, without the nested loop.
-void showSplash(frmSplash& splash)
+void showSplash(SplashWindow& splash)
 {
     splash.setModal(true);
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
 }
 
-void verifyClosed(frmSplash& splash)
+void verifyClosed(SplashWindow& splash)
 {
     QVERIFY(!splash.isVisible());
     QCOMPARE(splash.result(), int(QDialog::Accepted));
@@ -48,16 +49,19 @@ void verifyClosed(frmSplash& splash)
 
 void TestSplash::showsTitleVersionAndPlatform()
 {
-    frmSplash splash;
-    QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("lblProductName"))->text(), QStringLiteral("Ardenta"));
-    QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Версия 1.0.0"));
-    QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("lblPlatform"))->text(), QStringLiteral("Для Linux"));
+    SplashWindow splash;
+    QCOMPARE(splash.findChild<QLabel*>(QLatin1String(ObjectNames::productNameLabel))->text(),
+             QStringLiteral("Ardenta"));
+    QCOMPARE(splash.findChild<QLabel*>(QLatin1String(ObjectNames::versionLabel))->text(),
+             QStringLiteral("Версия 1.0.0"));
+    QCOMPARE(splash.findChild<QLabel*>(QLatin1String(ObjectNames::platformLabel))->text(),
+             QStringLiteral("Для Linux"));
 }
 
 void TestSplash::setsBusyPointerWhileShown()
 {
     {
-        frmSplash splash;
+        SplashWindow splash;
         QVERIFY(busyPointerShown());
     }
     QVERIFY(!QApplication::overrideCursor());
@@ -77,7 +81,7 @@ void TestSplash::closesOnCharacterKey()
 {
     QFETCH(int, key);
     QFETCH(QString, text);
-    frmSplash splash;
+    SplashWindow splash;
     showSplash(splash);
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(&splash, &press);
@@ -86,7 +90,7 @@ void TestSplash::closesOnCharacterKey()
 
 void TestSplash::ignoresKeysWithoutCharacter()
 {
-    frmSplash splash;
+    SplashWindow splash;
     showSplash(splash);
     for (int key : {int(Qt::Key_Left), int(Qt::Key_F1), int(Qt::Key_Shift)}) {
         QTest::keyClick(&splash, Qt::Key(key));
@@ -97,17 +101,18 @@ void TestSplash::ignoresKeysWithoutCharacter()
 
 void TestSplash::closesOnClickOnFrame()
 {
-    frmSplash splash;
+    SplashWindow splash;
     showSplash(splash);
-    QTest::mouseClick(splash.findChild<QWidget*>(QStringLiteral("Frame1")), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(splash.findChild<QWidget*>(QLatin1String(ObjectNames::splashFrame)), Qt::LeftButton, {},
+                      QPoint(5, 5));
     verifyClosed(splash);
 }
 
 void TestSplash::ignoresClicksOnLabelsAndPicture_data()
 {
     QTest::addColumn<QString>("child");
-    for (const char* name : {"imgLogo", "lblProductName", "lblPlatform", "lblVersion", "lblCopyright",
-                             "lblCompany", "lblWarning"}) {
+    for (const char* name : {"logoPicture", "productNameLabel", "platformLabel", "versionLabel",
+                             "copyrightLabel", "companyLabel", "warningLabel"}) {
         QTest::newRow(name) << QString::fromLatin1(name);
     }
 }
@@ -115,7 +120,7 @@ void TestSplash::ignoresClicksOnLabelsAndPicture_data()
 void TestSplash::ignoresClicksOnLabelsAndPicture()
 {
     QFETCH(QString, child);
-    frmSplash splash;
+    SplashWindow splash;
     showSplash(splash);
     auto* widget = splash.findChild<QWidget*>(child);
     QVERIFY(widget);
@@ -125,8 +130,8 @@ void TestSplash::ignoresClicksOnLabelsAndPicture()
 
 void TestSplash::closesAfterTheTimer()
 {
-    frmSplash splash;
-    auto* timer = splash.findChild<QTimer*>(QStringLiteral("Sleep"));
+    SplashWindow splash;
+    auto* timer = splash.findChild<QTimer*>(QLatin1String(ObjectNames::closeTimer));
     QVERIFY(timer && timer->isActive());
     QCOMPARE(timer->interval(), 5000);
     // The design's five seconds, shortened: the same timeout closes it.
@@ -138,7 +143,7 @@ void TestSplash::closesAfterTheTimer()
 
 void TestSplash::modalShowingEndsOnKey()
 {
-    frmSplash splash;
+    SplashWindow splash;
     QTimer::singleShot(0, &splash, [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         QApplication::sendEvent(&splash, &press);
@@ -149,7 +154,7 @@ void TestSplash::modalShowingEndsOnKey()
 
 void TestSplash::everyCaptionFits()
 {
-    frmSplash splash;
+    SplashWindow splash;
     showSplash(splash);
     QCOMPARE(CaptionFit::overflowing(&splash), QStringList());
     splash.accept();

@@ -1,9 +1,10 @@
+#include "SplashWindow.h"
 #include "Startup.h"
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
-#include "frmSplash.h"
 #include <core/AppState.h>
-#include <mainwindow/ListForm.h>
+#include <designkit/ObjectNames.h>
+#include <mainwindow/MainWindow.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -45,7 +46,7 @@ void TestStartup::splashThenMainWindowThenEnd()
     bool splashSeen = false;
     QStringList listed;
     QTimer::singleShot(0, [&] {
-        auto* splash = qobject_cast<frmSplash*>(QApplication::activeModalWidget());
+        auto* splash = qobject_cast<SplashWindow*>(QApplication::activeModalWidget());
         splashSeen = splash != nullptr;
         if (madeDuringSplash) {
             // Past the clock tick of the folder's time stamp, so the change shows in it.
@@ -57,8 +58,8 @@ void TestStartup::splashThenMainWindowThenEnd()
         }
         QTimer::singleShot(0, [&] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (auto* form = qobject_cast<ListForm*>(top); form && form->isVisible()) {
-                    auto* list = child<QAbstractItemView>(form, "ProjectList");
+                if (auto* form = qobject_cast<MainWindow*>(top); form && form->isVisible()) {
+                    auto* list = child<QAbstractItemView>(form, ObjectNames::projectList);
                     // A listing still running when the window came up fills
                     // the list after the window's first paint.
                     if (!QTest::qWaitFor([list] { return list->model()->rowCount() > 0; }, 5000)) {
@@ -73,7 +74,7 @@ void TestStartup::splashThenMainWindowThenEnd()
     QCOMPARE(Startup::Main(), 0);
     QVERIFY(splashSeen);
     QCOMPARE(listed, expected);
-    QCOMPARE(AppState::ConfigFolder(), env.configFolder());
+    QCOMPARE(AppState::templateFolder(), env.configFolder());
     QVERIFY(!QApplication::overrideCursor());
 }
 

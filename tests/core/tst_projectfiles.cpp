@@ -2,8 +2,9 @@
 #include "TestEnvironment.h"
 #include <core/DescriptionFile.h>
 #include <core/OneLineFile.h>
-#include <core/PlanProject.h>
+#include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
+#include <core/SharedRoutines.h>
 
 #include <QDir>
 #include <QFile>
@@ -199,10 +200,10 @@ void TestProjectFiles::copyCarriesNamesThatAreNoUtf8()
     const RawFile copied(native(target) + '/' + kCp1251Name);
     QVERIFY(writeRaw(foreign.path(), kCp1251Text));
 
-    PlanProject p;
+    ProjectRecord p;
     p.setName(QStringLiteral("Copy"));
     p.setCreator(QStringLiteral("автор"));
-    QVERIFY(p.CreateProjectFolder(target, source));
+    QVERIFY(SharedRoutines::report(p.createProject(target, source)));
     QCOMPARE(env.messages.messages, QStringList());
     QCOMPARE(rawNames(target), sorted({"descr", "orla.xls", kCp1251Name}));
     QCOMPARE(readRaw(copied.path()), kCp1251Text);
@@ -224,9 +225,9 @@ void TestProjectFiles::copyLeavesOutLinksAndSpecialFiles()
     const QString target = env.projectsFolder() + QStringLiteral("/Copy");
 
     const int result = runInBoundedChild([&] {
-        PlanProject p;
+        ProjectRecord p;
         p.setName(QStringLiteral("Copy"));
-        if (p.CreateProjectFolder(target, source) && env.messages.messages.isEmpty()) {
+        if (SharedRoutines::report(p.createProject(target, source)) && env.messages.messages.isEmpty()) {
             return Succeeded;
         }
         report(env.messages.messages);
@@ -277,13 +278,13 @@ void TestProjectFiles::saveTakesOverAForeignLeftover()
         if (::access(native(folder).constData(), W_OK | X_OK) != 0) {
             return Unreachable;
         }
-        PlanProject p;
-        if (!p.LoadProject(folder, false)) {
+        ProjectRecord p;
+        if (!SharedRoutines::report(p.load(folder))) {
             report(env.messages.messages);
             return NotLoaded;
         }
         p.setCreator(QStringLiteral("новый"));
-        const bool saved = p.SaveProject();
+        const bool saved = SharedRoutines::report(p.save());
         const QStringList& shown = env.messages.messages;
         if (saved && shown.isEmpty()) {
             return Succeeded;
@@ -374,12 +375,12 @@ void TestProjectFiles::copyNeverReadsASourceSwappedSinceItsLoad()
     const QString source = env.dir.makeProject(QStringLiteral("program/Projects/Src"), QStringLiteral("c"));
     env.dir.makeProject(QStringLiteral("victim"), QStringLiteral("v"));
     env.dir.writeFile(QStringLiteral("victim/authorized_keys"), "ssh-ed25519 AAAA");
-    PlanProject p;
-    QVERIFY(p.LoadProject(source, false));
+    ProjectRecord p;
+    QVERIFY(SharedRoutines::report(p.load(source)));
     QVERIFY(QFile::rename(source, env.dir.path(QStringLiteral("away"))));
     QVERIFY(QFile::link(env.dir.path(QStringLiteral("victim")), source));
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(!p.CreateProjectFolder(target, source));
+    QVERIFY(!SharedRoutines::report(p.createProject(target, source)));
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать descr из папки ") +
                                                 source + QStringLiteral(" в папку ") + target});
     QVERIFY(!QFile::exists(target));

@@ -1,8 +1,9 @@
 #include "BoundedChild.h"
 #include "TestEnvironment.h"
 #include <core/Outcome.h>
-#include <core/PlanProject.h>
+#include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
+#include <core/SharedRoutines.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,12 +76,12 @@ QString problemWithProject(const QString& projectsFolder, const QString& name, c
                    QString::number(file.size()) + QStringLiteral(" bytes)");
         }
     }
-    PlanProject loaded;
-    if (!loaded.LoadProject(folder, false)) {
+    ProjectRecord loaded;
+    if (!SharedRoutines::report(loaded.load(folder))) {
         return name + QStringLiteral(": descr does not load");
     }
-    if (loaded.Name() != name || loaded.Creator() != content.creator ||
-        loaded.Initiator() != content.initiator || loaded.Description() != content.description) {
+    if (loaded.name() != name || loaded.creator() != content.creator ||
+        loaded.initiator() != content.initiator || loaded.description() != content.description) {
         return name + QStringLiteral(": descr holds other fields");
     }
     return QString();
@@ -190,13 +191,13 @@ void TestProjectKills::killsLeaveWholeProjectsOnly()
 
     // Used by the child and by this process alike.
     const auto make = [&](const QString& name) {
-        PlanProject record;
+        ProjectRecord record;
         record.setName(name);
         record.setCreator(expected.creator);
         record.setInitiator(expected.initiator);
         record.setDescription(expected.description);
-        return record.CreateProjectFolder(projects + QLatin1Char('/') + name,
-                                          op == Copy ? sourceFolder : QString());
+        return SharedRoutines::report(
+            record.createProject(projects + QLatin1Char('/') + name, op == Copy ? sourceFolder : QString()));
     };
     const auto name = [&](int i) {
         return prefix + QString::number(i);

@@ -2,8 +2,9 @@
 #include <core/AppState.h>
 #include <core/DescriptionFile.h>
 #include <core/Outcome.h>
-#include <core/PlanProject.h>
+#include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
+#include <core/SharedRoutines.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -294,20 +295,21 @@ bool run(const Scene& scene)
     case Remove:
         return ProjectStore::removeProject(scene.projects, scene.target, scene.listed).succeeded();
     case Create: {
-        PlanProject project;
-        return project.CreateProjectFolder(scene.pathOf(scene.target), QString());
+        ProjectRecord project;
+        return SharedRoutines::report(project.createProject(scene.pathOf(scene.target), QString()));
     }
     case Copy: {
-        PlanProject project;
-        return project.CreateProjectFolder(scene.pathOf(scene.target), scene.pathOf(scene.source));
+        ProjectRecord project;
+        return SharedRoutines::report(
+            project.createProject(scene.pathOf(scene.target), scene.pathOf(scene.source)));
     }
     default: {
-        PlanProject project;
-        if (!project.LoadProject(scene.pathOf(scene.target), false)) {
+        ProjectRecord project;
+        if (!SharedRoutines::report(project.load(scene.pathOf(scene.target)))) {
             return false;
         }
         project.setCreator(kSavedCreator);
-        return project.SaveProject();
+        return SharedRoutines::report(project.save());
     }
     }
 }
@@ -655,7 +657,7 @@ void TestProjectSwaps::replacedProjectsFolderIsNotWritten()
         stateOf(listed) + stateOf(listed + QStringLiteral("/P")) + stateOf(listed + QStringLiteral("/Src"));
 
     const QString target = projects + QStringLiteral("/New");
-    PlanProject project;
+    ProjectRecord project;
     switch (operation) {
     case Remove: {
         const Outcome outcome = ProjectStore::removeProject(projects, QStringLiteral("P"), listing.identity);
@@ -665,11 +667,11 @@ void TestProjectSwaps::replacedProjectsFolderIsNotWritten()
         break;
     }
     case Create:
-        QVERIFY(!project.CreateProjectFolder(target, QString()));
+        QVERIFY(!SharedRoutines::report(project.createProject(target, QString())));
         QCOMPARE(env.messages.messages, QStringList{folderMessage(target)});
         break;
     default:
-        QVERIFY(!project.CreateProjectFolder(target, projects + QStringLiteral("/Src")));
+        QVERIFY(!SharedRoutines::report(project.createProject(target, projects + QStringLiteral("/Src"))));
         QCOMPARE(env.messages.messages, QStringList{folderMessage(target)});
         break;
     }
@@ -702,9 +704,9 @@ void TestProjectSwaps::fullDiskRefusesBeforeMakingAnything()
     const QStringList sourceBefore = stateOf(source);
     env.fileSystem.freeBytes = 64 * 1024;
 
-    PlanProject project;
+    ProjectRecord project;
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(!project.CreateProjectFolder(target, fromProject ? source : QString()));
+    QVERIFY(!SharedRoutines::report(project.createProject(target, fromProject ? source : QString())));
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать big.bin из папки ") +
                                                 source + QStringLiteral(" в папку ") + target});
     QVERIFY(env.fileSystem.copiedTo.isEmpty());

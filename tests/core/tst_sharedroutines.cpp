@@ -50,21 +50,21 @@ void TestSharedRoutines::projectExists()
                 env.dir.path(QStringLiteral("program/Projects/На файл")));
     QFile::link(env.dir.path(QStringLiteral("program/gone")),
                 env.dir.path(QStringLiteral("program/Projects/Обрыв")));
-    QCOMPARE(SharedRoutines::ProjectExists(name), exists);
+    QCOMPARE(SharedRoutines::projectExists(name), exists);
 }
 
 void TestSharedRoutines::projectExistsInMissingFolderIsFalse()
 {
     TestEnvironment env;
     AppState::setProjectsFolder(env.dir.path(QStringLiteral("nowhere")));
-    QVERIFY(!SharedRoutines::ProjectExists(QStringLiteral(".")));
+    QVERIFY(!SharedRoutines::projectExists(QStringLiteral(".")));
     QVERIFY(env.messages.messages.isEmpty());
 }
 
 void TestSharedRoutines::showMessageUsesTheTitle()
 {
     TestEnvironment env;
-    SharedRoutines::ShowMessage(QStringLiteral("Текст\r\nвторая строка"));
+    SharedRoutines::showMessage(QStringLiteral("Текст\r\nвторая строка"));
     QCOMPARE(env.messages.captions, QStringList{QStringLiteral("Ardenta")});
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Текст\r\nвторая строка")});
 }
@@ -72,8 +72,8 @@ void TestSharedRoutines::showMessageUsesTheTitle()
 void TestSharedRoutines::showHelpAsksForOrlaHlp()
 {
     TestEnvironment env;
-    SharedRoutines::ShowHelp(1);
-    SharedRoutines::ShowHelp(15);
+    SharedRoutines::showHelp(1);
+    SharedRoutines::showHelp(15);
     const QString file = env.programPath(QStringLiteral("orla.hlp"));
     QCOMPARE(env.help.requests, (QList<QPair<QString, int>>{{file, 1}, {file, 15}}));
 }
@@ -82,8 +82,8 @@ void TestSharedRoutines::defaultsLieInTheProgramFolder()
 {
     TestEnvironment env;
     AppState::resetToDefaults();
-    QCOMPARE(AppState::ConfigFolder(), env.programPath(QStringLiteral("Config")));
-    QCOMPARE(AppState::ProjectsFolder(), env.programPath(QStringLiteral("Projects")));
+    QCOMPARE(AppState::templateFolder(), env.programPath(QStringLiteral("Config")));
+    QCOMPARE(AppState::projectsFolder(), env.programPath(QStringLiteral("Projects")));
     QCOMPARE(AppState::versionText(), QStringLiteral("Версия 1.0.0"));
 }
 

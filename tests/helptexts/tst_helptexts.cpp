@@ -1,18 +1,24 @@
 #include "HelpFile.h"
+#include "HelpLink.h"
 #include "HelpViewerWindow.h"
 #include "TestEnvironment.h"
-#include <dialogs/CopyProjectForm.h>
-#include <dialogs/CreateProjectForm.h>
-#include <dialogs/EditProjectDescription.h>
-#include <dialogs/frmAbout.h>
-#include <mainwindow/ListForm.h>
+#include <dialogs/AboutDialog.h>
+#include <dialogs/CreateProjectDialog.h>
+#include <dialogs/EditProjectDialog.h>
+#include <dialogs/SourceProjectDialog.h>
+#include <mainwindow/MainWindow.h>
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
 
 #include <memory>
 
@@ -44,12 +50,12 @@ private:
         TestEnvironment env;
         QSet<QString> captions;
         {
-            ListForm form;
+            MainWindow form;
             collect(&form, &captions);
         }
         std::unique_ptr<QWidget> windows[] = {
-            std::make_unique<CreateProjectForm>(), std::make_unique<CopyProjectForm>(),
-            std::make_unique<EditProjectDescription>(), std::make_unique<frmAbout>(),
+            std::make_unique<CreateProjectDialog>(), std::make_unique<SourceProjectDialog>(),
+            std::make_unique<EditProjectDialog>(), std::make_unique<AboutDialog>(),
             std::make_unique<HelpViewerWindow>()};
         for (const auto& window : windows) {
             collect(window.get(), &captions);
@@ -65,6 +71,36 @@ private:
     }
 
     static QString helpPath(const QString& name) { return QStringLiteral(ARDENTA_HELP_DIR "/") + name; }
+
+    // [text](target): captured 1 is the text, 2 the target.
+    static const QRegularExpression& markdownLink()
+    {
+        static const QRegularExpression link(QStringLiteral("\\[([^\\]]*)\\]\\(([^)\\s]*)\\)"));
+        return link;
+    }
+
+    static QSet<QString> writtenLinks(const QString& markdown)
+    {
+        QSet<QString> targets;
+        for (const auto& match : markdownLink().globalMatch(markdown)) {
+            targets.insert(match.captured(2));
+        }
+        return targets;
+    }
+
+    static QSet<QString> shownLinks(HelpViewerWindow& window)
+    {
+        QSet<QString> targets;
+        const auto* text = window.findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().isAnchor()) {
+                    targets.insert(it.fragment().charFormat().anchorHref());
+                }
+            }
+        }
+        return targets;
+    }
 
 private Q_SLOTS:
     void topics_data()
@@ -94,20 +130,75 @@ private Q_SLOTS:
     void linksReachTopics()
     {
         QFETCH(QString, file);
+        const QString path = helpPath(file);
         HelpFile help;
-        QVERIFY(help.load(helpPath(file)));
-        const QRegularExpression link(QStringLiteral("\\]\\(context:(\\d+)\\)"));
-        QSet<int> linked;
+        QVERIFY(help.load(path));
         for (const int context : help.contexts()) {
-            for (const auto& match : link.globalMatch(help.topic(context))) {
-                const int target = match.captured(1).toInt();
-                QVERIFY2(help.hasTopic(target), qPrintable(match.captured(0)));
-                linked.insert(target);
+            const QString topic = help.topic(context);
+            // What the reader sees as links is what the text writes as links.
+            HelpViewerWindow shown;
+            shown.start({path, QString::number(context)});
+            QCOMPARE(shownLinks(shown), writtenLinks(topic));
+            for (const auto& match : markdownLink().globalMatch(topic)) {
+                const QString where = QStringLiteral("topic %1: %2").arg(context).arg(match.captured(0));
+                // Every link is one the viewer follows, to a topic that is there.
+                const HelpLink link{QUrl(match.captured(2))};
+                QVERIFY2(link.isValid(), qPrintable(where));
+                const HelpFile target(link.targetPath(path));
+                QVERIFY2(target.hasTopic(link.context()), qPrintable(where));
+
+                HelpViewerWindow window;
+                window.start({path, QString::number(context)});
+                auto* text = window.findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+                QVERIFY(text);
+                Q_EMIT text->anchorClicked(QUrl(match.captured(2)));
+                QVERIFY2(window.windowTitle() == target.title(link.context()) + QStringLiteral(" — ") +
+                                                     HelpViewerWindow::baseTitle(),
+                         qPrintable(where));
             }
         }
-        // The contents lead to every other topic.
+    }
+
+    // Each topic leads on to the topics next to it, not only back to the
+    // contents.
+    void everyTopicLinksOn_data() { topics_data(); }
+
+    void everyTopicLinksOn()
+    {
+        QFETCH(QString, file);
+        HelpFile help;
+        QVERIFY(help.load(helpPath(file)));
         for (const int context : help.contexts()) {
-            QVERIFY2(context == 1 || linked.contains(context), qPrintable(QString::number(context)));
+            bool linksOn = false;
+            for (const auto& match : markdownLink().globalMatch(help.topic(context))) {
+                const HelpLink link{QUrl(match.captured(2))};
+                linksOn |= link.isValid() && link.context() != 1 &&
+                           (link.context() != context || !link.fileName().isEmpty());
+            }
+            QVERIFY2(linksOn, qPrintable(QStringLiteral("topic %1").arg(context)));
+        }
+    }
+
+    // The contents of orla.hlp lead to every topic of both files, the
+    // folder question's included.
+    void contentsListEveryTopic()
+    {
+        const QString contentsPath = helpPath(QStringLiteral("orla.hlp"));
+        HelpFile contents;
+        QVERIFY(contents.load(contentsPath));
+        QSet<QString> listed;
+        for (const auto& match : markdownLink().globalMatch(contents.topic(1))) {
+            const HelpLink link{QUrl(match.captured(2))};
+            listed.insert(QFileInfo(link.targetPath(contentsPath)).fileName() + u'#' +
+                          QString::number(link.context()));
+        }
+        for (const QString& file : {QStringLiteral("orla.hlp"), QStringLiteral("kesta.hlp")}) {
+            HelpFile help;
+            QVERIFY(help.load(helpPath(file)));
+            for (const int context : help.contexts()) {
+                const QString topic = file + u'#' + QString::number(context);
+                QVERIFY2(topic == QLatin1String("orla.hlp#1") || listed.contains(topic), qPrintable(topic));
+            }
         }
     }
 

@@ -1,16 +1,28 @@
+#include "BoundedChild.h"
 #include "FixtureFile.h"
 #include "HelpViewerInstance.h"
 #include "HelpViewerWindow.h"
+#include "OwnedProcess.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 // The real viewer program is started as a second (third...) viewer, on the
@@ -20,9 +32,9 @@ class TestHelpViewerInstance : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QProcess> startViewer(const QStringList& arguments)
+    std::unique_ptr<OwnedProcess> startViewer(const QStringList& arguments)
     {
-        auto process = std::make_unique<QProcess>();
+        auto process = std::make_unique<OwnedProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -38,6 +50,52 @@ private:
         if (!browser)
             qFatal("no HelpText in the window");
         return browser->toPlainText();
+    }
+
+    // What a later viewer sends, as it sends it.
+    static QByteArray viewerMessage(const QStringList& arguments)
+    {
+        QByteArray message;
+        QDataStream out(&message, QIODevice::WriteOnly);
+        out << QStringLiteral("ardenta-help 1") << arguments;
+        return message;
+    }
+
+    static bool isSocketFile(const QString& path)
+    {
+        struct stat status = {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode);
+    }
+
+    static bool answers(const QString& serverName)
+    {
+        QLocalSocket socket;
+        socket.connectToServer(serverName);
+        return socket.waitForConnected(1000);
+    }
+
+    // Connects to the socket as the user nobody: 0 when it could, else the
+    // errno of connect (or 255 when the child could not become nobody).
+    static int connectsAsNobody(const QString& serverName)
+    {
+        const QByteArray path = QFile::encodeName(serverName);
+        return runInBoundedChild([&path] {
+            constexpr gid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+                return 255;
+            }
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (fd < 0) {
+                return 254;
+            }
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+                return errno;
+            }
+            return 0;
+        });
     }
 
     QTemporaryDir m_dir;
@@ -68,7 +126,7 @@ private Q_SLOTS:
         window.start({m_file, QStringLiteral("15")});
         window.hide();
 
-        std::unique_ptr<QProcess> second = startViewer({m_file, QStringLiteral("17")});
+        std::unique_ptr<OwnedProcess> second = startViewer({m_file, QStringLiteral("17")});
         // The event loop runs while waiting, so the first viewer can answer.
         QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 10000);
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
@@ -87,7 +145,7 @@ private Q_SLOTS:
         HelpViewerInstance first(m_runtime->path());
         QCOMPARE(first.claim({}, &window), HelpViewerInstance::Role::Serving);
 
-        std::unique_ptr<QProcess> second = std::make_unique<QProcess>();
+        std::unique_ptr<OwnedProcess> second = std::make_unique<OwnedProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -102,16 +160,100 @@ private Q_SLOTS:
 
     void socketLeftByACrashedViewerIsTakenOver()
     {
-        const QString stale = HelpViewerInstance(m_runtime->path()).serverName();
-        FixtureFile::write(*m_runtime, QFileInfo(stale).fileName(), QByteArray());
+        const QString socketFile = HelpViewerInstance(m_runtime->path()).serverName();
+        {
+            std::unique_ptr<OwnedProcess> crashed = startViewer({m_file, QStringLiteral("15")});
+            QTRY_VERIFY_WITH_TIMEOUT(answers(socketFile), 10000);
+            // SIGKILL: no chance to remove its socket file.
+            crashed->kill();
+            QVERIFY(crashed->waitForFinished(5000));
+            QCOMPARE(crashed->exitStatus(), QProcess::CrashExit);
+        }
+        QVERIFY2(isSocketFile(socketFile), "the killed viewer left no socket file");
+        QVERIFY(!answers(socketFile));
 
+        HelpViewerWindow window;
+        HelpViewerInstance next(m_runtime->path());
+        QCOMPARE(next.claim({m_file, QStringLiteral("15")}, &window), HelpViewerInstance::Role::Serving);
+        std::unique_ptr<OwnedProcess> later = startViewer({m_file, QStringLiteral("17")});
+        QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 10000);
+        QCOMPARE(later->exitCode(), 0);
+        QVERIFY(shown(window).startsWith(QStringLiteral("Create dialog")));
+    }
+
+    void oversizedMessageIsRefused_data()
+    {
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("whole message, its topic padded") << true;
+        QTest::newRow("string said to be 1 GB, still coming") << false;
+    }
+
+    // Anyone of the user's may write to the socket: a message past anything a
+    // viewer sends is dropped with its connection, before the viewer buffers
+    // it or shows it, and the viewer goes on serving.
+    void oversizedMessageIsRefused()
+    {
+        QFETCH(bool, complete);
         HelpViewerWindow window;
         HelpViewerInstance first(m_runtime->path());
         QCOMPARE(first.claim({m_file, QStringLiteral("15")}, &window), HelpViewerInstance::Role::Serving);
-        std::unique_ptr<QProcess> second = startViewer({m_file, QStringLiteral("17")});
-        QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 10000);
-        QCOMPARE(second->exitCode(), 0);
+        window.start({m_file, QStringLiteral("15")});
+
+        QByteArray message;
+        if (complete) {
+            message = viewerMessage({m_file, QStringLiteral("17") + QString(40 * 1024, u' ')});
+        } else {
+            message = viewerMessage({}).chopped(4);
+            QDataStream out(&message, QIODevice::Append);
+            out << quint32(1) << quint32(1u << 30);
+            message.append(QByteArray(128 * 1024, 'x'));
+        }
+        QVERIFY(message.size() > 64 * 1024);
+        QLocalSocket stranger;
+        stranger.connectToServer(first.serverName());
+        QVERIFY(stranger.waitForConnected(2000));
+        stranger.write(message);
+        QTRY_VERIFY_WITH_TIMEOUT(stranger.state() == QLocalSocket::UnconnectedState, 5000);
+        QCOMPARE(stranger.readAll(), QByteArray());
+        QVERIFY(shown(window).startsWith(QStringLiteral("Main window")));
+
+        // The same greeting in a message of a viewer's size is taken.
+        QLocalSocket viewer;
+        viewer.connectToServer(first.serverName());
+        QVERIFY(viewer.waitForConnected(2000));
+        viewer.write(viewerMessage({m_file, QStringLiteral("17")}));
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.bytesAvailable() > 0, 5000);
+        QCOMPARE(viewer.readAll(), QByteArray("y"));
         QVERIFY(shown(window).startsWith(QStringLiteral("Create dialog")));
+    }
+
+    // Whatever the session's umask, the socket is the user's: another user on
+    // the machine must not show pages in the window, or flood it.
+    void socketIsTheUsersAlone()
+    {
+        const mode_t sessionMask = ::umask(0);
+        const auto restoreMask = qScopeGuard([sessionMask] { ::umask(sessionMask); });
+        // The runtime folder is closed to others as well; opened here, the
+        // socket file is the only guard left.
+        QVERIFY(QFile::setPermissions(m_runtime->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                             QFile::ExeOwner | QFile::ExeGroup |
+                                                             QFile::ExeOther));
+        HelpViewerWindow window;
+        HelpViewerInstance first(m_runtime->path());
+        QCOMPARE(first.claim({m_file, QStringLiteral("15")}, &window), HelpViewerInstance::Role::Serving);
+
+        struct stat status = {};
+        QCOMPARE(::stat(QFile::encodeName(first.serverName()).constData(), &status), 0);
+        QVERIFY(S_ISSOCK(status.st_mode));
+        QCOMPARE(status.st_uid, ::getuid());
+        QCOMPARE(status.st_mode & (S_IRWXG | S_IRWXO), mode_t(0));
+
+        // Another user reaches a socket open to all beside it, but not this one.
+        QLocalServer open;
+        open.setSocketOptions(QLocalServer::WorldAccessOption);
+        QVERIFY(open.listen(QDir(m_runtime->path()).filePath(QStringLiteral("open"))));
+        QCOMPARE(connectsAsNobody(open.fullServerName()), 0);
+        QCOMPARE(connectsAsNobody(first.serverName()), EACCES);
     }
 
     void foreignDataOnTheSocketIsIgnored()
@@ -134,7 +276,7 @@ private Q_SLOTS:
     void simultaneousStartsAgreeOnOneViewer()
     {
         constexpr int starts = 4;
-        std::vector<std::unique_ptr<QProcess>> viewers;
+        std::vector<std::unique_ptr<OwnedProcess>> viewers;
         for (int i = 0; i < starts; ++i) {
             viewers.push_back(startViewer({m_file, QString::number(i % 2 == 0 ? 15 : 17)}));
         }
@@ -153,7 +295,7 @@ private Q_SLOTS:
             }
         }
         // Still one, and it still takes later starts.
-        std::unique_ptr<QProcess> later = startViewer({m_file, QStringLiteral("1")});
+        std::unique_ptr<OwnedProcess> later = startViewer({m_file, QStringLiteral("1")});
         QVERIFY(later->waitForFinished(10000));
         QCOMPARE(later->exitCode(), 0);
         QCOMPARE(finished(), starts - 1);

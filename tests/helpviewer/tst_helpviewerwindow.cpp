@@ -3,11 +3,12 @@
 
 #include <QApplication>
 #include <QLocalServer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+
+#include <sys/stat.h>
 
 class TestHelpViewerWindow : public QObject
 {
@@ -319,7 +320,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(kind + QStringLiteral(".hlp"));
         QLocalServer server;
         if (kind == QLatin1String("fifo")) {
-            QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else {
             QVERIFY(server.listen(path));
         }

@@ -3,12 +3,12 @@
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
 #include <core/CurrentProject.h>
-#include <core/PlanProject.h>
-#include <dialogs/CopyProjectForm.h>
-#include <dialogs/CreateProjectForm.h>
-#include <dialogs/EditProjectDescription.h>
-#include <dialogs/frmAbout.h>
-#include <mainwindow/ListForm.h>
+#include <core/ProjectRecord.h>
+#include <dialogs/AboutDialog.h>
+#include <dialogs/CreateProjectDialog.h>
+#include <dialogs/EditProjectDialog.h>
+#include <dialogs/SourceProjectDialog.h>
+#include <mainwindow/MainWindow.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,20 +37,20 @@ std::unique_ptr<QWidget> makeWindow(const QString& name, TestEnvironment& env)
 {
     env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("creator"));
     std::unique_ptr<QWidget> window;
-    if (name == QLatin1String("ListForm")) {
-        window = std::make_unique<ListForm>();
-    } else if (name == QLatin1String("CreateProjectForm")) {
-        window = std::make_unique<CreateProjectForm>();
-    } else if (name == QLatin1String("CopyProjectForm")) {
-        window = std::make_unique<CopyProjectForm>();
-    } else if (name == QLatin1String("EditProjectDescription")) {
-        auto edit = std::make_unique<EditProjectDescription>();
-        const std::shared_ptr<PlanProject> record = CurrentProject::get();
-        record->LoadProject(env.projectsFolder() + QStringLiteral("/A"), false);
-        edit->SetCurrentproject(record);
+    if (name == QLatin1String("MainWindow")) {
+        window = std::make_unique<MainWindow>();
+    } else if (name == QLatin1String("CreateProjectDialog")) {
+        window = std::make_unique<CreateProjectDialog>();
+    } else if (name == QLatin1String("SourceProjectDialog")) {
+        window = std::make_unique<SourceProjectDialog>();
+    } else if (name == QLatin1String("EditProjectDialog")) {
+        auto edit = std::make_unique<EditProjectDialog>();
+        const std::shared_ptr<ProjectRecord> record = CurrentProject::get();
+        record->load(env.projectsFolder() + QStringLiteral("/A"));
+        edit->setProject(record);
         window = std::move(edit);
     } else {
-        window = std::make_unique<frmAbout>();
+        window = std::make_unique<AboutDialog>();
     }
     showActive(window.get());
     return window;
@@ -72,45 +72,45 @@ void TestEnterPressesFocusedButton::keys_data()
                << QString::fromLatin1(window) << QString::fromLatin1(focus);
     };
 
-    for (const char* button : {"NewCommand", "OpenCommand", "DelCommand", "EditDescription", "ChangeFolder",
-                               "About", "HelpCommand", "ExitCommand"}) {
-        row("ListForm", button, "Enter") << enter << button;
+    for (const char* button : {"newButton", "openButton", "deleteButton", "editButton", "browseButton",
+                               "aboutButton", "helpButton", "exitButton"}) {
+        row("MainWindow", button, "Enter") << enter << button;
     }
-    row("ListForm", "OpenCommand", "keypad Enter") << keypad << "OpenCommand";
-    row("ListForm", "EditDescription", "keypad Enter") << keypad << "EditDescription";
-    row("ListForm", "OpenCommand", "Escape") << escape << "";
-    row("ListForm", "ExitCommand", "Escape") << escape << "";
-    row("ListForm", "ProjectList", "Enter") << enter << "";
-    row("ListForm", "Description", "Enter") << enter << "";
+    row("MainWindow", "openButton", "keypad Enter") << keypad << "openButton";
+    row("MainWindow", "editButton", "keypad Enter") << keypad << "editButton";
+    row("MainWindow", "openButton", "Escape") << escape << "";
+    row("MainWindow", "exitButton", "Escape") << escape << "";
+    row("MainWindow", "projectList", "Enter") << enter << "";
+    row("MainWindow", "descriptionBox", "Enter") << enter << "";
 
-    for (const char* button : {"CreateCommand", "CopyCommand", "CancCommand", "Help"}) {
-        row("CreateProjectForm", button, "Enter") << enter << button;
+    for (const char* button : {"okButton", "copyButton", "cancelButton", "helpButton"}) {
+        row("CreateProjectDialog", button, "Enter") << enter << button;
     }
-    row("CreateProjectForm", "CancCommand", "keypad Enter") << keypad << "CancCommand";
-    row("CreateProjectForm", "CancCommand", "Escape") << escape << "";
-    row("CreateProjectForm", "ProjectName", "Enter") << enter << "";
-    row("CreateProjectForm", "Description", "Enter") << enter << "";
+    row("CreateProjectDialog", "cancelButton", "keypad Enter") << keypad << "cancelButton";
+    row("CreateProjectDialog", "cancelButton", "Escape") << escape << "";
+    row("CreateProjectDialog", "nameBox", "Enter") << enter << "";
+    row("CreateProjectDialog", "descriptionBox", "Enter") << enter << "";
 
-    row("CopyProjectForm", "Copy", "Enter") << enter << "Copy";
-    row("CopyProjectForm", "Cancel", "Enter") << enter << "Cancel";
-    row("CopyProjectForm", "Cancel", "keypad Enter") << keypad << "Cancel";
-    row("CopyProjectForm", "Cancel", "Escape") << escape << "";
+    row("SourceProjectDialog", "copyButton", "Enter") << enter << "copyButton";
+    row("SourceProjectDialog", "cancelButton", "Enter") << enter << "cancelButton";
+    row("SourceProjectDialog", "cancelButton", "keypad Enter") << keypad << "cancelButton";
+    row("SourceProjectDialog", "cancelButton", "Escape") << escape << "";
     // "Копировать" is the default button.
-    row("CopyProjectForm", "ProjectList", "Enter") << enter << "Copy";
+    row("SourceProjectDialog", "projectList", "Enter") << enter << "copyButton";
 
-    for (const char* button : {"CreateCommand", "CancCommand", "Help"}) {
-        row("EditProjectDescription", button, "Enter") << enter << button;
+    for (const char* button : {"saveButton", "cancelButton", "helpButton"}) {
+        row("EditProjectDialog", button, "Enter") << enter << button;
     }
-    row("EditProjectDescription", "Help", "keypad Enter") << keypad << "Help";
-    row("EditProjectDescription", "CancCommand", "Escape") << escape << "";
-    row("EditProjectDescription", "Creator", "Enter") << enter << "";
-    row("EditProjectDescription", "Description", "Enter") << enter << "";
+    row("EditProjectDialog", "helpButton", "keypad Enter") << keypad << "helpButton";
+    row("EditProjectDialog", "cancelButton", "Escape") << escape << "";
+    row("EditProjectDialog", "creatorBox", "Enter") << enter << "";
+    row("EditProjectDialog", "descriptionBox", "Enter") << enter << "";
 
-    row("frmAbout", "cmdOK", "Enter") << enter << "cmdOK";
-    row("frmAbout", "cmdSysInfo", "Enter") << enter << "cmdSysInfo";
-    row("frmAbout", "cmdSysInfo", "keypad Enter") << keypad << "cmdSysInfo";
+    row("AboutDialog", "okButton", "Enter") << enter << "okButton";
+    row("AboutDialog", "systemInfoButton", "Enter") << enter << "systemInfoButton";
+    row("AboutDialog", "systemInfoButton", "keypad Enter") << keypad << "systemInfoButton";
     // OK is the About dialog's cancel button.
-    row("frmAbout", "cmdSysInfo", "Escape") << escape << "cmdOK";
+    row("AboutDialog", "systemInfoButton", "Escape") << escape << "okButton";
 }
 
 void TestEnterPressesFocusedButton::keys()
@@ -146,7 +146,7 @@ void TestEnterPressesFocusedButton::keys()
         }
     }
     QCOMPARE(clicked, pressed.isEmpty() ? QStringList() : QStringList{pressed});
-    if (focus == QLatin1String("Description") && window != QLatin1String("ListForm")) {
+    if (focus == QLatin1String("descriptionBox") && window != QLatin1String("MainWindow")) {
         // Enter in the description box starts a new line.
         QVERIFY(static_cast<QPlainTextEdit*>(target)->toPlainText().contains(QLatin1Char('\n')));
     }
@@ -159,8 +159,8 @@ void TestEnterPressesFocusedButton::keys()
 void TestEnterPressesFocusedButton::heldEnterPressesOnce()
 {
     TestEnvironment env;
-    std::unique_ptr<QWidget> shown = makeWindow(QStringLiteral("ListForm"), env);
-    auto* help = child<QAbstractButton>(shown.get(), "HelpCommand");
+    std::unique_ptr<QWidget> shown = makeWindow(QStringLiteral("MainWindow"), env);
+    auto* help = child<QAbstractButton>(shown.get(), "helpButton");
     help->setFocus(Qt::TabFocusReason);
     QSignalSpy spy(help, &QAbstractButton::clicked);
     QKeyEvent first(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));

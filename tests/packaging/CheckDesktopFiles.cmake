@@ -1,10 +1,11 @@
-# Installs the build into a staging folder, as the package does, and checks
-# what the desktop reads there: the menu entry and the AppStream data pass
-# their validators, every name they give resolves to an installed file, every
-# icon has the size of its folder and the command on PATH leads to the program.
+# Installs the build into a staging folder with prefix /usr, as the package
+# does, and checks what the desktop reads there: the menu entry and the
+# AppStream data pass their validators, every name they give resolves to an
+# installed file, every icon has the size of its folder, the command on PATH
+# is the program itself with its files where it looks for them, and the
+# compressed documents are as Debian wants them.
 #
-# Needs BUILD_DIR, STAGE, PREFIX (program folder), SYSTEM_PREFIX, APP_ID,
-# DESKTOP_FILE_VALIDATE, APPSTREAMCLI.
+# Needs BUILD_DIR, STAGE, PREFIX, APP_ID, DESKTOP_FILE_VALIDATE, APPSTREAMCLI.
 
 foreach(tool DESKTOP_FILE_VALIDATE APPSTREAMCLI)
     if(NOT ${tool})
@@ -13,21 +14,38 @@ foreach(tool DESKTOP_FILE_VALIDATE APPSTREAMCLI)
 endforeach()
 
 file(REMOVE_RECURSE "${STAGE}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE} ${CMAKE_COMMAND} --install ${BUILD_DIR}
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
     RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "install into ${STAGE} failed")
 endif()
 
-set(share "${STAGE}${SYSTEM_PREFIX}/share")
+set(root "${STAGE}${PREFIX}")
+set(share "${root}/share")
 set(problems)
 
-set(desktop "${share}/applications/ardenta.desktop")
+set(desktop "${share}/applications/${APP_ID}.desktop")
 set(metainfo "${share}/metainfo/${APP_ID}.metainfo.xml")
+set(docs "${share}/doc/ardenta")
 foreach(file "${desktop}" "${metainfo}" "${share}/man/man1/ardenta.1.gz" "${share}/man/ru/man1/ardenta.1.gz"
-        "${STAGE}${PREFIX}/ardenta" "${STAGE}${PREFIX}/ardenta-help" "${share}/icons/hicolor/scalable/apps/ardenta.svg")
+        "${root}/bin/ardenta" "${root}/libexec/ardenta/ardenta-help" "${share}/ardenta/Config/orla.xls"
+        "${share}/ardenta/orla.hlp" "${share}/ardenta/kesta.hlp" "${share}/icons/hicolor/scalable/apps/ardenta.svg"
+        "${docs}/copyright" "${docs}/changelog.Debian.gz")
     if(NOT EXISTS "${file}")
         list(APPEND problems "missing ${file}")
+    endif()
+endforeach()
+# The projects of a system install are in the users' own folders.
+file(GLOB_RECURSE projects LIST_DIRECTORIES true "${STAGE}/*/Projects")
+if(projects)
+    list(APPEND problems "a Projects folder is installed: ${projects}")
+endif()
+# Everything under the prefix: no /opt, no /etc.
+file(GLOB_RECURSE staged LIST_DIRECTORIES false "${STAGE}/*")
+foreach(path IN LISTS staged)
+    string(FIND "${path}" "${root}/" at)
+    if(NOT at EQUAL 0)
+        list(APPEND problems "installed outside ${PREFIX}: ${path}")
     endif()
 endforeach()
 
@@ -35,18 +53,19 @@ execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} "${desktop}" RESULT_VARIABLE re
 if(NOT result EQUAL 0 OR NOT out STREQUAL "")
     list(APPEND problems "desktop-file-validate: ${out}")
 endif()
-execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --no-color "${metainfo}"
+execute_process(COMMAND ${APPSTREAMCLI} validate --pedantic --no-net --no-color "${metainfo}"
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT result EQUAL 0)
-    list(APPEND problems "appstreamcli validate: ${out}")
+if(NOT result EQUAL 0 OR NOT out MATCHES "^[^\n]*Validation was successful\.?\n?$")
+    list(APPEND problems "appstreamcli validate --pedantic: ${out}")
 endif()
 
 # The names the files give each other.
 file(STRINGS "${desktop}" exec REGEX "^Exec=")
 file(STRINGS "${desktop}" icon REGEX "^Icon=")
 file(STRINGS "${desktop}" wm_class REGEX "^StartupWMClass=")
-if(NOT exec STREQUAL "Exec=ardenta")
-    list(APPEND problems "desktop entry starts '${exec}', not the ardenta command")
+file(STRINGS "${desktop}" name_ru REGEX "^Name\\[ru\\]=")
+if(NOT exec STREQUAL "Exec=${PREFIX}/bin/ardenta")
+    list(APPEND problems "desktop entry starts '${exec}', not the installed ${PREFIX}/bin/ardenta")
 endif()
 if(NOT icon STREQUAL "Icon=ardenta")
     list(APPEND problems "desktop entry names the icon '${icon}'")
@@ -55,12 +74,19 @@ endif()
 if(NOT wm_class STREQUAL "StartupWMClass=Ardenta")
     list(APPEND problems "desktop entry expects the window class '${wm_class}'")
 endif()
+if(NOT name_ru MATCHES "^Name\\[ru\\]=.")
+    list(APPEND problems "desktop entry has no Russian name")
+endif()
 file(READ "${metainfo}" meta)
-if(NOT meta MATCHES "<launchable type=\"desktop-id\">ardenta.desktop</launchable>")
-    list(APPEND problems "the AppStream data do not launch ardenta.desktop")
+# The desktop finds the entry of an AppStream component by the component's id.
+if(NOT meta MATCHES "<launchable type=\"desktop-id\">${APP_ID}\\.desktop</launchable>")
+    list(APPEND problems "the AppStream data do not launch ${APP_ID}.desktop")
 endif()
 if(NOT meta MATCHES "<id>${APP_ID}</id>")
     list(APPEND problems "the AppStream file is not named after its id ${APP_ID}")
+endif()
+if(NOT meta MATCHES "<release version=\"[^\"]+\" date=\"[^\"]+\">[ \n]*<description>[ \n]*<p>")
+    list(APPEND problems "the AppStream release has no description")
 endif()
 
 # PNG width and height are the two big-endian words at byte 16.
@@ -82,15 +108,23 @@ foreach(size 16 22 24 32 48 64 128 256)
     endif()
 endforeach()
 
-# The command: a link that ends at the program in its folder.
-set(command "${STAGE}${SYSTEM_PREFIX}/bin/ardenta")
-if(NOT IS_SYMLINK "${command}")
-    list(APPEND problems "${command} is not a link")
-else()
-    file(READ_SYMLINK "${command}" target)
-    if(NOT target STREQUAL "${PREFIX}/ardenta")
-        list(APPEND problems "${command} leads to ${target}, not ${PREFIX}/ardenta")
+# The command is the program itself: it finds its files from its own folder.
+set(command "${root}/bin/ardenta")
+if(IS_SYMLINK "${command}")
+    list(APPEND problems "${command} is a link")
+endif()
+
+# gzip -9n: no name or time stamp of the input in the header (flags and
+# time zero) and the best compression (extra flags 2).
+file(GLOB_RECURSE compressed "${STAGE}/*.gz")
+foreach(gz IN LISTS compressed)
+    file(READ "${gz}" header LIMIT 10 HEX)
+    if(NOT header MATCHES "^1f8b08000000000002")
+        list(APPEND problems "${gz} is not compressed with gzip -9n (header ${header})")
     endif()
+endforeach()
+if(NOT compressed)
+    list(APPEND problems "no compressed documents in ${STAGE}")
 endif()
 
 if(problems)

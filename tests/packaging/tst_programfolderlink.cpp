@@ -1,3 +1,4 @@
+#include "OwnedProcess.h"
 #include <core/AppState.h>
 #include <core/ProgramFiles.h>
 
@@ -46,7 +47,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(first, link));
         }
 
-        QProcess child;
+        OwnedProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ARDENTA_TEST_REPORT_FOLDER"), QStringLiteral("1"));
         child.setProcessEnvironment(environment);

@@ -1,3 +1,4 @@
+#include "OwnedProcess.h"
 #include <platform/unix/GioDocumentOpener.h>
 
 #include <QCoreApplication>
@@ -64,15 +65,19 @@ public:
 
     // A spreadsheet application claiming mimeType, made the default for it. It
     // records its process id, its argument count and its arguments, then stays
-    // until it is ended.
+    // until it is ended or this test is gone. It is started by GIO, not by the
+    // test, so it lets go of the test's output at once: one left running would
+    // hold ctest's pipe.
     void addSheetApplication(const QByteArray& mimeType = "application/vnd.ms-excel") const
     {
         const QString script = path(QStringLiteral("sheet.sh"));
         const QByteArray record = QFile::encodeName(recordPath());
+        const QByteArray test = QByteArray::number(QCoreApplication::applicationPid());
         QVERIFY(writeFile(script, "#!/bin/sh\n"
+                                  "exec </dev/null >/dev/null 2>&1\n"
                                   "printf '%s\\n' \"$$\" \"$#\" \"$@\" > '" +
                                       record + ".tmp'\nmv '" + record + ".tmp' '" + record +
-                                      "'\nexec sleep 600\n"));
+                                      "'\nwhile kill -0 " + test + "; do sleep 1; done\n"));
         QVERIFY(QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner));
         QVERIFY(writeFile(path(QStringLiteral("data/applications/ardenta-test-sheet.desktop")),
                           "[Desktop Entry]\nType=Application\nName=Test sheet\nExec=\"" +
@@ -82,10 +87,10 @@ public:
         QVERIFY(writeFile(path(QStringLiteral("data/applications/defaults.list")), defaults));
     }
 
-    // Runs openDocument in a child process living on this desktop alone.
-    int open(const QString& document) const
+    // Runs openDocument in a child process living on this desktop alone. The
+    // application it starts runs on after it; both end with the desktop.
+    int open(const QString& document)
     {
-        QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_RUNTIME_DIR"}) {
             environment.remove(QLatin1String(name));
@@ -98,18 +103,18 @@ public:
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            QStringLiteral("unix:path=") + path(QStringLiteral("no-bus")));
         environment.insert(QStringLiteral("GIO_USE_VFS"), QStringLiteral("local"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(ChildArgument), document});
-        if (!child.waitForFinished(30000)) {
-            child.kill();
-            child.waitForFinished();
+        m_opening.setProcessEnvironment(environment);
+        m_opening.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_opening.start(QCoreApplication::applicationFilePath(), {QLatin1String(ChildArgument), document});
+        if (!m_opening.waitForFinished(30000)) {
+            m_opening.kill();
+            m_opening.waitForFinished();
             qWarning("the opening did not return");
             return -1000;
         }
         bool ok = false;
-        const int result = child.readAllStandardOutput().trimmed().toInt(&ok);
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !ok) {
+        const int result = m_opening.readAllStandardOutput().trimmed().toInt(&ok);
+        if (m_opening.exitStatus() != QProcess::NormalExit || m_opening.exitCode() != 0 || !ok) {
             qWarning("the opening child failed");
             return -1000;
         }
@@ -128,6 +133,7 @@ public:
 
 private:
     QTemporaryDir m_root;
+    OwnedProcess m_opening;
 };
 
 // Ends the recording application the test caused to be started.
@@ -155,7 +161,7 @@ void TestGioDocumentOpener::startsTheDefaultApplicationWithThePath()
     StartedApplication application;
 
     const int result = desktop.open(workbook);
-    QVERIFY2(result > 32, qPrintable(QString::number(result)));
+    QVERIFY2(result == int(DocumentOpener::Result::Started), qPrintable(QString::number(result)));
     QTRY_VERIFY(QFile::exists(desktop.recordPath()));
     const QStringList record = desktop.record();
     QCOMPARE(record.size(), 4); // pid, count, path, and the empty rest after the last line end
@@ -174,7 +180,7 @@ void TestGioDocumentOpener::doesNotWaitForTheApplication()
     StartedApplication application;
 
     // The application stays until it is ended; the opening has returned all the same.
-    QVERIFY(desktop.open(workbook) > 32);
+    QCOMPARE(desktop.open(workbook), int(DocumentOpener::Result::Started));
     QTRY_VERIFY(QFile::exists(desktop.recordPath()));
     application.pid = desktop.record().value(0).toInt();
     QVERIFY(application.pid > 0);
@@ -203,7 +209,7 @@ void TestGioDocumentOpener::noAssociation()
     }
     const QString workbook = desktop.path(QStringLiteral("files/orla.xls"));
     QVERIFY(writeFile(workbook, Workbook));
-    QCOMPARE(desktop.open(workbook), int(DocumentOpener::NoAssociation));
+    QCOMPARE(desktop.open(workbook), int(DocumentOpener::Result::NoAssociation));
 }
 
 void TestGioDocumentOpener::notAWorkbookFile_data()
@@ -231,11 +237,9 @@ void TestGioDocumentOpener::notAWorkbookFile()
 
     const int result = desktop.open(desktop.path(QStringLiteral("files/") + workbook));
     if (fileNotFound) {
-        QCOMPARE(result, int(DocumentOpener::FileNotFound));
+        QCOMPARE(result, int(DocumentOpener::Result::FileNotFound));
     } else {
-        QVERIFY2(result >= 0 && result <= 32 && result != DocumentOpener::FileNotFound &&
-                     result != DocumentOpener::NoAssociation,
-                 qPrintable(QString::number(result)));
+        QCOMPARE(result, int(DocumentOpener::Result::Failed));
     }
     QVERIFY(!QFile::exists(desktop.recordPath()));
 }
@@ -246,7 +250,7 @@ int main(int argc, char** argv)
     // anything else has touched GIO.
     if (argc == 3 && std::strcmp(argv[1], ChildArgument) == 0) {
         GioDocumentOpener opener;
-        std::printf("%d\n", opener.openDocument(QFile::decodeName(argv[2])));
+        std::printf("%d\n", int(opener.openDocument(QFile::decodeName(argv[2]))));
         return 0;
     }
     QCoreApplication app(argc, argv);

@@ -1,3 +1,4 @@
+#include "OwnedProcess.h"
 #include "XcbTestWindow.h"
 #include <platform/unix/X11WindowFinder.h>
 
@@ -36,7 +37,9 @@ private:
     bool spreadsheetOpen() { return X11WindowFinder().spreadsheetWindowExists(); }
     xcb_window_t root() const { return m_screen->root; }
 
-    QProcess m_server;
+    // Ended with the test even when it crashes: a server left behind holds
+    // ctest's output pipe.
+    OwnedProcess m_server;
     QByteArray m_display;
     xcb_connection_t* m_connection = nullptr;
     xcb_screen_t* m_screen = nullptr;

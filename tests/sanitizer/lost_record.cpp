@@ -1,13 +1,13 @@
 // Loses a record on purpose. Under the sanitizer build LeakSanitizer must
 // report it with tests/lsan.supp in force: a suppression broad enough to hide
 // this (a whole Qt library, say) would hide every leak of the program's own.
-#include <core/PlanProject.h>
+#include <core/ProjectRecord.h>
 
 namespace {
 
 [[gnu::noinline]] void loseRecord()
 {
-    auto* lost = new PlanProject;
+    auto* lost = new ProjectRecord;
     lost->setCreator(QStringLiteral("Иванов И.И. ").repeated(8));
     lost->setDescription(QStringLiteral("описание\r\n").repeated(8));
 }

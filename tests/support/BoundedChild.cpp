@@ -4,14 +4,22 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 pid_t startBoundedChild(const std::function<int()>& body, unsigned seconds)
 {
     std::fflush(nullptr);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A crashed test ends its children at once, not at their alarm:
+        // until then they would hold ctest's output pipe.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
         ::alarm(seconds);
         ::_exit(body() & 0xff);
     }

@@ -7,7 +7,8 @@
 // Child processes for tests. Each child is ended by an alarm after the given
 // seconds, so a call that would block forever fails the test instead of
 // hanging it. The body runs in the child and must not use QTest macros; its
-// result (0 to 255) is the child's exit status.
+// result (0 to 255) is the child's exit status. A child dies with the
+// thread that started it, so a crashed test leaves none behind.
 
 // Starts body in a forked child; -1 when the fork failed.
 pid_t startBoundedChild(const std::function<int()>& body, unsigned seconds);

@@ -10,12 +10,12 @@
 class FakeDocumentOpener : public DocumentOpener
 {
 public:
-    int openDocument(const QString& path) override
+    Result openDocument(const QString& path) override
     {
         opened.append(path);
         return result;
     }
-    int result = Started;
+    Result result = Result::Started;
     QStringList opened;
 };
 

@@ -37,17 +37,17 @@ void AppState::setProgramFolder(const QString& folder)
     s_programFolder = folder;
 }
 
-QString AppState::ConfigFolder()
+QString AppState::templateFolder()
 {
     return s_configFolder;
 }
 
-void AppState::setConfigFolder(const QString& folder)
+void AppState::setTemplateFolder(const QString& folder)
 {
     s_configFolder = folder;
 }
 
-QString AppState::ProjectsFolder()
+QString AppState::projectsFolder()
 {
     return s_projectsFolder;
 }
@@ -99,7 +99,10 @@ void AppState::makeUserFolder(const QString& folder)
 
 void AppState::resetToDefaults()
 {
-    s_userFolders = !Platform::fileSystem().isWritableFolder(programFolder());
+    // A system install keeps nothing of the user's beside its executable,
+    // even where the user may write there (a prefix in the home: ~/.local/bin).
+    s_userFolders = ProgramFiles::layout() == ProgramFiles::Layout::System ||
+                    !Platform::fileSystem().isWritableFolder(programFolder());
     s_configFolder = ProgramFiles::templateFolder();
     s_projectsFolder = ProgramFiles::defaultProjectsFolder();
     s_listedProjectsFolder = {};

@@ -18,11 +18,11 @@ public:
     static void setProgramFolder(const QString& folder);
 
     // The template folder; set by start-up only.
-    static QString ConfigFolder();
-    static void setConfigFolder(const QString& folder);
+    static QString templateFolder();
+    static void setTemplateFolder(const QString& folder);
 
     // The current projects folder, stored exactly as chosen or typed.
-    static QString ProjectsFolder();
+    static QString projectsFolder();
     static void setProjectsFolder(const QString& folder);
     // The identity of the projects folder the main window's list was made
     // from; operations write nothing into another folder at its path. Unknown
@@ -36,15 +36,16 @@ public:
     static QString resolvedFromProgramFolder(const QString& path);
 
     // Whether the settings files and the default projects folder are in the
-    // user's own folders, because the program folder is not writable; see
-    // ProgramFiles.
+    // user's own folders, because the program is a system install or its
+    // folder is not writable; see ProgramFiles.
     static bool usesUserFolders();
 
     // Creates the folder and its missing parents where the program keeps its
     // files in the user's folders: they are made when first needed.
     static void makeUserFolder(const QString& folder);
 
-    // ConfigFolder and ProjectsFolder set to their defaults, and where the
-    // settings are decided from whether the program folder is writable.
+    // templateFolder and projectsFolder set to their defaults, and where the
+    // settings are decided from the layout and whether the program folder is
+    // writable.
     static void resetToDefaults();
 };

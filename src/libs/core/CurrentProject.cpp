@@ -1,20 +1,20 @@
 #include <core/CurrentProject.h>
 
-#include <core/PlanProject.h>
+#include <core/ProjectRecord.h>
 
 namespace {
-std::shared_ptr<PlanProject> s_current;
+std::shared_ptr<ProjectRecord> s_current;
 }
 
-std::shared_ptr<PlanProject> CurrentProject::get()
+std::shared_ptr<ProjectRecord> CurrentProject::get()
 {
     if (!s_current) {
-        s_current = std::make_shared<PlanProject>();
+        s_current = std::make_shared<ProjectRecord>();
     }
     return s_current;
 }
 
-void CurrentProject::replace(std::shared_ptr<PlanProject> project)
+void CurrentProject::replace(std::shared_ptr<ProjectRecord> project)
 {
     s_current = std::move(project);
 }

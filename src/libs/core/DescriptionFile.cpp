@@ -30,12 +30,11 @@ void appendField(QByteArray* out, const QByteArray& text)
 
 } // namespace
 
-QString DescriptionFile::unstorableField(const QString& creator, const QString& initiator,
-                                         const QString& description)
+QString DescriptionFile::unstorableField(const ProjectData& data)
 {
-    for (const auto& [text, label] : {std::pair{&creator, QStringLiteral("Имя разработчика проекта")},
-                                      std::pair{&initiator, QStringLiteral("Имя инициатора проекта")},
-                                      std::pair{&description, QStringLiteral("Описание проекта")}}) {
+    for (const auto& [text, label] : {std::pair{&data.creator, QStringLiteral("Имя разработчика проекта")},
+                                      std::pair{&data.initiator, QStringLiteral("Имя инициатора проекта")},
+                                      std::pair{&data.description, QStringLiteral("Описание проекта")}}) {
         const QString problem = fieldProblem(*text, label);
         if (!problem.isEmpty()) {
             return problem;
@@ -44,7 +43,7 @@ QString DescriptionFile::unstorableField(const QString& creator, const QString& 
     return {};
 }
 
-QByteArray DescriptionFile::encode(const Fields& fields)
+QByteArray DescriptionFile::encode(const ProjectData& fields)
 {
     // A load takes the name from the folder, so an unstorable character of the
     // name costs nothing; cut it to the count's range all the same.
@@ -61,9 +60,9 @@ QByteArray DescriptionFile::encode(const Fields& fields)
     return out;
 }
 
-DescriptionFile::Fields DescriptionFile::decode(const QByteArray& bytes)
+ProjectData DescriptionFile::decode(const QByteArray& bytes)
 {
-    Fields fields;
+    ProjectData fields;
     QString* const targets[] = {&fields.name, &fields.creator, &fields.initiator, &fields.description};
     qsizetype pos = 0;
     for (QString* target : targets) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/ProjectData.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,26 +11,18 @@
 class DescriptionFile
 {
 public:
-    struct Fields
-    {
-        QString name;
-        QString creator;
-        QString initiator;
-        QString description;
-    };
-
     static constexpr int MaxFieldLength = 32767;
 
-    // The message to show when creator, initiator or description cannot be
-    // stored whole; empty text when all three can.
-    static QString unstorableField(const QString& creator, const QString& initiator,
-                                   const QString& description);
+    // The message to show when the creator, initiator or description cannot
+    // be stored whole; empty text when all three can. The name is not
+    // checked: what the code page cannot hold of it is written as "?".
+    static QString unstorableField(const ProjectData& data);
 
     // The file's bytes. The fields must pass unstorableField; characters of the
     // name that the code page cannot hold become "?".
-    static QByteArray encode(const Fields& fields);
+    static QByteArray encode(const ProjectData& data);
 
     // Reads the four fields. A damaged file never reads past its end: the field
     // that cannot be read whole, and every field after it, stays empty.
-    static Fields decode(const QByteArray& bytes);
+    static ProjectData decode(const QByteArray& bytes);
 };

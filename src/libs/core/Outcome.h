@@ -18,6 +18,7 @@ struct Outcome
     QString message; // empty when there is nothing to say
 
     bool succeeded() const { return status == Status::Done; }
+    explicit operator bool() const { return succeeded(); }
     static Outcome done() { return {}; }
     static Outcome failed(const QString& message, Status status = Status::Failed)
     {

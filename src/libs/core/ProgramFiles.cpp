@@ -2,16 +2,47 @@
 
 #include <core/AppState.h>
 #include <platform/FileSystem.h>
+#include <platform/Platform.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
 namespace {
 
+// The template folder's name, and what tells a program folder.
+QString configName()
+{
+    return QStringLiteral("Config");
+}
+
 QString inProgramFolder(const QString& name)
 {
     return FileSystem::join(AppState::programFolder(), name);
+}
+
+// A folder of the system layout, given by the build relative to the
+// executable's folder (or absolute, where the install was configured so).
+QString systemFolder(const QString& fromExecutable)
+{
+    if (FileSystem::isAbsolute(fromExecutable)) {
+        return fromExecutable;
+    }
+    return QDir::cleanPath(inProgramFolder(fromExecutable));
+}
+
+QString systemDataFolder()
+{
+    return systemFolder(QStringLiteral(ARDENTA_SYSTEM_DATA_DIR));
+}
+
+QString inDataFolder(const QString& name)
+{
+    if (ProgramFiles::layout() == ProgramFiles::Layout::System) {
+        return FileSystem::join(systemDataFolder(), name);
+    }
+    return inProgramFolder(name);
 }
 
 } // namespace
@@ -21,24 +52,40 @@ QString ProgramFiles::version()
     return QStringLiteral(ARDENTA_VERSION);
 }
 
+ProgramFiles::Layout ProgramFiles::layout()
+{
+    FileSystem& fs = Platform::fileSystem();
+    if (fs.isDirectory(inProgramFolder(configName()))) {
+        return Layout::ProgramFolder;
+    }
+    if (fs.isDirectory(FileSystem::join(systemDataFolder(), configName()))) {
+        return Layout::System;
+    }
+    return Layout::ProgramFolder;
+}
+
 QString ProgramFiles::templateFolder()
 {
-    return inProgramFolder(QStringLiteral("Config"));
+    return inDataFolder(configName());
 }
 
 QString ProgramFiles::helpFile()
 {
-    return inProgramFolder(QStringLiteral("orla.hlp"));
+    return inDataFolder(QStringLiteral("orla.hlp"));
 }
 
 QString ProgramFiles::folderHelpFile()
 {
-    return inProgramFolder(QStringLiteral("kesta.hlp"));
+    return inDataFolder(QStringLiteral("kesta.hlp"));
 }
 
 QString ProgramFiles::helpViewer()
 {
-    return inProgramFolder(QStringLiteral("ardenta-help"));
+    const QString name = QStringLiteral("ardenta-help");
+    if (layout() == Layout::System) {
+        return FileSystem::join(systemFolder(QStringLiteral(ARDENTA_SYSTEM_HELPER_DIR)), name);
+    }
+    return inProgramFolder(name);
 }
 
 QString ProgramFiles::settingsFolder()

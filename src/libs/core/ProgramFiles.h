@@ -7,19 +7,38 @@
 
 // Every file and folder name of the program, and where each one lies.
 //
+// What the program brings (the template folder, the help files and the help
+// viewer) is found from the executable's folder, in one of two layouts. A
+// program folder keeps everything beside the executable; Config/ there says
+// it is one. A system install (the package's /usr, or `cmake --install` into
+// any prefix) keeps the executable in PREFIX/bin, the files in
+// PREFIX/share/ardenta and the help viewer in PREFIX/libexec/ardenta.
+//
 // The settings files and the default projects folder are in the program
 // folder when its user may write there, as a portable copy of the program
-// keeps them. An install the user cannot write to (a system install under
-// /opt) keeps them in the user's own folders instead: the settings in
+// keeps them. A system install, and a program folder the user cannot write
+// to, keep them in the user's own folders instead: the settings in
 // $XDG_CONFIG_HOME/ardenta, the projects in "Проекты Ardenta" in the
 // documents folder. Which of the two is decided by AppState::resetToDefaults.
 class ProgramFiles
 {
 public:
+    enum class Layout
+    {
+        ProgramFolder,
+        System,
+    };
+
     // The program's version, from the build's project version.
     static QString version();
 
-    // In the program folder.
+    // Decided anew on every call from what lies around the executable: a
+    // program folder where Config/ is beside it, a system install where
+    // PREFIX/share/ardenta/Config is there instead, and a program folder
+    // (whose missing Config/ is then reported) where neither is.
+    static Layout layout();
+
+    // What the program brings, where the layout keeps it.
     static QString templateFolder();
     static QString helpFile();
     static QString folderHelpFile();

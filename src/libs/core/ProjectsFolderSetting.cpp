@@ -2,6 +2,7 @@
 
 #include <core/AppState.h>
 #include <core/OneLineFile.h>
+#include <core/ProgramFiles.h>
 #include <core/SharedRoutines.h>
 
 ProjectsFolderSetting::Status ProjectsFolderSetting::read(const QString& path, const QString& defaultFolder,
@@ -27,4 +28,41 @@ ProjectsFolderSetting::Status ProjectsFolderSetting::read(const QString& path, c
     const QString trimmed = SharedRoutines::trimBlanks(line);
     *folder = trimmed.isEmpty() ? defaultFolder : AppState::resolvedFromProgramFolder(trimmed);
     return Status::Ok;
+}
+
+Outcome ProjectsFolderSetting::load()
+{
+    const QString path = ProgramFiles::projectsFolderSetting();
+    QString folder;
+    Outcome outcome;
+    switch (read(path, ProgramFiles::defaultProjectsFolder(), &folder)) {
+    case Status::Ok:
+        AppState::setProjectsFolder(folder);
+        break;
+    case Status::OpenFailed:
+        outcome = Outcome::failed(QStringLiteral("Ошибка открытия файла: ") + path);
+        break;
+    case Status::Unreadable:
+        outcome = Outcome::failed(QStringLiteral("Ошибка чтения файла: ") + path);
+        break;
+    }
+    if (AppState::projectsFolder() == ProgramFiles::defaultProjectsFolder()) {
+        AppState::makeUserFolder(AppState::projectsFolder());
+    }
+    return outcome;
+}
+
+Outcome ProjectsFolderSetting::save()
+{
+    const QString path = ProgramFiles::projectsFolderSetting();
+    AppState::makeUserFolder(ProgramFiles::settingsFolder());
+    switch (OneLineFile::write(path, AppState::projectsFolder())) {
+    case OneLineFile::WriteStatus::OpenFailed:
+        return Outcome::failed(QStringLiteral("Ошибка открытия файла: ") + path);
+    case OneLineFile::WriteStatus::WriteFailed:
+        return Outcome::failed(QStringLiteral("Ошибка записи в файл: ") + path);
+    case OneLineFile::WriteStatus::Ok:
+        break;
+    }
+    return Outcome::done();
 }

@@ -8,18 +8,26 @@
 #include <platform/MessageService.h>
 #include <platform/Platform.h>
 
-void SharedRoutines::ShowMessage(const QString& text)
+void SharedRoutines::showMessage(const QString& text)
 {
     Platform::messages().showMessage(AppState::applicationTitle(), text);
 }
 
-bool SharedRoutines::ProjectExists(const QString& name)
+bool SharedRoutines::report(const Outcome& outcome)
 {
-    // "." and ".." are not skipped: they are folders of every projects folder.
-    return ProjectStore::containsFolder(AppState::ProjectsFolder(), name);
+    if (!outcome.message.isEmpty()) {
+        showMessage(outcome.message);
+    }
+    return outcome.succeeded();
 }
 
-void SharedRoutines::ShowHelp(int context)
+bool SharedRoutines::projectExists(const QString& name)
+{
+    // "." and ".." are not skipped: they are folders of every projects folder.
+    return ProjectStore::containsFolder(AppState::projectsFolder(), name);
+}
+
+void SharedRoutines::showHelp(int context)
 {
     Platform::help().showHelp(ProgramFiles::helpFile(), context);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/Outcome.h>
+
 #include <QString>
 
 // The routines every window leans on.
@@ -7,13 +9,15 @@ class SharedRoutines
 {
 public:
     // A modal box with the text, the application title as caption, OK only.
-    static void ShowMessage(const QString& text);
+    static void showMessage(const QString& text);
+    // Shows what the outcome has to say, if anything; whether it succeeded.
+    static bool report(const Outcome& outcome);
     // Whether the projects folder has a folder named name, letter case aside.
     // The name is compared as given: it is not trimmed.
-    static bool ProjectExists(const QString& name);
+    static bool projectExists(const QString& name);
     // Opens orla.hlp of the program folder: its contents for context 1, else
     // the topic of that context. Does not wait for the viewer.
-    static void ShowHelp(int context);
+    static void showHelp(int context);
 
     // Removes blanks (code 32) from both ends; tabs and other white space stay.
     static QString trimBlanks(const QString& text);

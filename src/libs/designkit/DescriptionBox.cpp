@@ -1,10 +1,11 @@
 #include <designkit/DescriptionBox.h>
 
 #include <QTextDocument>
+#include <designkit/ObjectNames.h>
 
 DescriptionBox::DescriptionBox(QWidget* parent) : QPlainTextEdit(parent)
 {
-    setObjectName(QStringLiteral("Description"));
+    setObjectName(QLatin1String(ObjectNames::descriptionBox));
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

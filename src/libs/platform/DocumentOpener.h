@@ -2,20 +2,19 @@
 
 #include <QString>
 
-// The desktop's "open" operation on a document, answered with the classic
-// result numbers: greater than 32 when the associated application was started,
-// FileNotFound, NoAssociation, or another value of 32 or less for any other failure.
+// The desktop's "open" operation on a document: the application associated
+// with its type is started with it, without waiting for it.
 class DocumentOpener
 {
 public:
-    enum Result : int
+    enum class Result
     {
-        FileNotFound = 2,
-        NoAssociation = 31,
-        OtherFailure = 0,
-        Started = 33,
+        Started,
+        FileNotFound,  // no regular file at the path, in a folder that exists
+        NoAssociation, // no application opens documents of its type
+        Failed,        // anything else: a missing folder, a failed start
     };
 
     virtual ~DocumentOpener();
-    virtual int openDocument(const QString& path) = 0;
+    virtual Result openDocument(const QString& path) = 0;
 };

@@ -17,7 +17,7 @@ private:
 
     QtMessageService m_messages;
     QtFolderBrowser m_folderBrowser;
-    ViewerHelpService m_help;
+    ViewerHelpService m_helpButton;
     // Last, so the services above exist before they are installed.
     ScopedServices m_installed;
 };

@@ -55,11 +55,11 @@ bool isExistingFolder(GFile* file)
 
 } // namespace
 
-int GioDocumentOpener::openDocument(const QString& path)
+DocumentOpener::Result GioDocumentOpener::openDocument(const QString& path)
 {
     // Cut at a NUL character, the path would name another file.
     if (path.contains(QChar(u'\0'))) {
-        return OtherFailure;
+        return Result::Failed;
     }
     const QByteArray nativePath = QFile::encodeName(path);
     const GRef<GFile> file(g_file_new_for_path(nativePath.constData()));
@@ -73,21 +73,21 @@ int GioDocumentOpener::openDocument(const QString& path)
         // folder is a failure of its own, as with the classic shell.
         const GRef<GFile> parent(g_file_get_parent(file.get()));
         if (queryError.matches(G_IO_ERROR_NOT_FOUND) && isExistingFolder(parent.get())) {
-            return FileNotFound;
+            return Result::FileNotFound;
         }
-        return OtherFailure;
+        return Result::Failed;
     }
     if (g_file_info_get_file_type(info.get()) != G_FILE_TYPE_REGULAR) {
-        return FileNotFound;
+        return Result::FileNotFound;
     }
 
     const char* contentType = g_file_info_get_content_type(info.get());
     if (!contentType) {
-        return NoAssociation;
+        return Result::NoAssociation;
     }
     const GRef<GAppInfo> application(g_app_info_get_default_for_type(contentType, FALSE));
     if (!application) {
-        return NoAssociation;
+        return Result::NoAssociation;
     }
 
     // The file goes to the application as an argument of its own command
@@ -96,7 +96,7 @@ int GioDocumentOpener::openDocument(const QString& path)
     files.data = file.get();
     GErrorHolder launchError;
     if (!g_app_info_launch(application.get(), &files, nullptr, launchError.out())) {
-        return launchError.matches(G_IO_ERROR_NOT_SUPPORTED) ? NoAssociation : OtherFailure;
+        return launchError.matches(G_IO_ERROR_NOT_SUPPORTED) ? Result::NoAssociation : Result::Failed;
     }
-    return Started;
+    return Result::Started;
 }

@@ -6,5 +6,5 @@
 class GioDocumentOpener : public DocumentOpener
 {
 public:
-    int openDocument(const QString& path) override;
+    Result openDocument(const QString& path) override;
 };

@@ -1,0 +1,184 @@
+#include <core/ProjectRecord.h>
+
+#include <core/AppState.h>
+#include <core/DescriptionFile.h>
+#include <core/ProgramFiles.h>
+#include <core/ProjectAssembly.h>
+#include <core/ProjectStore.h>
+#include <platform/FileHandle.h>
+#include <platform/FileSystem.h>
+#include <platform/FolderHandle.h>
+#include <platform/Platform.h>
+
+QString ProjectRecord::projectNameFromPath(const QString& path)
+{
+    return path.mid(path.lastIndexOf(FileSystem::separator()) + 1);
+}
+
+Outcome ProjectRecord::createProject(const QString& projectPath, const QString& sourceFolder)
+{
+    const QString problem = DescriptionFile::unstorableField(m_data);
+    if (!problem.isEmpty()) {
+        return Outcome::failed(problem);
+    }
+    const int slash = projectPath.lastIndexOf(FileSystem::separator());
+    ProjectAssembly::Request request;
+    request.projectsFolder = slash >= 0 ? projectPath.left(slash) : QString(QLatin1Char('.'));
+    request.listedFolder = AppState::listedProjectsFolder();
+    request.name = projectPath.mid(slash + 1);
+    request.source = sourceFolder.isEmpty() ? AppState::templateFolder() : sourceFolder;
+    request.description = DescriptionFile::encode(m_data);
+    // A copy comes from the project this record was loaded from.
+    if (!sourceFolder.isEmpty() && sourceFolder == m_savableFolder) {
+        request.sourceFolder = m_savableIdentity;
+    }
+    FolderHandle::Identity created;
+    const Outcome outcome = ProjectAssembly::assemble(request, &created);
+    if (outcome.succeeded()) {
+        m_savableFolder = projectPath;
+        m_savableIdentity = created;
+    }
+    return outcome;
+}
+
+QString ProjectRecord::folderCreationMessage(const QString& ProjectPath)
+{
+    return ProjectAssembly::folderCreationMessage(ProjectPath);
+}
+
+bool ProjectRecord::canSave() const
+{
+    return !m_folder.isEmpty() && m_folder == m_savableFolder;
+}
+
+Outcome ProjectRecord::save()
+{
+    return save(false);
+}
+
+Outcome ProjectRecord::saveIfUnchanged()
+{
+    return save(true);
+}
+
+Outcome ProjectRecord::save(bool onlyIfUnchanged)
+{
+    // Without a folder the paths would name files outside any project; after
+    // a failed load the fields belong to another project.
+    if (!canSave()) {
+        return Outcome::failed(QString());
+    }
+    const QString problem = DescriptionFile::unstorableField(m_data);
+    if (!problem.isEmpty()) {
+        // Such a record cannot match any file, so there is nothing to keep.
+        return Outcome::failed(onlyIfUnchanged ? QString() : problem);
+    }
+
+    FileSystem& fs = Platform::fileSystem();
+    const QString temp = ProgramFiles::descriptionTempFile(m_folder);
+    const QString target = ProgramFiles::descriptionFile(m_folder);
+    const QByteArray tempName = ProgramFiles::descriptionTempFileName();
+    const QByteArray targetName = ProgramFiles::descriptionFileName();
+    const QByteArray bytes = DescriptionFile::encode(m_data);
+    const auto refuse = [&](const QString& message) {
+        return Outcome::failed(onlyIfUnchanged ? QString() : message);
+    };
+
+    // Written only into the very folder the data were loaded from: another
+    // folder or a link put at its path since is not this project.
+    const std::unique_ptr<FolderHandle> folder = fs.openFolder(m_folder);
+    if (!folder || (m_savableIdentity.isKnown() && folder->identity() != m_savableIdentity)) {
+        return refuse(QStringLiteral("Не удается создать файл ") + target);
+    }
+    // A link or a special file at descr is not replaced: the user put it there.
+    const FolderHandle::EntryKind stored = folder->entryKind(targetName);
+    if (stored != FolderHandle::EntryKind::Absent && stored != FolderHandle::EntryKind::File) {
+        return refuse(QStringLiteral("Не удается создать файл ") + target);
+    }
+    // A leftover temporary is taken over: another save may hold it, and the
+    // exclusive open waits for that save to finish. One we may not write (a
+    // crashed save of another user) is removed once nobody holds it.
+    std::unique_ptr<FileHandle> file = folder->openFile(tempName, FileSystem::OpenMode::WriteExclusive);
+    if (!file && folder->entryKind(tempName) == FolderHandle::EntryKind::File &&
+        folder->removeUnheldFile(tempName)) {
+        file = folder->openFile(tempName, FileSystem::OpenMode::WriteExclusive);
+    }
+    if (!file) {
+        return Outcome::failed(QStringLiteral("Не удается создать файл ") + target);
+    }
+    if (onlyIfUnchanged) {
+        // Compared while the temporary is held, so no other save can land
+        // between the comparison and the rename.
+        std::unique_ptr<FileHandle> current = folder->openFile(targetName, FileSystem::OpenMode::ReadShared);
+        bool read = false;
+        const QByteArray held = current ? current->readAll(&read) : QByteArray();
+        current.reset();
+        if (!read || held != bytes) {
+            folder->removeFile(tempName);
+            return Outcome::failed(QString());
+        }
+    }
+    if (!file->write(bytes) || !file->sync()) {
+        // The old description stays; a half-written temporary must not linger.
+        folder->removeFile(tempName);
+        return Outcome::failed(QStringLiteral("Не удается записать файл ") + target);
+    }
+    if (!fs.replacesInOneStep() && folder->entryKind(targetName) == FolderHandle::EntryKind::File &&
+        !folder->removeFile(targetName)) {
+        return Outcome::failed(QStringLiteral("Не удается удалить файл ") + target);
+    }
+    // Renamed while still held: a save waiting for the temporary then finds
+    // it gone from its name and starts over, instead of cutting this one.
+    if (!folder->replaceFile(tempName, targetName)) {
+        return Outcome::failed(QStringLiteral("Не удается переименовать файл ") + temp +
+                               QStringLiteral(" в ") + target);
+    }
+    // The data are flushed and in place: a failing close loses nothing.
+    file->close();
+    return Outcome::done();
+}
+
+bool ProjectRecord::isProjectFolder(const QString& folder)
+{
+    const std::unique_ptr<FolderHandle> held = Platform::fileSystem().openFolder(folder);
+    return held && held->entryKind(ProgramFiles::descriptionFileName()) == FolderHandle::EntryKind::File;
+}
+
+Outcome ProjectRecord::load(const QString& folder)
+{
+    // The folder is held from here on: what is read, and the identity a save
+    // checks, belong to one folder, whatever is put at its path meanwhile.
+    const std::unique_ptr<FolderHandle> held = Platform::fileSystem().openFolder(folder);
+    m_lastLoadFoundProject =
+        held && held->entryKind(ProgramFiles::descriptionFileName()) == FolderHandle::EntryKind::File;
+    if (!m_lastLoadFoundProject) {
+        return Outcome::failed(folder + QStringLiteral("\r") +
+                               QStringLiteral(" не является проектом программы Ardenta !"));
+    }
+    m_folder = folder;
+    // Shared: other instances reading the same project never make this fail;
+    // a save in progress is waited for.
+    std::unique_ptr<FileHandle> file =
+        held->openFile(ProgramFiles::descriptionFileName(), FileSystem::OpenMode::ReadShared);
+    if (!file) {
+        // The fields still belong to the project loaded before.
+        m_savableFolder.clear();
+        m_savableIdentity = {};
+        return Outcome::failed(QStringLiteral("Не удается открыть файл ") +
+                               ProgramFiles::descriptionFile(folder));
+    }
+    const ProjectData stored = DescriptionFile::decode(file->readAll());
+    file.reset();
+    m_data = stored;
+    // The folder's own name is the project's name; the stored one is dropped.
+    m_data.name = projectNameFromPath(folder);
+    m_savableFolder = folder;
+    m_savableIdentity = held->identity();
+    return Outcome::done();
+}
+
+bool ProjectRecord::isWorkbookOpen(const QString& projectFolder)
+{
+    const std::unique_ptr<FolderHandle> folder = Platform::fileSystem().openFolder(projectFolder);
+    return folder && ProjectStore::holdsWorkbookLock(*folder);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <core/Outcome.h>
+#include <core/ProjectData.h>
+#include <platform/FolderHandle.h>
+
+#include <QString>
+
+// One project: its fields and its folder, with the operations on its
+// description file and folder. Each operation reports what happened and what
+// to tell the user; it shows nothing itself.
+class ProjectRecord
+{
+public:
+    const ProjectData& data() const { return m_data; }
+    void setData(const ProjectData& data) { m_data = data; }
+    QString name() const { return m_data.name; }
+    void setName(const QString& name) { m_data.name = name; }
+    QString creator() const { return m_data.creator; }
+    void setCreator(const QString& creator) { m_data.creator = creator; }
+    QString initiator() const { return m_data.initiator; }
+    void setInitiator(const QString& initiator) { m_data.initiator = initiator; }
+    QString description() const { return m_data.description; }
+    void setDescription(const QString& description) { m_data.description = description; }
+    // The project's folder: the projects folder and the project's name.
+    QString folder() const { return m_folder; }
+    void setFolder(const QString& folder) { m_folder = folder; }
+
+    // The text after the last separator; empty when the path ends with one.
+    static QString projectNameFromPath(const QString& path);
+
+    // Makes the project at projectPath (its parent must exist) from the
+    // regular, visible files of sourceFolder, or of the template folder when
+    // it is empty, and this record's description file, all or nothing (see
+    // ProjectAssembly). A copy's source must be the folder this record was
+    // loaded from, if it was.
+    Outcome createProject(const QString& projectPath, const QString& sourceFolder);
+    // What is said when the folder projectPath cannot be made.
+    static QString folderCreationMessage(const QString& projectPath);
+
+    // Writes the description file of folder(), replacing the old one in one
+    // step, so a failure at any point leaves the old or the new file whole.
+    // Only into the folder the record was loaded from or created for: a
+    // record whose load failed holds another project's data. Fails without
+    // a message when it may not save.
+    Outcome save();
+    // save only where descr still holds exactly the bytes this record would
+    // write; a damaged file, or one changed by another instance since the
+    // load, is left as it is, without a message.
+    Outcome saveIfUnchanged();
+    // Whether save may write: folder() is the folder of the last successful
+    // load or creation.
+    bool canSave() const;
+
+    // Whether folder holds a regular file named descr.
+    static bool isProjectFolder(const QString& folder);
+    // Fills the record from the project folder; the folder's own name
+    // replaces the stored name.
+    Outcome load(const QString& folder);
+    // Whether the folder of the last load held a description file, whether
+    // or not it could be read.
+    bool lastLoadFoundProject() const { return m_lastLoadFoundProject; }
+
+    // Whether a spreadsheet application has the project's workbook open: it
+    // leaves a lock file beside it, seen on any display and by every user of
+    // a shared projects folder.
+    static bool isWorkbookOpen(const QString& projectFolder);
+
+private:
+    Outcome save(bool onlyIfUnchanged);
+
+    ProjectData m_data;
+    QString m_folder;
+    // The folder this record's data belongs to, and its identity; empty
+    // until a load or a creation succeeds.
+    QString m_savableFolder;
+    FolderHandle::Identity m_savableIdentity;
+    bool m_lastLoadFoundProject = false;
+};

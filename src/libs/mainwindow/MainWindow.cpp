@@ -1,0 +1,616 @@
+#include <mainwindow/MainWindow.h>
+
+#include <core/AppState.h>
+#include <core/CurrentProject.h>
+#include <core/OneLineFile.h>
+#include <core/ProgramFiles.h>
+#include <core/ProjectRecord.h>
+#include <core/ProjectStore.h>
+#include <core/ProjectsFolderSetting.h>
+#include <core/SharedRoutines.h>
+#include <designkit/DescriptionBox.h>
+#include <designkit/DesignControls.h>
+#include <designkit/DesignFonts.h>
+#include <designkit/EnterPressesFocusedButton.h>
+#include <designkit/ObjectNames.h>
+#include <designkit/ProjectListView.h>
+#include <designkit/SingleSelectionView.h>
+#include <designkit/TitledFrame.h>
+#include <designkit/Twips.h>
+#include <dialogs/AboutDialog.h>
+#include <dialogs/CreateProjectDialog.h>
+#include <dialogs/EditProjectDialog.h>
+#include <platform/DocumentOpener.h>
+#include <platform/FileSystem.h>
+#include <platform/FolderBrowser.h>
+#include <platform/MessageService.h>
+#include <platform/Platform.h>
+#include <platform/WindowFinder.h>
+#include <platformgui/BusyCursor.h>
+#include <platformgui/HelpKey.h>
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QToolButton>
+
+namespace {
+
+QToolButton* makePictureButton(QWidget* parent, const char* name, const QString& caption, const QString& icon,
+                               const QRect& geometry, const QFont& font)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+    button->setFont(font);
+    button->setGeometry(geometry);
+    // Buttons take the focus on a click, as the folder box's focus-loss
+    // handling expects.
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QLineEdit* makeReadOnlyField(QWidget* parent, const char* name, const QString& toolTip, const QRect& geometry)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setToolTip(toolTip);
+    field->setGeometry(geometry);
+    field->setEnabled(false);
+    // The button face of the design's light frame, under a grey dark enough
+    // to read the project's data at 4.5:1 while the box looks unavailable;
+    // the theme's disabled text would be barely legible.
+    DesignControls::setFixedColours(field, DesignControls::fixedBoxGrey(), DesignControls::fixedGreyedText());
+    return field;
+}
+
+// Only a text that differs is set: an unchanged box is not repainted.
+void showText(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text) {
+        box->setText(text);
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : MainWindow(std::future<ProjectStore::Listing>(), parent) {}
+
+MainWindow::MainWindow(std::future<ProjectStore::Listing> startupListing, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_startupListing(std::move(startupListing))
+{
+    setObjectName(QLatin1String(ObjectNames::mainWindow));
+    buildWindow();
+    EnterPressesFocusedButton::install(this);
+    loadSettingsAndList();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildWindow()
+{
+    using Twips::rect;
+    setWindowTitle(AppState::applicationTitle());
+    setWindowIcon(DesignControls::windowIcon());
+    setFixedSize(Twips::px(10956), Twips::px(6240));
+
+    const QFont smallFont = DesignFonts::msSansSerif(7.8, true);
+    const QFont largeFont = DesignFonts::msSansSerif(9.6, true);
+
+    m_projectFrame = new TitledFrame(QStringLiteral("Текущий проект"), this);
+    DesignControls::frame(m_projectFrame, ObjectNames::projectFrame, rect(120, 120, 4815, 4455),
+                          DesignFonts::arial(12, true, true));
+    m_creatorBox = makeReadOnlyField(m_projectFrame, ObjectNames::creatorBox,
+                                     QStringLiteral("Имя разработчика проекта"), rect(2040, 360, 2655, 375));
+    m_creatorBox->setFont(smallFont);
+    DesignControls::fieldLabel(m_projectFrame, ObjectNames::creatorLabel,
+                               QStringLiteral("Имя разработчика проекта"), rect(120, 360, 1815, 495),
+                               m_creatorBox)
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_initiatorBox =
+        makeReadOnlyField(m_projectFrame, ObjectNames::initiatorBox,
+                          QStringLiteral("Имя инициатора/заказчика проекта"), rect(2040, 960, 2655, 375));
+    m_initiatorBox->setFont(smallFont);
+    DesignControls::fieldLabel(m_projectFrame, ObjectNames::initiatorLabel,
+                               QStringLiteral("Имя инициатора проекта"), rect(120, 900, 1695, 495),
+                               m_initiatorBox)
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    QGroupBox* frame4 =
+        DesignControls::frame(m_projectFrame, ObjectNames::descriptionFrame,
+                              QStringLiteral("Описание проекта"), rect(120, 1440, 4575, 2895), smallFont);
+    // Named itself: screen readers would otherwise take the project's name
+    // from the frame around it.
+    frame4->setAccessibleName(QStringLiteral("Описание проекта"));
+    m_descriptionBox = new DescriptionBox(frame4);
+    m_descriptionBox->setToolTip(QStringLiteral("Краткое описание проекта"));
+    m_descriptionBox->setAccessibleName(QStringLiteral("Описание проекта"));
+    m_descriptionBox->setReadOnly(true);
+    m_descriptionBox->setFont(smallFont);
+    m_descriptionBox->setGeometry(rect(120, 240, 4335, 1935));
+    // The light grey of inactive window captions' text.
+    DesignControls::setFixedColours(m_descriptionBox, DesignControls::fixedBoxGrey(),
+                                    DesignControls::fixedText());
+
+    m_editButton =
+        DesignControls::button(frame4, ObjectNames::editButton, QStringLiteral("Изменить описание"),
+                               QString(), rect(360, 2340, 3855, 435), smallFont);
+    DesignControls::setCaptionColour(m_projectFrame, QColor(192, 64, 0));
+
+    auto* frame2 =
+        DesignControls::frame(this, ObjectNames::projectsFolderFrame, QStringLiteral("Папка проектов"),
+                              rect(5040, 120, 5775, 975), smallFont);
+    m_folderBox = new QLineEdit(frame2);
+    m_folderBox->setObjectName(QLatin1String(ObjectNames::projectsFolderBox));
+    m_folderBox->setToolTip(QStringLiteral("Папка, содержащая проекты"));
+    m_folderBox->setAccessibleName(QStringLiteral("Папка проектов"));
+    m_folderBox->setFont(smallFont);
+    m_folderBox->setGeometry(rect(180, 360, 4695, 375));
+    m_folderBox->installEventFilter(this);
+    m_browseButton =
+        makePictureButton(frame2, ObjectNames::browseButton, QString(), QStringLiteral(":/images/browse.png"),
+                          rect(5040, 240, 615, 615), smallFont);
+    m_browseButton->setAccessibleName(QStringLiteral("Выбрать папку проектов"));
+
+    auto* frame1 =
+        DesignControls::frame(this, ObjectNames::projectListFrame, QStringLiteral("Доступные проекты"),
+                              rect(5040, 1200, 3975, 3375), smallFont);
+    m_projectList = new SingleSelectionView<ProjectListView>(frame1);
+    m_projectList->setObjectName(QLatin1String(ObjectNames::projectList));
+    m_projectList->setToolTip(QStringLiteral("Список имен созданных проектов/бизнес планов"));
+    m_projectList->setAccessibleName(QStringLiteral("Доступные проекты"));
+    m_projectList->setFont(DesignFonts::msSansSerif(9.6, false));
+    m_projectList->setGeometry(rect(120, 240, 3735, 3000));
+
+    auto* mainFrame = DesignControls::frame(this, ObjectNames::commandFrame, QStringLiteral("Проект"),
+                                            rect(9120, 1200, 1692, 3375), smallFont);
+    m_newButton = makePictureButton(mainFrame, ObjectNames::newButton, QStringLiteral("Новый"),
+                                    QStringLiteral(":/images/new.png"), rect(240, 300, 1212, 855), largeFont);
+    m_newButton->setToolTip(QStringLiteral("Создать новый проект"));
+    m_openButton =
+        makePictureButton(mainFrame, ObjectNames::openButton, QStringLiteral("Открыть"),
+                          QStringLiteral(":/images/open.png"), rect(240, 1320, 1212, 855), largeFont);
+    m_openButton->setToolTip(QStringLiteral("Открыть выбранный в списке проект"));
+    m_deleteButton =
+        makePictureButton(mainFrame, ObjectNames::deleteButton, QStringLiteral("Удалить"),
+                          QStringLiteral(":/images/delete.png"), rect(240, 2340, 1212, 855), largeFont);
+    m_deleteButton->setToolTip(QStringLiteral("Удалить ранее созданный проект"));
+
+    DesignControls::line(this, ObjectNames::separatorLine, QColor(0, 128, 128),
+                         QRect(Twips::px(1800), Twips::px(4680) - 2, Twips::px(10800 - 1800), 5));
+
+    DesignControls::setLettering(DesignControls::picture(this, ObjectNames::logoPicture,
+                                                         QStringLiteral(":/images/logo.png"),
+                                                         rect(120, 4656, 1524, 1500), true),
+                                 AppState::applicationTitle());
+    m_aboutButton = makePictureButton(this, ObjectNames::aboutButton, QStringLiteral("О программе"),
+                                      QStringLiteral(":/images/about.png"), rect(1776, 4944, 1500, 1212),
+                                      DesignFonts::arial(9.6, true));
+    DesignControls::setLettering(DesignControls::picture(this, ObjectNames::bannerPicture,
+                                                         QStringLiteral(":/images/banner.png"),
+                                                         rect(3600, 4992, 4116, 636), false),
+                                 AppState::applicationTitle());
+    DesignControls::picture(this, ObjectNames::gradientPicture, QStringLiteral(":/images/gradient.png"),
+                            rect(3555, 5610, 4200, 135), false);
+    auto* picture1 =
+        DesignControls::picture(this, ObjectNames::copyrightPicture, QStringLiteral(":/images/copyright.png"),
+                                rect(4320, 5904, 2520, 204), false);
+    DesignControls::setLettering(picture1, QStringLiteral("© 2026 Ardenta"));
+    picture1->setScaledContents(false);
+    picture1->resize(picture1->pixmap().deviceIndependentSize().toSize());
+    m_helpButton =
+        makePictureButton(this, ObjectNames::helpButton, QStringLiteral("Справка"),
+                          QStringLiteral(":/images/help.png"), rect(8016, 4944, 1356, 1212), largeFont);
+    m_exitButton =
+        makePictureButton(this, ObjectNames::exitButton, QStringLiteral("Выход"),
+                          QStringLiteral(":/images/exit.png"), rect(9456, 4944, 1356, 1212), largeFont);
+
+    // The list first, so the arrow keys move through the projects at once.
+    setTabOrder(m_projectList, m_openButton);
+    setTabOrder(m_openButton, m_newButton);
+    setTabOrder(m_newButton, m_deleteButton);
+    setTabOrder(m_deleteButton, m_folderBox);
+    setTabOrder(m_folderBox, m_browseButton);
+    setTabOrder(m_browseButton, m_descriptionBox);
+    setTabOrder(m_descriptionBox, m_editButton);
+    setTabOrder(m_editButton, m_aboutButton);
+    setTabOrder(m_aboutButton, m_helpButton);
+    setTabOrder(m_helpButton, m_exitButton);
+    m_projectList->setFocus();
+
+    connect(m_projectList, &ProjectListView::currentRowChanged, this, [this] { loadSelectedProject(); });
+    connect(m_projectList, &ProjectListView::entryDoubleClicked, this, [this] { openActivatedProject(); });
+    connect(m_openButton, &QToolButton::clicked, this, [this] { openSelectedProject(); });
+    connect(m_newButton, &QToolButton::clicked, this, [this] { createNewProject(); });
+    connect(m_deleteButton, &QToolButton::clicked, this, [this] { removeSelectedProject(); });
+    connect(m_editButton, &QPushButton::clicked, this, [this] { editDescription(); });
+    connect(m_browseButton, &QToolButton::clicked, this, [this] { browseForProjectsFolder(); });
+    connect(m_aboutButton, &QToolButton::clicked, this, [this] { showAbout(); });
+    connect(m_helpButton, &QToolButton::clicked, this, [this] { showHelpContents(); });
+    connect(m_exitButton, &QToolButton::clicked, this, [this] { exitProgram(); });
+    HelpKey::install(this, [this] { showHelpContents(); });
+
+    DesignControls::centreOnScreen(this);
+}
+
+void MainWindow::loadSettingsAndList()
+{
+    loadProjectsFolderSetting();
+    if (m_startupListing.valid() &&
+        m_startupListing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        // Rather than a blank screen until the listing ends: the window
+        // first, its list empty, then the list with the busy pointer shown.
+        m_folderBox->setText(AppState::projectsFolder());
+        m_openButton->setEnabled(false);
+        m_deleteButton->setEnabled(false);
+        updateEditEnabled();
+        m_listingDeferred = true;
+        return;
+    }
+    refreshProjectList();
+}
+
+void MainWindow::paintEvent(QPaintEvent* event)
+{
+    if (m_listingDeferred) {
+        m_listingDeferred = false;
+        // Queued, so the painted window reaches the screen before the wait.
+        QMetaObject::invokeMethod(
+            this, [this] { finishStartupListing(); }, Qt::QueuedConnection);
+    }
+    QWidget::paintEvent(event);
+}
+
+void MainWindow::finishStartupListing()
+{
+    // A refresh of its own may have come first and used or dropped the listing.
+    if (m_startupListing.valid()) {
+        refreshProjectList();
+    }
+}
+
+QStringList MainWindow::takeStartupListing(const QString& folder)
+{
+    if (!m_startupListing.valid()) {
+        return {};
+    }
+    std::future<ProjectStore::Listing> pending = std::move(m_startupListing);
+    if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        BusyCursor::setForWait();
+        pending.wait();
+        BusyCursor::restore();
+    }
+    ProjectStore::Listing listing = pending.get();
+    if (!ProjectStore::isCurrent(listing, folder)) {
+        return {};
+    }
+    AppState::setListedProjectsFolder(listing.identity);
+    return std::move(listing.names);
+}
+
+void MainWindow::loadProjectsFolderSetting()
+{
+    SharedRoutines::report(ProjectsFolderSetting::load());
+}
+
+void MainWindow::saveProjectsFolderSetting()
+{
+    SharedRoutines::report(ProjectsFolderSetting::save());
+}
+
+void MainWindow::refreshProjectList()
+{
+    const QString folder = AppState::projectsFolder();
+    m_folderBox->setText(folder);
+
+    QStringList names = takeStartupListing(folder);
+    const bool startupFill = !names.isEmpty();
+    if (!startupFill) {
+        ProjectStore::Listing listing = ProjectStore::list(folder);
+        AppState::setListedProjectsFolder(listing.identity);
+        names = std::move(listing.names);
+    }
+    // The start-up's list is laid out in batches: nothing is remembered then,
+    // the first entry is selected, and the window paints once the rows in
+    // sight are laid out, the rest following at once, between events. Every
+    // later list is laid out whole before it paints, so a remembered project
+    // deep in it is scrolled into view straight away.
+    m_projectList->setLayoutMode(startupFill ? QListView::Batched : QListView::SinglePass);
+    // Replacing the names reports no change of row: emptying the list is no selection.
+    m_projectList->setNames(std::move(names));
+    if (m_projectList->count() == 0) {
+        m_openButton->setEnabled(false);
+        m_deleteButton->setEnabled(false);
+        updateEditEnabled();
+        return;
+    }
+
+    const QString remembered = CurrentProject::get()->name();
+    {
+        // The selection may move twice, to the first entry and then to the
+        // remembered project, each move loading its project as it always
+        // has; the data shown are those of where it ends, shown once.
+        const QScopedValueRollback<bool> hold(m_holdingDisplay, true);
+        m_displayPending = false;
+        m_projectList->setCurrentRow(0);
+        m_openButton->setEnabled(true);
+        if (!remembered.isEmpty()) {
+            const QStringList& entries = m_projectList->names();
+            for (int row = 0; row < entries.size(); ++row) {
+                if (entries.at(row).compare(remembered, Qt::CaseInsensitive) == 0) {
+                    // Selecting the row that is already current runs no second load.
+                    m_projectList->setCurrentRow(row);
+                    break;
+                }
+            }
+        }
+    }
+    if (m_displayPending) {
+        showSelectedProject();
+    }
+}
+
+QString MainWindow::selectedEntry() const
+{
+    return m_projectList->currentName();
+}
+
+void MainWindow::updateEditEnabled()
+{
+    // Only while the selected entry's own data are loaded: after a failed
+    // load the record still holds the project before, and editing it would
+    // save that project's data over the selected one.
+    const std::shared_ptr<ProjectRecord> project = CurrentProject::get();
+    m_editButton->setEnabled(m_projectList->currentRow() >= 0 && project->canSave() &&
+                             project->folder() ==
+                                 FileSystem::join(AppState::projectsFolder(), selectedEntry()));
+}
+
+void MainWindow::loadSelectedProject()
+{
+    if (m_projectList->currentRow() < 0) {
+        m_openButton->setEnabled(false);
+        m_deleteButton->setEnabled(false);
+        m_creatorBox->clear();
+        m_initiatorBox->clear();
+        m_descriptionBox->clear();
+        m_projectFrame->setCaption(QString());
+        updateEditEnabled();
+        return;
+    }
+    m_openButton->setEnabled(true);
+    const QString entry = selectedEntry();
+    const std::shared_ptr<ProjectRecord> project = CurrentProject::get();
+    SharedRoutines::report(project->load(FileSystem::join(AppState::projectsFolder(), entry)));
+    // Only the program's own projects may be deleted: one question must not
+    // empty any folder that happens to lie in the projects folder.
+    m_deleteButton->setEnabled(project->lastLoadFoundProject());
+    if (m_holdingDisplay) {
+        m_displayPending = true;
+        return;
+    }
+    showSelectedProject();
+}
+
+void MainWindow::showSelectedProject()
+{
+    const std::shared_ptr<ProjectRecord> project = CurrentProject::get();
+    showText(m_creatorBox, project->creator());
+    showText(m_initiatorBox, project->initiator());
+    m_descriptionBox->setDescription(project->description());
+    m_projectFrame->setCaption(selectedEntry());
+    updateEditEnabled();
+}
+
+void MainWindow::openActivatedProject()
+{
+    if (m_projectList->currentRow() >= 0) {
+        openSelectedProject();
+    }
+}
+
+bool MainWindow::isSpreadsheetWindowOpen()
+{
+    return Platform::windowFinder().spreadsheetWindowExists();
+}
+
+void MainWindow::openSelectedProject()
+{
+    const std::shared_ptr<ProjectRecord> project = CurrentProject::get();
+    const QString folder = FileSystem::join(AppState::projectsFolder(), selectedEntry());
+    if (ProjectRecord::isWorkbookOpen(folder)) {
+        SharedRoutines::showMessage(
+            QStringLiteral("Проект не может быть загружен, т.к. открыт другим пользователем !"));
+        return;
+    }
+    if (isSpreadsheetWindowOpen()) {
+        SharedRoutines::showMessage(
+            QStringLiteral("Закройте программу Microsoft Excel и поторите попытку открытия проекта!"));
+        return;
+    }
+    // The workbook of the selected entry itself: the record may still hold
+    // another project when the entry's own load failed.
+    const QString workbook = ProgramFiles::workbook(folder);
+    switch (Platform::documentOpener().openDocument(workbook)) {
+    case DocumentOpener::Result::Started:
+        break;
+    case DocumentOpener::Result::FileNotFound:
+        SharedRoutines::showMessage(QStringLiteral("Файл ") + workbook + QStringLiteral(" не найден !"));
+        break;
+    case DocumentOpener::Result::NoAssociation:
+        SharedRoutines::showMessage(QStringLiteral("Файлу ") + workbook + QStringLiteral("\r") +
+                                    QStringLiteral(" не сопоставлено никакое приложение !"));
+        break;
+    case DocumentOpener::Result::Failed:
+        SharedRoutines::showMessage(QStringLiteral("Не удается открыть файл ") + workbook);
+        break;
+    }
+}
+
+void MainWindow::createNewProject()
+{
+    {
+        CreateProjectDialog dialog(this);
+        dialog.exec();
+    }
+    refreshProjectList();
+}
+
+void MainWindow::removeSelectedProject()
+{
+    if (m_projectList->currentRow() >= 0) {
+        removeProject(selectedEntry());
+    }
+}
+
+void MainWindow::removeProject(const QString& Name)
+{
+    const QString path = FileSystem::join(AppState::projectsFolder(), Name);
+    if (ProjectRecord::isWorkbookOpen(path)) {
+        SharedRoutines::showMessage(
+            QStringLiteral("Проект не может быть удален, т.к. открыт другим пользователем !"));
+        return;
+    }
+    if (!Platform::messages().askYesNo(AppState::applicationTitle(),
+                                       QStringLiteral("Вы уверены, что хотите удалить проект ") + Name +
+                                           QStringLiteral("?"))) {
+        return;
+    }
+    const Outcome outcome =
+        ProjectStore::removeProject(AppState::projectsFolder(), Name, AppState::listedProjectsFolder());
+    if (!outcome.message.isEmpty()) {
+        SharedRoutines::showMessage(outcome.message);
+    }
+    // A projects folder that is no longer the one listed is listed anew.
+    if (outcome.succeeded() || outcome.status == Outcome::Status::ProjectsFolderReplaced) {
+        refreshProjectList();
+    }
+}
+
+void MainWindow::editDescription()
+{
+    const std::shared_ptr<ProjectRecord> project = CurrentProject::get();
+    if (!m_editButton->isEnabled()) {
+        return;
+    }
+    int result = QDialog::Rejected;
+    {
+        EditProjectDialog dialog(this);
+        dialog.setProject(project);
+        result = dialog.exec();
+    }
+    // "Изменить" writes what was typed. Leaving otherwise rewrites the file
+    // only where it still holds exactly what the record would write, so a
+    // damaged file or another instance's newer save is never overwritten.
+    if (result == QDialog::Accepted) {
+        SharedRoutines::report(project->save());
+    } else {
+        SharedRoutines::report(project->saveIfUnchanged());
+    }
+    loadSelectedProject();
+}
+
+void MainWindow::browseForProjectsFolder()
+{
+    // It opens where the projects are now, not in the working folder.
+    const QString path = Platform::folderBrowser().browseForFolder(
+        this, QStringLiteral("Выберите папку с проектами"), AppState::projectsFolder());
+    if (path.isEmpty()) {
+        return;
+    }
+    AppState::setProjectsFolder(path);
+    saveProjectsFolderSetting();
+    refreshProjectList();
+}
+
+void MainWindow::acceptTypedFolder()
+{
+    // A relative path names a folder under the program folder; the box shows
+    // it in full from here on, in the question and in what is stored.
+    const QString resolved = AppState::resolvedFromProgramFolder(m_folderBox->text());
+    if (resolved != m_folderBox->text()) {
+        m_folderBox->setText(resolved);
+    }
+    FileSystem& fs = Platform::fileSystem();
+    // A text that cannot be listed at all counts as a missing folder.
+    if (!fs.pathExists(m_folderBox->text())) {
+        const QString question = QStringLiteral("Папка ") + m_folderBox->text() +
+                                 QStringLiteral(" не существует !") + QStringLiteral("\r") +
+                                 QStringLiteral("Создать новую ?");
+        const QString helpFile = ProgramFiles::folderHelpFile();
+        if (!Platform::messages().askYesNoWithHelp(QStringLiteral("Создание новой папки проектов"), question,
+                                                   helpFile, 1)) {
+            m_folderBox->setFocus();
+            return;
+        }
+        if (!fs.makeDirectory(m_folderBox->text())) {
+            SharedRoutines::showMessage(
+                QStringLiteral("Не могу создать папку ") + m_folderBox->text() + QStringLiteral("\r\n") +
+                QStringLiteral("Нет доступа или папка содержит недопустимые, ") + QStringLiteral("\r\n") +
+                QStringLiteral("с точки зрения операционной системы, символы."));
+            m_folderBox->setFocus();
+            return;
+        }
+    }
+    AppState::setProjectsFolder(m_folderBox->text());
+    saveProjectsFolderSetting();
+    refreshProjectList();
+}
+
+void MainWindow::acceptFolderOnFocusLoss()
+{
+    acceptTypedFolder();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_folderBox) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                acceptTypedFolder();
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // Only a move to another control of this window accepts the text;
+            // a box or dialog taking the activation must not, or the question
+            // would ask itself again and again.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                acceptFolderOnFocusLoss();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::showAbout()
+{
+    AboutDialog dialog;
+    dialog.exec();
+}
+
+void MainWindow::showHelpContents()
+{
+    SharedRoutines::showHelp(15);
+}
+
+void MainWindow::exitProgram()
+{
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    Q_EMIT closed();
+}

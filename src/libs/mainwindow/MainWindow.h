@@ -1,0 +1,91 @@
+#pragma once
+
+#include <core/ProjectStore.h>
+
+#include <QWidget>
+
+#include <future>
+
+class QFrame;
+class TitledFrame;
+class QLabel;
+class QLineEdit;
+class ProjectListView;
+class DescriptionBox;
+class QToolButton;
+class QPushButton;
+
+// The main window: the projects of the projects folder, the selected
+// project's data, and every command.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    // With a listing of the projects folder started before the window: the
+    // first refresh uses it when it is of the folder the window has loaded
+    // and that folder has not changed since. When it is still running, the
+    // window shows first and fills its list once the listing is done.
+    explicit MainWindow(std::future<ProjectStore::Listing> startupListing, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void loadProjectsFolderSetting();
+    void saveProjectsFolderSetting();
+    // Rebuilds the list and selects the current project again, or the first entry.
+    void refreshProjectList();
+    // Deletes the project's files and folder after the user confirms.
+    void removeProject(const QString& Name);
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildWindow();
+    void loadSettingsAndList();
+    void loadSelectedProject();
+    void openActivatedProject();
+    void openSelectedProject();
+    bool isSpreadsheetWindowOpen();
+    void createNewProject();
+    void removeSelectedProject();
+    void editDescription();
+    void browseForProjectsFolder();
+    // The typed path becomes the projects folder, made on request when missing.
+    void acceptTypedFolder();
+    void acceptFolderOnFocusLoss();
+    void showAbout();
+    void showHelpContents();
+    void exitProgram();
+
+    QStringList takeStartupListing(const QString& folder);
+    void finishStartupListing();
+    QString selectedEntry() const;
+    void updateEditEnabled();
+    void showSelectedProject();
+
+    TitledFrame* m_projectFrame = nullptr;
+    QLineEdit* m_creatorBox = nullptr;
+    QLineEdit* m_initiatorBox = nullptr;
+    DescriptionBox* m_descriptionBox = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QLineEdit* m_folderBox = nullptr;
+    QToolButton* m_browseButton = nullptr;
+    ProjectListView* m_projectList = nullptr;
+    QToolButton* m_newButton = nullptr;
+    QToolButton* m_openButton = nullptr;
+    QToolButton* m_deleteButton = nullptr;
+    QToolButton* m_aboutButton = nullptr;
+    QToolButton* m_helpButton = nullptr;
+    QToolButton* m_exitButton = nullptr;
+    std::future<ProjectStore::Listing> m_startupListing;
+    // Set while the window waits for its first paint to fill the list.
+    bool m_listingDeferred = false;
+    // While a refresh moves the selection: what it loads is shown once, at the end.
+    bool m_holdingDisplay = false;
+    bool m_displayPending = false;
+};

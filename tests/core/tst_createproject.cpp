@@ -1,0 +1,116 @@
+#include "TestEnvironment.h"
+#include <core/AppState.h>
+#include <core/ProjectRecord.h>
+#include <core/SharedRoutines.h>
+
+#include <QDir>
+#include <QTest>
+
+class TestCreateProject : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void copiesTheTemplateFolder();
+    void copiesOnlyTopLevelVisibleFiles();
+    void copyStopsAtFirstFailingFile();
+    void refusals_data();
+    void refusals();
+    void emptyOrMissingSourceGivesEmptyFolder();
+};
+
+namespace {
+QString folderMessage(const QString& path)
+{
+    return QStringLiteral("Не могу создать папку ") + path +
+           QStringLiteral("\r\nНет доступа или имя проекта содержит недопустимые, \r\nс точки зрения "
+                          "операционной системы, символы.");
+}
+} // namespace
+
+void TestCreateProject::copiesTheTemplateFolder()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "workbook");
+    env.dir.writeFile(QStringLiteral("program/Config/readme.txt"), "text");
+    ProjectRecord p;
+    const QString target = env.projectsFolder() + QStringLiteral("/New");
+    QVERIFY(SharedRoutines::report(p.createProject(target, QString())));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/orla.xls")), QByteArray("workbook"));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/readme.txt")), QByteArray("text"));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestCreateProject::copiesOnlyTopLevelVisibleFiles()
+{
+    TestEnvironment env;
+    const QString source = env.dir.makeProject(QStringLiteral("program/Projects/Src"), QStringLiteral("c"));
+    env.dir.writeFile(QStringLiteral("program/Projects/Src/orla.xls"), "wb");
+    env.dir.writeFile(QStringLiteral("program/Projects/Src/descr.tmp"), "tmp");
+    env.dir.writeFile(QStringLiteral("program/Projects/Src/.~lock.orla.xls#"), "lock");
+    env.dir.writeFile(QStringLiteral("program/Projects/Src/sub/inner.txt"), "inner");
+    ProjectRecord p;
+    QVERIFY(SharedRoutines::report(p.createProject(env.projectsFolder() + QStringLiteral("/Dst"), source)));
+    QStringList copied = QDir(env.projectsFolder() + QStringLiteral("/Dst"))
+                             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    copied.sort();
+    QCOMPARE(copied, (QStringList{"descr", "descr.tmp", "orla.xls"}));
+}
+
+void TestCreateProject::copyStopsAtFirstFailingFile()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/a.txt"), "a");
+    env.dir.writeFile(QStringLiteral("program/Config/b.txt"), "b");
+    env.dir.writeFile(QStringLiteral("program/Config/c.txt"), "c");
+    env.fileSystem.failOn(FaultyFileSystem::Op::CopyFile, QStringLiteral("Config/b.txt"));
+    ProjectRecord p;
+    const QString target = env.projectsFolder() + QStringLiteral("/New");
+    QVERIFY(!SharedRoutines::report(p.createProject(target, QString())));
+    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать b.txt из папки ") +
+                                                env.configFolder() + QStringLiteral(" в папку ") + target});
+    // All or nothing: neither the project nor its hidden work folder is left.
+    QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestCreateProject::refusals_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the test folder
+    QTest::newRow("existing folder") << "program/Projects/Old";
+    QTest::newRow("missing parent") << "program/Projects/missing/New";
+    QTest::newRow("parent is a file") << "program/Projects/file/New";
+    QTest::newRow("name too long") << QStringLiteral("program/Projects/") + QString(300, QLatin1Char('n'));
+}
+
+void TestCreateProject::refusals()
+{
+    QFETCH(QString, target);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "wb");
+    env.dir.makeProject(QStringLiteral("program/Projects/Old"), QStringLiteral("kept"));
+    env.dir.writeFile(QStringLiteral("program/Projects/file"), "plain");
+    const QByteArray oldDescr = env.dir.readFile(QStringLiteral("program/Projects/Old/descr"));
+    ProjectRecord p;
+    QVERIFY(!SharedRoutines::report(p.createProject(env.dir.path(target), QString())));
+    QCOMPARE(env.messages.messages, QStringList{folderMessage(env.dir.path(target))});
+    QVERIFY(env.fileSystem.copiedTo.isEmpty());
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/missing")));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/Old/descr")), oldDescr);
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/Old/orla.xls")));
+}
+
+void TestCreateProject::emptyOrMissingSourceGivesEmptyFolder()
+{
+    TestEnvironment env;
+    ProjectRecord p;
+    QVERIFY(SharedRoutines::report(p.createProject(env.projectsFolder() + QStringLiteral("/A"),
+                                                   env.dir.path(QStringLiteral("nowhere")))));
+    QVERIFY(SharedRoutines::report(p.createProject(env.projectsFolder() + QStringLiteral("/B"), QString())));
+    // The project holds its description file alone.
+    QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/A")).entryList(QDir::Files), QStringList{"descr"});
+    QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/B")).entryList(QDir::Files), QStringList{"descr"});
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCreateProject)
+#include "tst_createproject.moc"
