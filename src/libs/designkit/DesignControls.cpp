@@ -58,6 +58,13 @@ QPushButton* DesignControls::button(QWidget* parent, const char* name, const QSt
     return button;
 }
 
+void DesignControls::buttons(QWidget* parent, const QFont& font, std::initializer_list<ButtonSpec> row)
+{
+    for (const ButtonSpec& spec : row) {
+        *spec.button = button(parent, spec.name, spec.caption, spec.toolTip, spec.geometry, font);
+    }
+}
+
 QLabel* DesignControls::picture(QWidget* parent, const char* name, const QString& resource,
                                 const QRect& geometry, bool border)
 {

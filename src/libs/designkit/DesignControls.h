@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QIcon>
 #include <QString>
 
@@ -29,6 +31,17 @@ public:
     static QLineEdit* fieldBox(QLineEdit* box, const char* name, const QString& toolTip,
                                const QRect& geometry);
     // A push button that never answers Enter on its own: neither default nor auto-default.
+    // One button of a window's row of buttons, as its design gives it.
+    struct ButtonSpec
+    {
+        QPushButton** button;
+        const char* name;
+        QString caption;
+        QString toolTip;
+        QRect geometry;
+    };
+    // Makes each button of the row, in the order given, with one font.
+    static void buttons(QWidget* parent, const QFont& font, std::initializer_list<ButtonSpec> row);
     static QPushButton* button(QWidget* parent, const char* name, const QString& caption,
                                const QString& toolTip, const QRect& geometry, const QFont& font);
     // A picture stretched to its box; through QIcon, so a high-DPI screen

@@ -43,18 +43,16 @@ void CreateProjectDialog::buildWindow()
     m_fields = ProjectFieldRows::build(this, QStringLiteral("Краткое описание проекта"),
                                        QStringLiteral(":/images/create.png"));
 
-    m_okButton =
-        DesignControls::button(this, ObjectNames::okButton, QStringLiteral("Ok"),
-                               QStringLiteral("Создать новый план"), rect(360, 4680, 2775, 375), buttonFont);
-    m_copyButton = DesignControls::button(this, ObjectNames::copyButton, QStringLiteral("Копировать проект"),
-                                          QStringLiteral("Копировать данные существующего бизнес плана"),
-                                          rect(3600, 4680, 2775, 375), buttonFont);
-    m_cancelButton = DesignControls::button(this, ObjectNames::cancelButton, QStringLiteral("Отмена"),
-                                            QStringLiteral("Отменить создание нового плана"),
-                                            rect(360, 5160, 2775, 375), buttonFont);
-    m_helpButton = DesignControls::button(this, ObjectNames::helpButton, QStringLiteral("Справка"),
-                                          QStringLiteral("Получение справочной информации"),
-                                          rect(3600, 5160, 2775, 375), buttonFont);
+    DesignControls::buttons(
+        this, buttonFont,
+        {{&m_okButton, ObjectNames::okButton, QStringLiteral("Ok"), QStringLiteral("Создать новый план"),
+          rect(360, 4680, 2775, 375)},
+         {&m_copyButton, ObjectNames::copyButton, QStringLiteral("Копировать проект"),
+          QStringLiteral("Копировать данные существующего бизнес плана"), rect(3600, 4680, 2775, 375)},
+         {&m_cancelButton, ObjectNames::cancelButton, QStringLiteral("Отмена"),
+          QStringLiteral("Отменить создание нового плана"), rect(360, 5160, 2775, 375)},
+         {&m_helpButton, ObjectNames::helpButton, QStringLiteral("Справка"),
+          QStringLiteral("Получение справочной информации"), rect(3600, 5160, 2775, 375)}});
 
     setTabOrder(m_fields.name, m_fields.creator);
     setTabOrder(m_fields.creator, m_fields.initiator);

@@ -45,15 +45,14 @@ void EditProjectDialog::buildWindow()
     DesignControls::setFixedColours(m_fields.name, DesignControls::fixedBoxGrey(),
                                     DesignControls::fixedGreyedText());
 
-    m_saveButton = DesignControls::button(this, ObjectNames::saveButton, QStringLiteral("Изменить"),
-                                          QStringLiteral("Сохранить изменения в описании проекта"),
-                                          rect(240, 4680, 1815, 375), buttonFont);
-    m_cancelButton = DesignControls::button(this, ObjectNames::cancelButton, QStringLiteral("Отмена"),
-                                            QStringLiteral("Отменить выполненные изменения"),
-                                            rect(2400, 4680, 1935, 375), buttonFont);
-    m_helpButton = DesignControls::button(this, ObjectNames::helpButton, QStringLiteral("Справка"),
-                                          QStringLiteral("Получение справочной информации"),
-                                          rect(4680, 4680, 1815, 375), buttonFont);
+    DesignControls::buttons(
+        this, buttonFont,
+        {{&m_saveButton, ObjectNames::saveButton, QStringLiteral("Изменить"),
+          QStringLiteral("Сохранить изменения в описании проекта"), rect(240, 4680, 1815, 375)},
+         {&m_cancelButton, ObjectNames::cancelButton, QStringLiteral("Отмена"),
+          QStringLiteral("Отменить выполненные изменения"), rect(2400, 4680, 1935, 375)},
+         {&m_helpButton, ObjectNames::helpButton, QStringLiteral("Справка"),
+          QStringLiteral("Получение справочной информации"), rect(4680, 4680, 1815, 375)}});
 
     setTabOrder(m_fields.creator, m_fields.initiator);
     setTabOrder(m_fields.initiator, m_fields.description);
