@@ -9,7 +9,7 @@
 #   scripts/ardenta.sh sanitize   the tests again under AddressSanitizer + UBSan
 #   scripts/ardenta.sh bench [ARGS]  build and run every benchmark (ARGS go to each,
 #                                 e.g. --benchmark_filter=Refresh)
-#   scripts/ardenta.sh package    build (Release) the Debian package ardenta_<version>-<revision>_amd64.deb
+#   scripts/ardenta.sh package    build (Release) the Debian package ardenta_<version>_amd64.deb
 #                                 and check it with lintian; errors and warnings fail
 #   scripts/ardenta.sh fuzz       build the libFuzzer targets with clang and run each for
 #                                 ARDENTA_FUZZ_SECONDS (default 60); fails on any crash

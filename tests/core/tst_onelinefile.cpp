@@ -1,6 +1,7 @@
 #include "BoundedChild.h"
 #include "TestEnvironment.h"
 #include <core/OneLineFile.h>
+#include <core/ProgramFiles.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void writtenTextReadsBack();
     void firstLineOfBytes_data();
     void firstLineOfBytes();
+    void lastCreatorOfEitherProgramReads_data();
+    void lastCreatorOfEitherProgramReads();
 };
 
 namespace {
@@ -199,6 +202,55 @@ void TestOneLineFile::firstLineOfBytes()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, line);
     QCOMPARE(OneLineFile::parse(bytes), line);
+}
+
+void TestOneLineFile::lastCreatorOfEitherProgramReads_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("creator");
+    QTest::addColumn<bool>("ansi"); // what a reading in the local encoding alone gets wrong
+    // "Иванов И.И." in Windows-1251.
+    const QByteArray ivanov("\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.");
+    QTest::newRow("written here, UTF-8")
+        << QByteArray("Иванов И.И.\r\n") << QStringLiteral("Иванов И.И.") << false;
+    QTest::newRow("written by the Windows program") << ivanov + "\r\n"
+                                                    << QStringLiteral("Иванов И.И.") << true;
+    QTest::newRow("Windows-1251, no line end") << ivanov << QStringLiteral("Иванов И.И.") << true;
+    // Ё and № are continuation bytes of UTF-8 in Windows-1251, ё after a
+    // lead byte makes a whole UTF-8 sequence: still no valid UTF-8 as a whole.
+    QTest::newRow("Windows-1251 Ё, № and ё") << QByteArray("\xA8\xEB\xEA\xE8\xED \xB9"
+                                                           "1 \xD1\xB8\xEC\xE0\r\n")
+                                             << QStringLiteral("Ёлкин №1 Сёма") << true;
+    // A lead byte of UTF-8 at the very end, all before it ASCII: a reading
+    // that waits for the rest of the sequence would drop the letter.
+    QTest::newRow("Windows-1251, one letter at the end")
+        << QByteArray("Ivanov \xDF\r\n") << QStringLiteral("Ivanov Я") << true;
+    QTest::newRow("ASCII") << QByteArray("Smith J.\r\n") << QStringLiteral("Smith J.") << false;
+    // Only the line read decides: what follows it is not looked at.
+    QTest::newRow("UTF-8, a Windows-1251 line after it") << QByteArray("Петров\r\n") + ivanov + "\r\n"
+                                                         << QStringLiteral("Петров") << false;
+    QTest::newRow("Windows-1251, a UTF-8 line after it") << ivanov + "\r\nПетров\r\n"
+                                                         << QStringLiteral("Иванов И.И.") << true;
+    QTest::newRow("UTF-8 outside the code page")
+        << QByteArray("Café 計画\r\n") << QStringLiteral("Café 計画") << false;
+}
+
+// The creator the Windows program left in LastCreator (its code page) reads
+// as the name it is, as does one this program wrote in UTF-8; the folder
+// setting is still read in the local encoding alone.
+void TestOneLineFile::lastCreatorOfEitherProgramReads()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, creator);
+    QFETCH(bool, ansi);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/LastCreator"), bytes);
+    QString line;
+    QCOMPARE(OneLineFile::read(ProgramFiles::lastCreatorSetting(), &line, OneLineFile::Encoding::LocalOrAnsi),
+             OneLineFile::ReadStatus::Ok);
+    QCOMPARE(line, creator);
+    QCOMPARE(OneLineFile::read(ProgramFiles::lastCreatorSetting(), &line), OneLineFile::ReadStatus::Ok);
+    QCOMPARE(line == creator, !ansi);
 }
 
 QTEST_GUILESS_MAIN(TestOneLineFile)

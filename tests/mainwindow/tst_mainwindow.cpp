@@ -329,8 +329,9 @@ void TestMainWindow::refreshShowsOnlyWhereTheSelectionEnds_data()
     QTest::newRow("first entry no project") << false;
 }
 
-// On its way to the remembered project the refresh selects the first entry,
-// which loads as before (its message and all); its data never reach the boxes.
+// The refresh selects the remembered project directly: the first entry is
+// not loaded on the way, so its failure says nothing, and the boxes are given
+// the remembered project's data only.
 void TestMainWindow::refreshShowsOnlyWhereTheSelectionEnds()
 {
     QFETCH(bool, firstIsProject);
@@ -351,9 +352,7 @@ void TestMainWindow::refreshShowsOnlyWhereTheSelectionEnds()
     QSignalSpy creator(f.child<QLineEdit>("creatorBox"), &QLineEdit::textChanged);
     QSignalSpy description(f.child<QPlainTextEdit>("descriptionBox"), &QPlainTextEdit::textChanged);
     f.form->refreshProjectList();
-    const QStringList firstsMessage{env.projectsFolder() +
-                                    QStringLiteral("/А первый\r не является проектом программы Ardenta !")};
-    QCOMPARE(env.messages.messages, firstIsProject ? QStringList() : firstsMessage);
+    QCOMPARE(env.messages.messages, QStringList());
     QCOMPARE(f.selected(), QStringLiteral("В"));
     QCOMPARE((QStringList{f.caption(), f.creator(), f.initiator(), f.description()}),
              (QStringList{"В", "в", "вв", "ввв"}));

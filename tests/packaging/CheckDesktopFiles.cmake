@@ -30,13 +30,14 @@ set(docs "${share}/doc/ardenta")
 foreach(file "${desktop}" "${metainfo}" "${share}/man/man1/ardenta.1.gz" "${share}/man/ru/man1/ardenta.1.gz"
         "${root}/bin/ardenta" "${root}/libexec/ardenta/ardenta-help" "${share}/ardenta/Config/orla.xls"
         "${share}/ardenta/orla.hlp" "${share}/ardenta/kesta.hlp" "${share}/icons/hicolor/scalable/apps/ardenta.svg"
-        "${docs}/copyright" "${docs}/changelog.Debian.gz")
+        "${docs}/copyright" "${docs}/changelog.gz")
     if(NOT EXISTS "${file}")
         list(APPEND problems "missing ${file}")
     endif()
 endforeach()
 # The projects of a system install are in the users' own folders.
-file(GLOB_RECURSE projects LIST_DIRECTORIES true "${STAGE}/*/Projects")
+file(GLOB_RECURSE projects LIST_DIRECTORIES true "${STAGE}/*")
+list(FILTER projects INCLUDE REGEX "/Projects$")
 if(projects)
     list(APPEND problems "a Projects folder is installed: ${projects}")
 endif()
@@ -53,9 +54,13 @@ execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} "${desktop}" RESULT_VARIABLE re
 if(NOT result EQUAL 0 OR NOT out STREQUAL "")
     list(APPEND problems "desktop-file-validate: ${out}")
 endif()
+# Valid with every pedantic hint but one: the id keeps the capital of the
+# program's name, as the desktop entry's file name does.
 execute_process(COMMAND ${APPSTREAMCLI} validate --pedantic --no-net --no-color "${metainfo}"
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT result EQUAL 0 OR NOT out MATCHES "^[^\n]*Validation was successful\.?\n?$")
+string(REGEX MATCHALL "(^|\n)[EWIP]: [^\n]*" issues "${out}")
+list(FILTER issues EXCLUDE REGEX "^\n?P: ${APP_ID}:[0-9]+: cid-contains-uppercase-letter ${APP_ID}$")
+if(NOT result EQUAL 0 OR issues)
     list(APPEND problems "appstreamcli validate --pedantic: ${out}")
 endif()
 
@@ -63,7 +68,7 @@ endif()
 file(STRINGS "${desktop}" exec REGEX "^Exec=")
 file(STRINGS "${desktop}" icon REGEX "^Icon=")
 file(STRINGS "${desktop}" wm_class REGEX "^StartupWMClass=")
-file(STRINGS "${desktop}" name_ru REGEX "^Name\\[ru\\]=")
+file(STRINGS "${desktop}" name_ru REGEX "^Name\\[ru\\]=" ENCODING UTF-8)
 if(NOT exec STREQUAL "Exec=${PREFIX}/bin/ardenta")
     list(APPEND problems "desktop entry starts '${exec}', not the installed ${PREFIX}/bin/ardenta")
 endif()

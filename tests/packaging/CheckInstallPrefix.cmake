@@ -17,26 +17,25 @@ file(MAKE_DIRECTORY "${home}")
 set(manifest "${BUILD_DIR}/install_manifest.txt")
 file(REMOVE "${manifest}")
 
-# Where an install that ignores its prefix would write; the icon theme and
-# /usr/local are listed to the bottom.
+# Where an install that ignores its prefix would write, listed to a file of
+# one path a line: the names there (/usr/bin/[) are no CMake list elements.
+cmake_policy(SET CMP0009 NEW)
 set(flat /usr/bin /usr/libexec /usr/share /usr/share/applications /usr/share/metainfo /usr/share/doc
-    /usr/share/man/man1 /usr/share/man/ru/man1 /opt)
-set(deep /usr/share/icons/hicolor /usr/local)
-function(list_system result)
-    set(entries)
+    /usr/share/man/man1 /usr/share/man/ru/man1 /usr/local /usr/local/bin /usr/local/libexec /usr/local/share
+    /usr/local/share/applications /usr/local/share/doc /opt)
+function(list_system file)
+    set(text "")
     foreach(dir IN LISTS flat)
         file(GLOB found LIST_DIRECTORIES true "${dir}/*")
-        list(APPEND entries ${found})
+        string(APPEND text "${found}\n")
     endforeach()
-    foreach(dir IN LISTS deep)
-        file(GLOB_RECURSE found LIST_DIRECTORIES true "${dir}/*")
-        list(APPEND entries ${found})
-    endforeach()
-    list(SORT entries)
-    set(${result} "${entries}" PARENT_SCOPE)
+    file(GLOB_RECURSE found LIST_DIRECTORIES true /usr/share/icons/hicolor/*)
+    string(APPEND text "${found}\n")
+    string(REPLACE ";" "\n" text "${text}")
+    file(WRITE "${file}" "${text}")
 endfunction()
 
-list_system(before)
+list_system("${WORK}/before.txt")
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=DESTDIR HOME=${home} XDG_CONFIG_HOME=${home}/.config
         XDG_DATA_HOME=${home}/.local/share XDG_CACHE_HOME=${home}/.cache
@@ -45,15 +44,12 @@ execute_process(
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "install into ${prefix} failed:\n${out}")
 endif()
-list_system(after)
+list_system("${WORK}/after.txt")
 
 set(problems)
-if(NOT before STREQUAL after)
-    set(added ${after})
-    list(REMOVE_ITEM added ${before})
-    set(removed ${before})
-    list(REMOVE_ITEM removed ${after})
-    list(APPEND problems "the system's folders changed: added ${added}, removed ${removed}")
+execute_process(COMMAND diff "${WORK}/before.txt" "${WORK}/after.txt" RESULT_VARIABLE result OUTPUT_VARIABLE out)
+if(NOT result EQUAL 0)
+    list(APPEND problems "the system's folders changed:\n${out}")
 endif()
 file(GLOB_RECURSE in_home LIST_DIRECTORIES true "${home}/*")
 if(in_home)

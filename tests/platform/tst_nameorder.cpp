@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-// The order of listed names: the locale's collation, letter case aside,
-// numbers by value, and names that collate alike in the order they came.
+// The order of listed names: the locale's collation (the root collation
+// under the C locale), letter case aside, numbers by value, and names that
+// collate alike in the order they came.
 class TestNameOrder : public QObject
 {
     Q_OBJECT
@@ -19,10 +20,11 @@ private Q_SLOTS:
 
 namespace {
 
-// Every comparison through the collator, as the listing once sorted.
-QStringList sortedByComparisons(QStringList names)
+// Every comparison through the collator of locale, as the listing once
+// sorted.
+QStringList sortedByComparisons(QStringList names, const QLocale& locale = QLocale())
 {
-    QCollator collator;
+    QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     std::stable_sort(names.begin(), names.end(),
@@ -32,35 +34,55 @@ QStringList sortedByComparisons(QStringList names)
 
 } // namespace
 
+// The C locale's names sort as English does: English has no collation of
+// its own beyond the root one, and QCollator compares code units under C.
 void TestNameOrder::sortsAsTheCollatorCompares_data()
 {
     QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("collation"); // the locale whose QCollator compares alike
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("expected");
     const QStringList mixed{"Проект 10", "проект 9", "Ёлка", "елка", "Zeta", "alpha", "ALPHA",
                             "Alpha",     "Бета",     "_x",   "10",   "9",    "Ель",   "ёж"};
-    for (const char* locale : {"ru_RU", "C"}) {
-        QTest::addRow("%s: mixed", locale) << locale << mixed << QStringList();
+    const QList<std::pair<const char*, const char*>> locales{
+        {"ru_RU", "ru_RU"}, {"C", "en_US"}, {"C.UTF-8", "en_US"}, {"POSIX", "en_US"}};
+    for (const auto& [locale, collation] : locales) {
+        QTest::addRow("%s: mixed", locale) << locale << collation << mixed << QStringList();
         QTest::addRow("%s: case only, kept in order", locale)
-            << locale << QStringList{"abc", "ABC", "Abc", "aBC"} << QStringList{"abc", "ABC", "Abc", "aBC"};
-        QTest::addRow("%s: one", locale) << locale << QStringList{"Один"} << QStringList{"Один"};
-        QTest::addRow("%s: none", locale) << locale << QStringList() << QStringList();
+            << locale << collation << QStringList{"abc", "ABC", "Abc", "aBC"}
+            << QStringList{"abc", "ABC", "Abc", "aBC"};
+        QTest::addRow("%s: one", locale) << locale << collation << QStringList{"Один"} << QStringList{"Один"};
+        QTest::addRow("%s: none", locale) << locale << collation << QStringList() << QStringList();
+        QTest::addRow("%s: numbers by value", locale)
+            << locale << collation << QStringList{"Проект 10", "Проект 9", "Проект 100"}
+            << QStringList{"Проект 9", "Проект 10", "Проект 100"};
     }
-    QTest::newRow("ru_RU: numbers by value") << "ru_RU" << QStringList{"Проект 10", "Проект 9", "Проект 100"}
-                                             << QStringList{"Проект 9", "Проект 10", "Проект 100"};
     QTest::newRow("ru_RU: Cyrillic before Latin")
-        << "ru_RU" << QStringList{"Яблоко", "apple", "Арбуз"} << QStringList{"Арбуз", "Яблоко", "apple"};
+        << "ru_RU"
+        << "ru_RU" << QStringList{"Яблоко", "apple", "ёлка", "Арбуз"}
+        << QStringList{"Арбуз", "ёлка", "Яблоко", "apple"};
+    for (const char* locale : {"C", "C.UTF-8", "POSIX"}) {
+        // By code units ё (U+0451) would follow every other Cyrillic
+        // letter, Ё (U+0401) precede them all, and É follow z.
+        QTest::addRow("%s: ё beside е, Latin first", locale)
+            << locale << "en_US" << QStringList{"Яблоко", "Ёж", "apple", "ёлка", "Ель", "Арбуз"}
+            << QStringList{"apple", "Арбуз", "Ёж", "ёлка", "Ель", "Яблоко"};
+        QTest::addRow("%s: accents beside their letters", locale)
+            << locale << "en_US" << QStringList{"zebra", "Éclair", "eclair", "Apple"}
+            << QStringList{"Apple", "eclair", "Éclair", "zebra"};
+    }
 }
 
 void TestNameOrder::sortsAsTheCollatorCompares()
 {
     QFETCH(QString, locale);
+    QFETCH(QString, collation);
     QFETCH(QStringList, names);
     QFETCH(QStringList, expected);
     QLocale::setDefault(QLocale(locale));
     QStringList sorted = names;
     NameOrder::sort(&sorted);
-    QCOMPARE(sorted, sortedByComparisons(names));
+    QCOMPARE(sorted, sortedByComparisons(names, QLocale(collation)));
     if (!expected.isEmpty()) {
         QCOMPARE(sorted, expected);
     }

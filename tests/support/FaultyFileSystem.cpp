@@ -162,6 +162,11 @@ public:
         step("kind", child(name));
         return m_inner->entryKind(name);
     }
+    Identity entryIdentity(const QByteArray& name) override
+    {
+        step("kind", child(name));
+        return m_inner->entryIdentity(name);
+    }
     std::unique_ptr<FolderHandle> openFolder(const QByteArray& name, bool followLink) override
     {
         step("openFolder", child(name));

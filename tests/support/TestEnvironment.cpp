@@ -2,6 +2,7 @@
 
 #include <core/AppState.h>
 #include <core/CurrentProject.h>
+#include <core/WorkBudget.h>
 
 // The pictures live in a static library, whose resources are registered only
 // when asked for; Q_INIT_RESOURCE must be used outside any namespace.
@@ -21,6 +22,7 @@ Services TestEnvironment::doubles()
     services.documentOpener = &documentOpener;
     services.windowFinder = &windowFinder;
     services.folderBrowser = &folderBrowser;
+    services.openFileFinder = &openFileFinder;
     // The real one: it only looks programs up through the launcher double.
     services.systemInformation = Platform::services().systemInformation;
     return services;
@@ -34,10 +36,14 @@ TestEnvironment::TestEnvironment() : m_services(doubles())
     AppState::setProgramFolder(programFolder());
     AppState::resetToDefaults();
     CurrentProject::reset();
+    // Every step ends before a test's own timers run, as when the work ran
+    // on the user-interface thread; the suites of the waits lower it.
+    WorkBudget::set(std::chrono::seconds(20), std::chrono::seconds(20));
 }
 
 TestEnvironment::~TestEnvironment()
 {
+    WorkBudget::set(std::chrono::milliseconds(40), std::chrono::milliseconds(0));
     CurrentProject::reset();
     AppState::setProgramFolder(QString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeDesktop.h"
+#include "FakeOpenFileFinder.h"
 #include "FaultyFileSystem.h"
 #include "RecordingHelpService.h"
 #include "RecordingLauncher.h"
@@ -39,6 +40,7 @@ public:
     FakeDocumentOpener documentOpener;
     FakeWindowFinder windowFinder;
     FakeFolderBrowser folderBrowser;
+    FakeOpenFileFinder openFileFinder;
 
 private:
     Services doubles();

@@ -6,7 +6,7 @@
 #include <platform/Platform.h>
 #include <platform/TextCodec.h>
 
-OneLineFile::ReadStatus OneLineFile::read(const QString& path, QString* line)
+OneLineFile::ReadStatus OneLineFile::read(const QString& path, QString* line, Encoding encoding)
 {
     QByteArray bytes;
     const ReadStatus status = readBytes(path, &bytes);
@@ -16,7 +16,7 @@ OneLineFile::ReadStatus OneLineFile::read(const QString& path, QString* line)
     if (bytes.isEmpty()) {
         return ReadStatus::Empty;
     }
-    *line = parse(bytes);
+    *line = parse(bytes, encoding);
     return ReadStatus::Ok;
 }
 
@@ -37,13 +37,14 @@ OneLineFile::ReadStatus OneLineFile::readBytes(const QString& path, QByteArray* 
     return ok ? ReadStatus::Ok : ReadStatus::ReadFailed;
 }
 
-QString OneLineFile::parse(const QByteArray& bytes)
+QString OneLineFile::parse(const QByteArray& bytes, Encoding encoding)
 {
     qsizetype end = 0;
     while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n') {
         ++end;
     }
-    return TextCodec::fromLocal(bytes.left(end));
+    const QByteArray text = bytes.left(end);
+    return encoding == Encoding::LocalOrAnsi ? TextCodec::fromLocalOrAnsi(text) : TextCodec::fromLocal(text);
 }
 
 OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& text)

@@ -23,11 +23,20 @@ public:
         Ok,
     };
 
+    enum class Encoding
+    {
+        Local,
+        // The local encoding where the line is valid in it, else
+        // Windows-1251: LastCreator, which the Windows program writes in its
+        // code page.
+        LocalOrAnsi,
+    };
+
     // The line ends at the first CR or LF: files edited on Linux end their
     // line with LF alone.
-    static ReadStatus read(const QString& path, QString* line);
+    static ReadStatus read(const QString& path, QString* line, Encoding encoding = Encoding::Local);
     // The first line of a file's bytes, decoded; read without the file.
-    static QString parse(const QByteArray& bytes);
+    static QString parse(const QByteArray& bytes, Encoding encoding = Encoding::Local);
     // Replaces the file whole by one holding text + CR LF: written to
     // path + ".tmp", flushed, renamed over path. OpenFailed, with nothing
     // written, when path is a link or a special file or the temporary cannot

@@ -12,6 +12,7 @@ struct Outcome
         Failed,
         Locked,                 // a spreadsheet has the project's workbook open
         ProjectsFolderReplaced, // the projects folder is no longer the one listed
+        Cancelled,              // the user stopped it; nothing was left behind
     };
 
     Status status = Status::Done;

@@ -133,7 +133,7 @@ QString ProgramFiles::descriptionTempFile(const QString& projectFolder)
 
 QString ProgramFiles::workbook(const QString& projectFolder)
 {
-    return FileSystem::join(projectFolder, QStringLiteral("orla.xls"));
+    return FileSystem::join(projectFolder, QString::fromUtf8(workbookFileName()));
 }
 
 QStringList ProgramFiles::workbookLockFiles(const QString& projectFolder)
@@ -153,6 +153,11 @@ QByteArray ProgramFiles::descriptionFileName()
 QByteArray ProgramFiles::descriptionTempFileName()
 {
     return QByteArrayLiteral("descr.tmp");
+}
+
+QByteArray ProgramFiles::workbookFileName()
+{
+    return QByteArrayLiteral("orla.xls");
 }
 
 QList<QByteArray> ProgramFiles::workbookLockFileNames()

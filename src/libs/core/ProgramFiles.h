@@ -64,6 +64,7 @@ public:
     // The same names as entries of a held project folder.
     static QByteArray descriptionFileName();
     static QByteArray descriptionTempFileName();
+    static QByteArray workbookFileName();
     static QList<QByteArray> workbookLockFileNames();
     // A hidden folder of the projects folder where a project is assembled
     // (purpose "new") or taken apart ("deleting"): ".ardenta-PURPOSE-PID-RANDOM",

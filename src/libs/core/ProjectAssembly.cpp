@@ -128,6 +128,22 @@ Outcome ProjectAssembly::assemble(const Request& request, FolderHandle::Identity
         }
     }
 
+    WorkProgress* const progress = request.progress;
+    const auto cancelled = [progress] {
+        return progress && progress->cancelRequested;
+    };
+    if (progress) {
+        qint64 total = 0;
+        for (const SourceFile& file : files) {
+            total += file.bytes;
+        }
+        progress->totalBytes = total;
+        progress->totalFiles = int(files.size());
+    }
+    if (cancelled()) {
+        return Outcome::failed(QString(), Outcome::Status::Cancelled);
+    }
+
     const QByteArray workName = ProgramFiles::workFolderName("new");
     if (!projects->makeFolder(workName)) {
         return Outcome::failed(cannotCreate);
@@ -137,12 +153,32 @@ Outcome ProjectAssembly::assemble(const Request& request, FolderHandle::Identity
         discard(*projects, workName, nullptr);
         return Outcome::failed(cannotCreate);
     }
+    qint64 bytesBefore = 0;
+    // Between two blocks of a copy: where it is, and whether to go on.
+    const FolderHandle::Progress blocks = [&](qint64 bytes) {
+        if (progress) {
+            progress->bytesDone = bytesBefore + bytes;
+        }
+        return !cancelled();
+    };
     for (const SourceFile& file : files) {
         // A file that became a link or went away since the listing is
         // skipped, as it would not have been listed.
-        if (work->copyFileFrom(*source, file.name, request.progress) == FolderHandle::CopyResult::Failed) {
+        if (work->copyFileFrom(*source, file.name, blocks) == FolderHandle::CopyResult::Failed) {
             discard(*projects, workName, work.get());
+            if (cancelled()) {
+                return Outcome::failed(QString(), Outcome::Status::Cancelled);
+            }
             return Outcome::failed(copyMessage(file.name));
+        }
+        bytesBefore += file.bytes;
+        if (progress) {
+            progress->filesDone = progress->filesDone + 1;
+            progress->bytesDone = bytesBefore;
+        }
+        if (cancelled()) {
+            discard(*projects, workName, work.get());
+            return Outcome::failed(QString(), Outcome::Status::Cancelled);
         }
     }
 

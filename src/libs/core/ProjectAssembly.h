@@ -1,6 +1,7 @@
 #pragma once
 
 #include <core/Outcome.h>
+#include <core/WorkProgress.h>
 #include <platform/FolderHandle.h>
 
 #include <QByteArray>
@@ -31,7 +32,8 @@ public:
         // The bytes of the new description file; a description file of the
         // source is not copied, this one takes its place.
         QByteArray description;
-        FolderHandle::Progress progress;
+        // Where the copy's progress goes, and whether the user asked it to stop.
+        WorkProgress* progress = nullptr;
     };
 
     // The project's folder identity goes to created when it is made.

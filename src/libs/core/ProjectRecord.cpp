@@ -15,7 +15,8 @@ QString ProjectRecord::projectNameFromPath(const QString& path)
     return path.mid(path.lastIndexOf(FileSystem::separator()) + 1);
 }
 
-Outcome ProjectRecord::createProject(const QString& projectPath, const QString& sourceFolder)
+Outcome ProjectRecord::createProject(const QString& projectPath, const QString& sourceFolder,
+                                     WorkProgress* progress)
 {
     const QString problem = DescriptionFile::unstorableField(m_data);
     if (!problem.isEmpty()) {
@@ -28,6 +29,7 @@ Outcome ProjectRecord::createProject(const QString& projectPath, const QString& 
     request.name = projectPath.mid(slash + 1);
     request.source = sourceFolder.isEmpty() ? AppState::templateFolder() : sourceFolder;
     request.description = DescriptionFile::encode(m_data);
+    request.progress = progress;
     // A copy comes from the project this record was loaded from.
     if (!sourceFolder.isEmpty() && sourceFolder == m_savableFolder) {
         request.sourceFolder = m_savableIdentity;
@@ -180,5 +182,5 @@ Outcome ProjectRecord::load(const QString& folder)
 bool ProjectRecord::isWorkbookOpen(const QString& projectFolder)
 {
     const std::unique_ptr<FolderHandle> folder = Platform::fileSystem().openFolder(projectFolder);
-    return folder && ProjectStore::holdsWorkbookLock(*folder);
+    return folder && ProjectStore::isWorkbookInUse(*folder);
 }

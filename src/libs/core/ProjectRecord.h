@@ -2,6 +2,7 @@
 
 #include <core/Outcome.h>
 #include <core/ProjectData.h>
+#include <core/WorkProgress.h>
 #include <platform/FolderHandle.h>
 
 #include <QString>
@@ -34,7 +35,8 @@ public:
     // it is empty, and this record's description file, all or nothing (see
     // ProjectAssembly). A copy's source must be the folder this record was
     // loaded from, if it was.
-    Outcome createProject(const QString& projectPath, const QString& sourceFolder);
+    Outcome createProject(const QString& projectPath, const QString& sourceFolder,
+                          WorkProgress* progress = nullptr);
     // What is said when the folder projectPath cannot be made.
     static QString folderCreationMessage(const QString& projectPath);
 
@@ -61,9 +63,9 @@ public:
     // or not it could be read.
     bool lastLoadFoundProject() const { return m_lastLoadFoundProject; }
 
-    // Whether a spreadsheet application has the project's workbook open: it
-    // leaves a lock file beside it, seen on any display and by every user of
-    // a shared projects folder.
+    // Whether a spreadsheet application has the project's workbook open: a
+    // lock file beside it, left for every user of a shared projects folder,
+    // or a process of this computer using it (see ProjectStore::isWorkbookInUse).
     static bool isWorkbookOpen(const QString& projectFolder);
 
 private:

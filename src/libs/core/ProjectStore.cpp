@@ -3,6 +3,7 @@
 #include <core/ProgramFiles.h>
 #include <platform/FileSystem.h>
 #include <platform/NameOrder.h>
+#include <platform/OpenFileFinder.h>
 #include <platform/Platform.h>
 
 QStringList ProjectStore::projectNames(const QString& projectsFolder)
@@ -38,7 +39,7 @@ bool ProjectStore::isCurrent(const Listing& listing, const QString& projectsFold
            Platform::fileSystem().changeStamp(projectsFolder + FileSystem::separator()) == listing.stamp;
 }
 
-bool ProjectStore::holdsWorkbookLock(FolderHandle& project)
+bool ProjectStore::isWorkbookInUse(FolderHandle& project)
 {
     for (const QByteArray& name : ProgramFiles::workbookLockFileNames()) {
         // Hidden or not, whatever its kind (a link is not followed); only a
@@ -48,7 +49,9 @@ bool ProjectStore::holdsWorkbookLock(FolderHandle& project)
             return true;
         }
     }
-    return false;
+    const QByteArray workbook = ProgramFiles::workbookFileName();
+    return Platform::openFileFinder().isOpenByAProcess(project.entryIdentity(workbook),
+                                                       ProgramFiles::workbook(project.path()));
 }
 
 namespace {
@@ -98,7 +101,7 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
         return Outcome::failed(cannotRemoveFolder);
     }
     // The question took its time: a colleague may have opened the workbook.
-    if (holdsWorkbookLock(*project)) {
+    if (isWorkbookInUse(*project)) {
         return Outcome::failed(QString::fromUtf8(lockedMessage), Outcome::Status::Locked);
     }
     std::vector<FolderHandle::Entry> entries;
@@ -133,7 +136,7 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
     }
     // Checked once more now that nobody can find the workbook by its name.
     entries.clear();
-    if (holdsWorkbookLock(*project)) {
+    if (isWorkbookInUse(*project)) {
         return restore(QString::fromUtf8(lockedMessage), Outcome::Status::Locked);
     }
     if (!project->entries(&entries) || holdsSubFolder(entries)) {

@@ -30,7 +30,7 @@ public:
     static bool containsFolder(const QString& projectsFolder, const QString& name);
 
     // Deletes the project name of the projects folder, all or nothing: the
-    // lock files are looked for once more, the folder is moved out of sight
+    // workbook is looked at once more, the folder is moved out of sight
     // in one step (a hidden ".ardenta-deleting-…" folder), emptied through
     // its handle and removed; what cannot be deleted is moved back under its
     // name. A link to a folder goes as a link, nothing of its target
@@ -40,8 +40,13 @@ public:
                                  const FolderHandle::Identity& listedFolder);
 
     // Whether a spreadsheet has the workbook of the held project folder open:
-    // one of the lock files spreadsheets leave beside it is there.
-    static bool holdsWorkbookLock(FolderHandle& project);
+    // one of the lock files spreadsheets leave beside it is there (made on
+    // any computer sharing the folder), or a process of this computer holds
+    // the workbook open or was started with it (Gnumeric writes no lock
+    // file). The processes are asked about the workbook by the path the
+    // folder was opened by, so a folder moved since is still asked about
+    // under the name a spreadsheet was given.
+    static bool isWorkbookInUse(FolderHandle& project);
 
     static Listing list(const QString& projectsFolder);
     // True when listing is of projectsFolder and the folder has had no entry

@@ -8,6 +8,7 @@
 #include <core/ProjectStore.h>
 #include <core/ProjectsFolderSetting.h>
 #include <core/SharedRoutines.h>
+#include <core/WorkBudget.h>
 #include <designkit/DescriptionBox.h>
 #include <designkit/DesignControls.h>
 #include <designkit/DesignFonts.h>
@@ -26,7 +27,7 @@
 #include <platform/MessageService.h>
 #include <platform/Platform.h>
 #include <platform/WindowFinder.h>
-#include <platformgui/BusyCursor.h>
+#include <platformgui/BackgroundWork.h>
 #include <platformgui/HelpKey.h>
 
 #include <QCloseEvent>
@@ -238,6 +239,10 @@ void MainWindow::buildWindow()
     connect(m_aboutButton, &QToolButton::clicked, this, [this] { showAbout(); });
     connect(m_helpButton, &QToolButton::clicked, this, [this] { showHelpContents(); });
     connect(m_exitButton, &QToolButton::clicked, this, [this] { exitProgram(); });
+    BackgroundWork::keepAvailable(m_exitButton);
+    BackgroundWork::endProgramWhenClosed(this);
+    m_loadPoll.setInterval(2);
+    connect(&m_loadPoll, &QTimer::timeout, this, [this] { finishLoad(std::chrono::milliseconds(0)); });
     HelpKey::install(this, [this] { showHelpContents(); });
 
     DesignControls::centreOnScreen(this);
@@ -285,12 +290,8 @@ QStringList MainWindow::takeStartupListing(const QString& folder)
         return {};
     }
     std::future<ProjectStore::Listing> pending = std::move(m_startupListing);
-    if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        BusyCursor::setForWait();
-        pending.wait();
-        BusyCursor::restore();
-    }
-    ProjectStore::Listing listing = pending.get();
+    ProjectStore::Listing listing =
+        BackgroundWork::take(this, QStringLiteral("Чтение списка проектов…"), pending);
     if (!ProjectStore::isCurrent(listing, folder)) {
         return {};
     }
@@ -300,12 +301,14 @@ QStringList MainWindow::takeStartupListing(const QString& folder)
 
 void MainWindow::loadProjectsFolderSetting()
 {
-    SharedRoutines::report(ProjectsFolderSetting::load());
+    SharedRoutines::report(BackgroundWork::run(this, QStringLiteral("Чтение настроек…"),
+                                               [] { return ProjectsFolderSetting::load(); }));
 }
 
 void MainWindow::saveProjectsFolderSetting()
 {
-    SharedRoutines::report(ProjectsFolderSetting::save());
+    SharedRoutines::report(BackgroundWork::run(this, QStringLiteral("Сохранение настроек…"),
+                                               [] { return ProjectsFolderSetting::save(); }));
 }
 
 void MainWindow::refreshProjectList()
@@ -316,7 +319,8 @@ void MainWindow::refreshProjectList()
     QStringList names = takeStartupListing(folder);
     const bool startupFill = !names.isEmpty();
     if (!startupFill) {
-        ProjectStore::Listing listing = ProjectStore::list(folder);
+        ProjectStore::Listing listing = BackgroundWork::run(this, QStringLiteral("Чтение списка проектов…"),
+                                                            [folder] { return ProjectStore::list(folder); });
         AppState::setListedProjectsFolder(listing.identity);
         names = std::move(listing.names);
     }
@@ -335,29 +339,22 @@ void MainWindow::refreshProjectList()
         return;
     }
 
+    // The remembered project is selected and loaded directly; the first
+    // entry only when it is not in the list. One load, and no message of an
+    // entry the selection only passes.
+    int target = 0;
     const QString remembered = CurrentProject::get()->name();
-    {
-        // The selection may move twice, to the first entry and then to the
-        // remembered project, each move loading its project as it always
-        // has; the data shown are those of where it ends, shown once.
-        const QScopedValueRollback<bool> hold(m_holdingDisplay, true);
-        m_displayPending = false;
-        m_projectList->setCurrentRow(0);
-        m_openButton->setEnabled(true);
-        if (!remembered.isEmpty()) {
-            const QStringList& entries = m_projectList->names();
-            for (int row = 0; row < entries.size(); ++row) {
-                if (entries.at(row).compare(remembered, Qt::CaseInsensitive) == 0) {
-                    // Selecting the row that is already current runs no second load.
-                    m_projectList->setCurrentRow(row);
-                    break;
-                }
+    if (!remembered.isEmpty()) {
+        const QStringList& entries = m_projectList->names();
+        for (int row = 0; row < entries.size(); ++row) {
+            if (entries.at(row).compare(remembered, Qt::CaseInsensitive) == 0) {
+                target = row;
+                break;
             }
         }
     }
-    if (m_displayPending) {
-        showSelectedProject();
-    }
+    m_openButton->setEnabled(true);
+    m_projectList->setCurrentRow(target);
 }
 
 QString MainWindow::selectedEntry() const
@@ -378,6 +375,8 @@ void MainWindow::updateEditEnabled()
 
 void MainWindow::loadSelectedProject()
 {
+    // A newer selection drops whatever an older one still has to show.
+    ++m_loadGeneration;
     if (m_projectList->currentRow() < 0) {
         m_openButton->setEnabled(false);
         m_deleteButton->setEnabled(false);
@@ -389,17 +388,59 @@ void MainWindow::loadSelectedProject()
         return;
     }
     m_openButton->setEnabled(true);
-    const QString entry = selectedEntry();
-    const std::shared_ptr<ProjectRecord> project = CurrentProject::get();
-    SharedRoutines::report(project->load(FileSystem::join(AppState::projectsFolder(), entry)));
-    // Only the program's own projects may be deleted: one question must not
-    // empty any folder that happens to lie in the projects folder.
-    m_deleteButton->setEnabled(project->lastLoadFoundProject());
-    if (m_holdingDisplay) {
-        m_displayPending = true;
+    m_pendingPath = FileSystem::join(AppState::projectsFolder(), selectedEntry());
+    if (!m_pendingLoad.valid()) {
+        startLoad();
+    }
+    finishLoad(WorkBudget::forSelections());
+}
+
+void MainWindow::startLoad()
+{
+    // Loaded into a copy of the record, on a worker: the record in use
+    // changes only when the load of the entry where the selection rests is
+    // done. One load at a time; the entries passed meanwhile are never read.
+    m_loadingGeneration = m_loadGeneration;
+    m_loadingPath = m_pendingPath;
+    auto candidate = std::make_shared<ProjectRecord>(*CurrentProject::get());
+    std::packaged_task<LoadedProject()> task([candidate, path = m_loadingPath] {
+        const Outcome outcome = candidate->load(path);
+        return LoadedProject{candidate, outcome};
+    });
+    m_pendingLoad = task.get_future();
+    std::thread(std::move(task)).detach();
+}
+
+void MainWindow::finishLoad(std::chrono::milliseconds within)
+{
+    if (!m_pendingLoad.valid()) {
         return;
     }
+    if (m_pendingLoad.wait_for(within) != std::future_status::ready) {
+        m_loadPoll.start();
+        return;
+    }
+    m_loadPoll.stop();
+    const LoadedProject loaded = m_pendingLoad.get();
+    if (m_loadingGeneration != m_loadGeneration) {
+        // The selection moved on: this one is dropped, the latest one read.
+        if (m_projectList->currentRow() >= 0) {
+            startLoad();
+            finishLoad(WorkBudget::forSelections());
+        }
+        return;
+    }
+    CurrentProject::replace(loaded.record);
+    SharedRoutines::report(loaded.outcome);
+    // Only the program's own projects may be deleted: one question must not
+    // empty any folder that happens to lie in the projects folder.
+    m_deleteButton->setEnabled(loaded.record->lastLoadFoundProject());
     showSelectedProject();
+}
+
+bool MainWindow::isLoadingProject() const
+{
+    return m_pendingLoad.valid();
 }
 
 void MainWindow::showSelectedProject()
@@ -426,9 +467,9 @@ bool MainWindow::isSpreadsheetWindowOpen()
 
 void MainWindow::openSelectedProject()
 {
-    const std::shared_ptr<ProjectRecord> project = CurrentProject::get();
     const QString folder = FileSystem::join(AppState::projectsFolder(), selectedEntry());
-    if (ProjectRecord::isWorkbookOpen(folder)) {
+    if (BackgroundWork::run(this, QStringLiteral("Проверка, не открыт ли проект…"),
+                            [folder] { return ProjectRecord::isWorkbookOpen(folder); })) {
         SharedRoutines::showMessage(
             QStringLiteral("Проект не может быть загружен, т.к. открыт другим пользователем !"));
         return;
@@ -468,7 +509,18 @@ void MainWindow::createNewProject()
 
 void MainWindow::removeSelectedProject()
 {
-    if (m_projectList->currentRow() >= 0) {
+    // Whether the entry is a project is known once its load is done.
+    if (isLoadingProject()) {
+        BackgroundWork::run(this, QStringLiteral("Чтение данных проекта…"), [this] {
+            m_pendingLoad.wait();
+            return true;
+        });
+        finishLoad(std::chrono::milliseconds(0));
+        if (isLoadingProject()) {
+            return;
+        }
+    }
+    if (m_projectList->currentRow() >= 0 && m_deleteButton->isEnabled()) {
         removeProject(selectedEntry());
     }
 }
@@ -476,7 +528,8 @@ void MainWindow::removeSelectedProject()
 void MainWindow::removeProject(const QString& Name)
 {
     const QString path = FileSystem::join(AppState::projectsFolder(), Name);
-    if (ProjectRecord::isWorkbookOpen(path)) {
+    if (BackgroundWork::run(this, QStringLiteral("Проверка, не открыт ли проект…"),
+                            [path] { return ProjectRecord::isWorkbookOpen(path); })) {
         SharedRoutines::showMessage(
             QStringLiteral("Проект не может быть удален, т.к. открыт другим пользователем !"));
         return;
@@ -486,8 +539,11 @@ void MainWindow::removeProject(const QString& Name)
                                            QStringLiteral("?"))) {
         return;
     }
-    const Outcome outcome =
-        ProjectStore::removeProject(AppState::projectsFolder(), Name, AppState::listedProjectsFolder());
+    const Outcome outcome = BackgroundWork::run(
+        this, QStringLiteral("Удаление проекта «") + Name + QStringLiteral("»…"),
+        [folder = AppState::projectsFolder(), Name, listed = AppState::listedProjectsFolder()] {
+            return ProjectStore::removeProject(folder, Name, listed);
+        });
     if (!outcome.message.isEmpty()) {
         SharedRoutines::showMessage(outcome.message);
     }
@@ -512,11 +568,11 @@ void MainWindow::editDescription()
     // "Изменить" writes what was typed. Leaving otherwise rewrites the file
     // only where it still holds exactly what the record would write, so a
     // damaged file or another instance's newer save is never overwritten.
-    if (result == QDialog::Accepted) {
-        SharedRoutines::report(project->save());
-    } else {
-        SharedRoutines::report(project->saveIfUnchanged());
-    }
+    const bool typed = result == QDialog::Accepted;
+    SharedRoutines::report(
+        BackgroundWork::run(this, QStringLiteral("Сохранение данных проекта…"), [project, typed] {
+            return typed ? project->save() : project->saveIfUnchanged();
+        }));
     loadSelectedProject();
 }
 
@@ -541,9 +597,10 @@ void MainWindow::acceptTypedFolder()
     if (resolved != m_folderBox->text()) {
         m_folderBox->setText(resolved);
     }
-    FileSystem& fs = Platform::fileSystem();
+    const QString typed = m_folderBox->text();
     // A text that cannot be listed at all counts as a missing folder.
-    if (!fs.pathExists(m_folderBox->text())) {
+    if (!BackgroundWork::run(this, QStringLiteral("Поиск папки проектов…"),
+                             [typed] { return Platform::fileSystem().pathExists(typed); })) {
         const QString question = QStringLiteral("Папка ") + m_folderBox->text() +
                                  QStringLiteral(" не существует !") + QStringLiteral("\r") +
                                  QStringLiteral("Создать новую ?");
@@ -553,7 +610,8 @@ void MainWindow::acceptTypedFolder()
             m_folderBox->setFocus();
             return;
         }
-        if (!fs.makeDirectory(m_folderBox->text())) {
+        if (!BackgroundWork::run(this, QStringLiteral("Создание папки проектов…"),
+                                 [typed] { return Platform::fileSystem().makeDirectory(typed); })) {
             SharedRoutines::showMessage(
                 QStringLiteral("Не могу создать папку ") + m_folderBox->text() + QStringLiteral("\r\n") +
                 QStringLiteral("Нет доступа или папка содержит недопустимые, ") + QStringLiteral("\r\n") +
@@ -606,11 +664,19 @@ void MainWindow::showHelpContents()
 
 void MainWindow::exitProgram()
 {
+    // Whatever a wait is waiting for (a share that does not answer), the
+    // program ends now; no operation leaves anything torn.
+    if (BackgroundWork::isWaiting()) {
+        BackgroundWork::endProgramNow();
+    }
     close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (BackgroundWork::isWaiting()) {
+        BackgroundWork::endProgramNow();
+    }
     event->accept();
     Q_EMIT closed();
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <core/Outcome.h>
+#include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
 
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <future>
+#include <memory>
 
 class QFrame;
 class TitledFrame;
@@ -35,6 +40,8 @@ public:
     void refreshProjectList();
     // Deletes the project's files and folder after the user confirms.
     void removeProject(const QString& Name);
+    // Whether the selected entry's data are still being read.
+    bool isLoadingProject() const;
 
 Q_SIGNALS:
     void closed();
@@ -62,6 +69,14 @@ private:
     void showHelpContents();
     void exitProgram();
 
+    struct LoadedProject
+    {
+        std::shared_ptr<ProjectRecord> record;
+        Outcome outcome;
+    };
+    void startLoad();
+    void finishLoad(std::chrono::milliseconds within);
+
     QStringList takeStartupListing(const QString& folder);
     void finishStartupListing();
     QString selectedEntry() const;
@@ -85,7 +100,11 @@ private:
     std::future<ProjectStore::Listing> m_startupListing;
     // Set while the window waits for its first paint to fill the list.
     bool m_listingDeferred = false;
-    // While a refresh moves the selection: what it loads is shown once, at the end.
-    bool m_holdingDisplay = false;
-    bool m_displayPending = false;
+    // The selection's load: the latest selection, the one being read, and its result.
+    quint64 m_loadGeneration = 0;
+    quint64 m_loadingGeneration = 0;
+    QString m_pendingPath;
+    QString m_loadingPath;
+    std::future<LoadedProject> m_pendingLoad;
+    QTimer m_loadPoll;
 };

@@ -34,7 +34,7 @@ public:
         qint64 allocatedBytes = 0; // what a copy would take on disk (holes excluded)
     };
 
-    // The folder on its device; equal identities name the same folder.
+    // The folder (or file) on its device; equal identities name the same one.
     struct Identity
     {
         quint64 device = 0;
@@ -66,6 +66,9 @@ public:
     // Absent only when nothing is there; a name that cannot be looked at is
     // Other.
     virtual EntryKind entryKind(const QByteArray& name) = 0;
+    // The identity of the entry itself (a link's own, never its target's);
+    // unknown when nothing is there or it cannot be looked at.
+    virtual Identity entryIdentity(const QByteArray& name) = 0;
 
     // The sub-folder name. With followLink false a link at the name is
     // refused; with true it is followed (for a folder that is only read or

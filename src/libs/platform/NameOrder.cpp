@@ -22,6 +22,9 @@ QCollator listingCollator()
 
 // The collator QCollator sets up for listingCollator(): the same locale and
 // attributes, so its sort keys order names exactly as its comparisons do.
+// The C locale (LC_ALL=C, C.UTF-8, POSIX) has no collation of its own, and
+// code units would put "ёлка" after "Яблоко": it gets the root collation,
+// where every letter sorts with its base letter.
 struct CollatorDeleter
 {
     void operator()(UCollator* collator) const { ucol_close(collator); }
@@ -31,7 +34,9 @@ using Collator = std::unique_ptr<UCollator, CollatorDeleter>;
 Collator openCollator(const QLocale& locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const QByteArray id = locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+    const QByteArray id = locale.language() == QLocale::C
+                              ? QByteArray("root")
+                              : locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
     Collator collator(ucol_open(id.constData(), &status));
     if (U_FAILURE(status)) {
         return nullptr;
@@ -104,12 +109,9 @@ void sortRange(QStringList* names, qsizetype first)
         return;
     }
     const QCollator collator = listingCollator();
-    const Collator icu =
-        collator.locale().language() == QLocale::C ? nullptr : openCollator(collator.locale());
+    const Collator icu = openCollator(collator.locale());
     if (!icu) {
-        // The C locale compares code units with letter case folded, and its
-        // sort keys would not fold case: compare directly, which is cheap
-        // without a collator.
+        // No collation data: the comparisons of QCollator, whatever they are.
         std::stable_sort(names->begin() + first, names->end(),
                          [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
         return;

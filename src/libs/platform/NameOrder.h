@@ -2,8 +2,9 @@
 
 #include <QStringList>
 
-// The order in which listings show names: by the system locale's collation,
-// letter case aside, digits by their value. Names that collate alike keep the
+// The order in which listings show names: by the system locale's collation
+// (the root collation under the C locale), letter case aside, digits by
+// their value. Names that collate alike keep the
 // order they came in.
 class NameOrder
 {

@@ -59,6 +59,10 @@ SystemInformation& Platform::systemInformation()
 {
     return use(current().systemInformation, "system information");
 }
+OpenFileFinder& Platform::openFileFinder()
+{
+    return use(current().openFileFinder, "open file finder");
+}
 
 ScopedServices::ScopedServices(const Services& services) : m_previous(Platform::current())
 {

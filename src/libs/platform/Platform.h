@@ -5,6 +5,7 @@ class FileSystem;
 class FolderBrowser;
 class HelpService;
 class MessageService;
+class OpenFileFinder;
 class ProgramLauncher;
 class SystemInformation;
 class WindowFinder;
@@ -22,6 +23,7 @@ struct Services
     WindowFinder* windowFinder = nullptr;
     FolderBrowser* folderBrowser = nullptr;
     SystemInformation* systemInformation = nullptr;
+    OpenFileFinder* openFileFinder = nullptr;
 };
 
 // The services in place. The QtCore backends of this platform are there from
@@ -41,6 +43,7 @@ public:
     static WindowFinder& windowFinder();
     static FolderBrowser& folderBrowser();
     static SystemInformation& systemInformation();
+    static OpenFileFinder& openFileFinder();
 
 private:
     friend class ScopedServices;

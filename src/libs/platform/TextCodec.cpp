@@ -51,3 +51,13 @@ QString TextCodec::fromLocal(const QByteArray& bytes)
     QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
+
+QString TextCodec::fromLocalOrAnsi(const QByteArray& bytes)
+{
+    // Stateless, so a sequence cut short at the end is an error too, not
+    // a character held back for more bytes.
+    QStringDecoder decoder(QStringConverter::System,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return decoder.hasError() ? fromAnsi(bytes) : text;
+}

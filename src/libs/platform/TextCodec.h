@@ -17,4 +17,9 @@ public:
 
     static QByteArray toLocal(const QString& text);
     static QString fromLocal(const QByteArray& bytes);
+    // As fromLocal where bytes are valid in the local encoding, else as
+    // Windows-1251: a line the Windows program wrote. Russian text in
+    // Windows-1251 is practically never valid UTF-8, and ASCII reads the same
+    // either way.
+    static QString fromLocalOrAnsi(const QByteArray& bytes);
 };

@@ -3,6 +3,7 @@
 #include <platform/ProcessLauncher.h>
 #include <platform/unix/DesktopSystemInformation.h>
 #include <platform/unix/GioDocumentOpener.h>
+#include <platform/unix/ProcOpenFileFinder.h>
 #include <platform/unix/UnixFileSystem.h>
 #include <platform/unix/X11WindowFinder.h>
 
@@ -13,11 +14,13 @@ Services nativeBackends()
     static GioDocumentOpener documentOpener;
     static X11WindowFinder windowFinder;
     static DesktopSystemInformation systemInformation;
+    static ProcOpenFileFinder openFileFinder;
     Services services;
     services.fileSystem = &fileSystem;
     services.launcher = &launcher;
     services.documentOpener = &documentOpener;
     services.windowFinder = &windowFinder;
     services.systemInformation = &systemInformation;
+    services.openFileFinder = &openFileFinder;
     return services;
 }

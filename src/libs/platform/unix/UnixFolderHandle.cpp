@@ -170,6 +170,15 @@ FolderHandle::EntryKind UnixFolderHandle::entryKind(const QByteArray& name)
     return kindOf(st.st_mode);
 }
 
+FolderHandle::Identity UnixFolderHandle::entryIdentity(const QByteArray& name)
+{
+    struct stat st;
+    if (!isEntryName(name) || ::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return {};
+    }
+    return Identity{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
 std::unique_ptr<FolderHandle> UnixFolderHandle::openFolder(const QByteArray& name, bool followLink)
 {
     if (!isEntryName(name)) {

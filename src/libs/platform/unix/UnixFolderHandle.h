@@ -17,6 +17,7 @@ public:
     Identity identity() const override { return m_identity; }
     bool entries(std::vector<Entry>* out) override;
     EntryKind entryKind(const QByteArray& name) override;
+    Identity entryIdentity(const QByteArray& name) override;
     std::unique_ptr<FolderHandle> openFolder(const QByteArray& name, bool followLink) override;
     bool makeFolder(const QByteArray& name) override;
     bool removeFile(const QByteArray& name) override;

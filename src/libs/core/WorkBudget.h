@@ -1,0 +1,24 @@
+#pragma once
+
+#include <chrono>
+
+// How long the user-interface thread may wait for file work before it lets
+// its event loop run: short steps on a local disk then cost no trip through
+// the loop. A selection never waits: moving through the list must not queue
+// behind the loads it passes. Tests raise both, so a step ends before their
+// own timers run, as it did when the work ran on the user-interface thread.
+class WorkBudget
+{
+public:
+    static std::chrono::milliseconds forSteps() { return s_steps; }
+    static std::chrono::milliseconds forSelections() { return s_selections; }
+    static void set(std::chrono::milliseconds steps, std::chrono::milliseconds selections)
+    {
+        s_steps = steps;
+        s_selections = selections;
+    }
+
+private:
+    static inline std::chrono::milliseconds s_steps{40};
+    static inline std::chrono::milliseconds s_selections{0};
+};

@@ -1,0 +1,3 @@
+#include <platform/OpenFileFinder.h>
+
+OpenFileFinder::~OpenFileFinder() = default;

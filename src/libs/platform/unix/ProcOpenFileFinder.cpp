@@ -1,0 +1,210 @@
+#include <platform/unix/ProcOpenFileFinder.h>
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool isProcessName(const char* name)
+{
+    if (*name == '\0') {
+        return false;
+    }
+    for (; *name; ++name) {
+        if (*name < '0' || *name > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+bool sameFile(const struct stat& st, const FolderHandle::Identity& file)
+{
+    return quint64(st.st_dev) == file.device && quint64(st.st_ino) == file.inode;
+}
+
+// Runs of separators as one: "a//b" and "a/b" name the same file.
+QByteArray collapseSeparators(const QByteArray& path)
+{
+    QByteArray out;
+    out.reserve(path.size());
+    for (const char c : path) {
+        if (c != '/' || !out.endsWith('/')) {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QByteArray lastComponent(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// Whether a descriptor of the process is the file. stat through the
+// /proc link reaches the file the descriptor holds without opening it, so a
+// FIFO or a device held by the process never blocks the look.
+bool holdsDescriptorOf(int process, const FolderHandle::Identity& file)
+{
+    const int fds = ::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fds < 0) {
+        return false; // another user's process, or one that has ended
+    }
+    DIR* dir = ::fdopendir(fds);
+    if (!dir) {
+        ::close(fds);
+        return false;
+    }
+    bool found = false;
+    while (const dirent* d = ::readdir(dir)) {
+        struct stat st;
+        if (!isDotOrDotDot(d->d_name) && ::fstatat(fds, d->d_name, &st, 0) == 0 && sameFile(st, file)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+QByteArray readCommandLine(int process)
+{
+    const int fd = ::openat(process, "cmdline", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+struct Target
+{
+    FolderHandle::Identity file;
+    QByteArray path;     // separators collapsed
+    QByteArray fileName; // its last component
+};
+
+// Whether an argument of the process names the file: the same path, or
+// another path to the same file under its own name (a relative one from the
+// process's working folder, a link to the folder). Only arguments ending with
+// the file's name are looked up, so the look never wanders into unrelated
+// paths (an automount, a network mount that hangs).
+bool namesOnCommandLine(int process, const Target& target)
+{
+    const QByteArray commandLine = readCommandLine(process);
+    for (const QByteArray& argument : commandLine.split('\0')) {
+        const QByteArray path = ProcOpenFileFinder::argumentPath(argument);
+        if (path.isEmpty()) {
+            continue;
+        }
+        if (collapseSeparators(path) == target.path) {
+            return true;
+        }
+        if (!target.file.isKnown() || lastComponent(path) != target.fileName) {
+            continue;
+        }
+        struct stat st;
+        const QByteArray resolved = path.startsWith('/') ? path : QByteArray("cwd/") + path;
+        if (::fstatat(process, resolved.constData(), &st, 0) == 0 && sameFile(st, target.file)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QByteArray ProcOpenFileFinder::argumentPath(const QByteArray& argument)
+{
+    if (argument.startsWith('/') || !argument.contains(':')) {
+        return argument;
+    }
+    if (!argument.left(5).toLower().startsWith("file:")) {
+        // Another scheme's URL names no local file; anything else (an
+        // option, a Windows path) is taken as it is.
+        return argument.contains("://") ? QByteArray() : argument;
+    }
+    QByteArray rest = argument.mid(5);
+    if (rest.startsWith("//")) {
+        // The host is empty or names this computer.
+        const qsizetype slash = rest.indexOf('/', 2);
+        const QByteArray host = rest.mid(2, slash < 0 ? -1 : slash - 2).toLower();
+        if (slash < 0 || (!host.isEmpty() && host != "localhost")) {
+            return {};
+        }
+        rest = rest.mid(slash);
+    }
+    if (!rest.startsWith('/')) {
+        return {};
+    }
+    const qsizetype query = rest.indexOf('?');
+    const qsizetype fragment = rest.indexOf('#');
+    const qsizetype end = query >= 0 && (fragment < 0 || query < fragment) ? query : fragment;
+    if (end >= 0) {
+        rest.truncate(end);
+    }
+    return QByteArray::fromPercentEncoding(rest);
+}
+
+bool ProcOpenFileFinder::isOpenByAProcess(const FolderHandle::Identity& file, const QString& path)
+{
+    Target target;
+    target.file = file;
+    target.path = collapseSeparators(QFile::encodeName(path));
+    target.fileName = lastComponent(target.path);
+    if (target.fileName.isEmpty()) {
+        return false;
+    }
+
+    const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (proc < 0) {
+        return false;
+    }
+    DIR* dir = ::fdopendir(proc);
+    if (!dir) {
+        ::close(proc);
+        return false;
+    }
+    const long self = long(::getpid());
+    bool found = false;
+    while (!found) {
+        const dirent* d = ::readdir(dir);
+        if (!d) {
+            break;
+        }
+        if (!isProcessName(d->d_name) || std::strtol(d->d_name, nullptr, 10) == self) {
+            continue;
+        }
+        const int process = ::openat(proc, d->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (process < 0) {
+            continue; // ended since it was listed
+        }
+        found = (file.isKnown() && holdsDescriptorOf(process, file)) || namesOnCommandLine(process, target);
+        ::close(process);
+    }
+    ::closedir(dir);
+    return found;
+}

@@ -1,0 +1,157 @@
+#include <platformgui/BackgroundWork.h>
+
+#include <core/WorkBudget.h>
+#include <core/WorkProgress.h>
+#include <platformgui/BusyCursor.h>
+#include <platformgui/WaitWindow.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace {
+
+int s_waits = 0;
+const char* const AvailableProperty = "ardentaAvailableWhileWaiting";
+const char* const EndsProgramProperty = "ardentaEndsProgramWhenClosed";
+
+constexpr qint64 WaitWindowAfterMs = 500;
+constexpr qint64 SilentAfterMs = 3000;
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAvailable(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->property(AvailableProperty).toBool()) {
+            return true;
+        }
+    }
+    return qobject_cast<const WaitWindow*>(widget->window()) != nullptr;
+}
+
+// Refuses input to the program's windows while a handler waits, as a modal
+// dialog would; the wait window and the controls kept available (Exit)
+// still take it. A close of the main window by the window system ends the
+// program; other windows stay until the wait is over.
+class InputGate : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) {
+            return false;
+        }
+        if (event->type() == QEvent::Close && event->spontaneous() && widget->isWindow()) {
+            if (widget->property(EndsProgramProperty).toBool()) {
+                BackgroundWork::endProgramNow();
+            }
+            if (!qobject_cast<WaitWindow*>(widget)) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        }
+        return isInput(event->type()) && !isAvailable(widget);
+    }
+};
+
+} // namespace
+
+bool BackgroundWork::isWaiting()
+{
+    return s_waits > 0;
+}
+
+void BackgroundWork::keepAvailable(QWidget* control)
+{
+    control->setProperty(AvailableProperty, true);
+}
+
+void BackgroundWork::endProgramWhenClosed(QWidget* window)
+{
+    window->setProperty(EndsProgramProperty, true);
+}
+
+void BackgroundWork::endProgramNow()
+{
+    std::_Exit(0);
+}
+
+QString BackgroundWork::notAnsweringText()
+{
+    return QStringLiteral("Папка проектов не отвечает. Ожидание ответа…");
+}
+
+void BackgroundWork::waitFor(QWidget* over, const QString& what, WorkProgress* progress, const Ready& ready)
+{
+    if (ready(WorkBudget::forSteps())) {
+        return;
+    }
+    ++s_waits;
+    InputGate gate;
+    qApp->installEventFilter(&gate);
+    BusyCursor::set();
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    qint64 lastSign = 0;
+    qint64 bytesSeen = -1;
+    int filesSeen = -1;
+    QPointer<WaitWindow> window;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(2);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (ready(std::chrono::milliseconds(0))) {
+            loop.quit();
+            return;
+        }
+        const qint64 now = elapsed.elapsed();
+        if (progress && (progress->bytesDone != bytesSeen || progress->filesDone != filesSeen)) {
+            bytesSeen = progress->bytesDone;
+            filesSeen = progress->filesDone;
+            lastSign = now;
+        }
+        if (!window && now >= WaitWindowAfterMs) {
+            window = new WaitWindow(over, what, progress);
+            window->show();
+        }
+        if (window) {
+            window->update(now - lastSign >= SilentAfterMs);
+        }
+    });
+    tick.start();
+    loop.exec();
+
+    delete window.data();
+    BusyCursor::restore();
+    qApp->removeEventFilter(&gate);
+    --s_waits;
+}
