@@ -7,6 +7,7 @@
 #include <core/ProgramFiles.h>
 #include <core/ProjectRecord.h>
 #include <core/SharedRoutines.h>
+#include <core/WorkProgress.h>
 #include <designkit/DescriptionBox.h>
 #include <designkit/DesignControls.h>
 #include <designkit/DesignFonts.h>
@@ -18,6 +19,7 @@
 #include <dialogs/SourceProjectDialog.h>
 #include <platform/FileSystem.h>
 #include <platform/Platform.h>
+#include <platformgui/BackgroundWork.h>
 #include <platformgui/HelpKey.h>
 
 #include <QKeyEvent>
@@ -88,7 +90,9 @@ bool CreateProjectDialog::nameAndFieldsAccepted()
         SharedRoutines::showMessage(QStringLiteral("Не введено наименование проекта !"));
         return false;
     }
-    if (SharedRoutines::projectExists(m_fields.name->text())) {
+    const QString typedName = m_fields.name->text();
+    if (BackgroundWork::run(this, QStringLiteral("Поиск проекта в папке проектов…"),
+                            [typedName] { return SharedRoutines::projectExists(typedName); })) {
         SharedRoutines::showMessage(QStringLiteral("Проект уже существует !"));
         return false;
     }
@@ -130,7 +134,14 @@ bool CreateProjectDialog::createFolder(ProjectRecord& project, const QString& so
         SharedRoutines::showMessage(ProjectRecord::folderCreationMessage(path));
         return false;
     }
-    return SharedRoutines::report(project.createProject(path, source));
+    WorkProgress progress;
+    const QString what = (source.isEmpty() ? QStringLiteral("Создание проекта «")
+                                           : QStringLiteral("Копирование проекта в «")) +
+                         name + QStringLiteral("»…");
+    return SharedRoutines::report(BackgroundWork::run(
+        this, what,
+        [&project, path, source, &progress] { return project.createProject(path, source, &progress); },
+        &progress));
 }
 
 void CreateProjectDialog::createFromTemplate()
@@ -167,7 +178,8 @@ void CreateProjectDialog::createAsCopy()
     const std::shared_ptr<ProjectRecord> project = CurrentProject::get();
     // Only the load's success counts, as proof that the source is a project;
     // the typed data replace everything it read.
-    if (!SharedRoutines::report(project->load(source))) {
+    if (!SharedRoutines::report(BackgroundWork::run(this, QStringLiteral("Чтение данных проекта…"),
+                                                    [project, source] { return project->load(source); }))) {
         return;
     }
     fillRecord(*project);
@@ -201,7 +213,10 @@ void CreateProjectDialog::saveLastCreator()
     // The old file is replaced whole by the write, never deleted first: a
     // failure on the way keeps the name typed before. The text as typed,
     // blanks and all; a failing write goes unreported.
-    if (OneLineFile::write(path, m_fields.creator->text()) == OneLineFile::WriteStatus::OpenFailed) {
+    const QString creator = m_fields.creator->text();
+    if (BackgroundWork::run(this, QStringLiteral("Сохранение настроек…"), [path, creator] {
+            return OneLineFile::write(path, creator);
+        }) == OneLineFile::WriteStatus::OpenFailed) {
         SharedRoutines::showMessage(QStringLiteral("Не удается открыть файл ") + path);
     }
 }

@@ -14,6 +14,8 @@
 #include <platform/FileSystem.h>
 #include <platformgui/HelpKey.h>
 
+#include <platformgui/BackgroundWork.h>
+
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -101,7 +103,9 @@ void SourceProjectDialog::fillProjectList()
 {
     // A folder that cannot be listed gives the same empty list as one
     // without sub-folders: only "Отмена" leaves then.
-    m_projectList->setNames(ProjectStore::projectNames(AppState::projectsFolder()));
+    const QString folder = AppState::projectsFolder();
+    m_projectList->setNames(BackgroundWork::run(this, QStringLiteral("Чтение списка проектов…"),
+                                                [folder] { return ProjectStore::projectNames(folder); }));
     if (m_projectList->count() > 0) {
         m_projectList->setCurrentRow(0);
         m_copyButton->setEnabled(true);
@@ -119,8 +123,8 @@ void SourceProjectDialog::chooseSelectedProject()
         return;
     }
     const QString path = FileSystem::join(AppState::projectsFolder(), m_projectList->names().at(row));
-    const ProjectRecord probe;
-    if (ProjectRecord::isWorkbookOpen(path)) {
+    if (BackgroundWork::run(this, QStringLiteral("Проверка, не открыт ли проект…"),
+                            [path] { return ProjectRecord::isWorkbookOpen(path); })) {
         SharedRoutines::showMessage(
             QStringLiteral("Проект не может быть скопирован, т.к. открыт другим пользователем !"));
         return;
