@@ -1,6 +1,7 @@
 #include "FaultyFileSystem.h"
 
 #include <platform/FileHandle.h>
+
 #include <platform/FolderHandle.h>
 #include <platform/unix/UnixFileSystem.h>
 
@@ -9,12 +10,19 @@ namespace {
 class FaultyHandle : public FileHandle
 {
 public:
-    FaultyHandle(std::unique_ptr<FileHandle> inner, bool failWrite, bool failSync, bool failClose)
-        : m_inner(std::move(inner)), m_failWrite(failWrite), m_failSync(failSync), m_failClose(failClose)
+    FaultyHandle(FaultyFileSystem* fs, std::unique_ptr<FileHandle> inner, bool failWrite, bool failSync,
+                 bool failClose)
+        : m_fs(fs), m_inner(std::move(inner)), m_failWrite(failWrite), m_failSync(failSync),
+          m_failClose(failClose)
     {}
-    QByteArray readAll(bool* ok) override { return m_inner->readAll(ok); }
+    QByteArray readAll(bool* ok) override
+    {
+        m_fs->step("read", QString());
+        return m_inner->readAll(ok);
+    }
     bool write(QByteArrayView data) override
     {
+        m_fs->step("write", QString());
         if (m_failWrite) {
             // A full disk: part of the data may have reached the file.
             m_inner->write(data.first(data.size() / 2));
@@ -22,7 +30,11 @@ public:
         }
         return m_inner->write(data);
     }
-    bool sync() override { return !m_failSync && m_inner->sync(); }
+    bool sync() override
+    {
+        m_fs->step("fsync", QString());
+        return !m_failSync && m_inner->sync();
+    }
     bool close() override
     {
         const bool ok = m_inner->close();
@@ -30,6 +42,7 @@ public:
     }
 
 private:
+    FaultyFileSystem* m_fs;
     std::unique_ptr<FileHandle> m_inner;
     bool m_failWrite;
     bool m_failSync;
@@ -85,8 +98,34 @@ bool FaultyFileSystem::fails(Op op, const QString& path) const
     return false;
 }
 
+void FaultyFileSystem::hold()
+{
+    const std::lock_guard<std::mutex> lock(m_holdMutex);
+    m_held = true;
+}
+
+void FaultyFileSystem::release()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_holdMutex);
+        m_held = false;
+    }
+    m_holdChanged.notify_all();
+}
+
 void FaultyFileSystem::step(const char* what, const QString& path)
 {
+    ++operations;
+    if (std::this_thread::get_id() == m_mainThread) {
+        ++operationsOnMainThread;
+    }
+    if (const int delay = delayMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    }
+    {
+        std::unique_lock<std::mutex> lock(m_holdMutex);
+        m_holdChanged.wait(lock, [this] { return !m_held; });
+    }
     if (beforeStep) {
         beforeStep(QString::fromLatin1(what), path);
     }
@@ -94,42 +133,47 @@ void FaultyFileSystem::step(const char* what, const QString& path)
 
 bool FaultyFileSystem::isWritableFolder(const QString& path)
 {
+    step("stat", path);
     return !fails(Op::WritableFolder, path) && m_inner->isWritableFolder(path);
 }
 
 bool FaultyFileSystem::makeDirectory(const QString& path)
 {
+    step("mkdir", path);
     return !fails(Op::MakeDirectory, path) && m_inner->makeDirectory(path);
 }
 
 bool FaultyFileSystem::removeFile(const QString& path)
 {
+    step("unlink", path);
     removedFiles.append(path);
     return !fails(Op::RemoveFile, path) && m_inner->removeFile(path);
 }
 
 bool FaultyFileSystem::replaceFile(const QString& from, const QString& to)
 {
+    step("replace", to);
     return !fails(Op::ReplaceFile, to) && m_inner->replaceFile(from, to);
 }
 
 bool FaultyFileSystem::removeUnheldFile(const QString& path)
 {
+    step("unlink", path);
     return !fails(Op::RemoveFile, path) && m_inner->removeUnheldFile(path);
 }
 
-std::unique_ptr<FileHandle> FaultyFileSystem::wrapFile(std::unique_ptr<FileHandle> file,
-                                                       const QString& path) const
+std::unique_ptr<FileHandle> FaultyFileSystem::wrapFile(std::unique_ptr<FileHandle> file, const QString& path)
 {
     if (!file) {
         return nullptr;
     }
-    return std::make_unique<FaultyHandle>(std::move(file), fails(Op::Write, path), fails(Op::Sync, path),
-                                          fails(Op::Close, path));
+    return std::make_unique<FaultyHandle>(this, std::move(file), fails(Op::Write, path),
+                                          fails(Op::Sync, path), fails(Op::Close, path));
 }
 
 std::unique_ptr<FileHandle> FaultyFileSystem::open(const QString& path, OpenMode mode)
 {
+    step("open", path);
     const bool writing = mode == OpenMode::Write || mode == OpenMode::WriteExclusive;
     if (fails(Op::Open, path) || (writing && fails(Op::OpenWrite, path))) {
         return nullptr;

@@ -6,8 +6,12 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 // A file system with failures injected for chosen operations on paths that
 // end with a chosen text, wrapped around another one: by default the real
@@ -60,21 +64,66 @@ public:
     // The free space held folders report; -1 for the real figure.
     qint64 freeBytes = -1;
 
+    // Every operation takes this long, as over a slow share.
+    std::atomic<int> delayMs{0};
+    // From hold() to release(), every operation waits, as on a share that
+    // stopped answering.
+    void hold();
+    void release();
+    // Operations so far, and those run on the thread that made the double
+    // (a test's user-interface thread).
+    std::atomic<int> operations{0};
+    std::atomic<int> operationsOnMainThread{0};
+
     bool fails(Op op, const QString& path) const;
+    // Before every operation: the counts, the delay, the hold, the hook.
     void step(const char* what, const QString& path);
 
-    QStringList entries(const QString& folder) override { return m_inner->entries(folder); }
-    QStringList subFolderNames(const QString& folder) override { return m_inner->subFolderNames(folder); }
+    QStringList entries(const QString& folder) override
+    {
+        step("entries", folder);
+        return m_inner->entries(folder);
+    }
+    QStringList subFolderNames(const QString& folder) override
+    {
+        step("list", folder);
+        return m_inner->subFolderNames(folder);
+    }
     bool hasSubFolder(const QString& folder, const QString& name) override
     {
+        step("list", folder);
         return m_inner->hasSubFolder(folder, name);
     }
-    qint64 changeStamp(const QString& folder) override { return m_inner->changeStamp(folder); }
-    bool isDirectory(const QString& path) override { return m_inner->isDirectory(path); }
-    bool isFile(const QString& path) override { return m_inner->isFile(path); }
-    bool pathExists(const QString& path) override { return m_inner->pathExists(path); }
-    bool isReplaceable(const QString& path) override { return m_inner->isReplaceable(path); }
-    bool entryExists(const QString& path) override { return m_inner->entryExists(path); }
+    qint64 changeStamp(const QString& folder) override
+    {
+        step("stamp", folder);
+        return m_inner->changeStamp(folder);
+    }
+    bool isDirectory(const QString& path) override
+    {
+        step("stat", path);
+        return m_inner->isDirectory(path);
+    }
+    bool isFile(const QString& path) override
+    {
+        step("stat", path);
+        return m_inner->isFile(path);
+    }
+    bool pathExists(const QString& path) override
+    {
+        step("stat", path);
+        return m_inner->pathExists(path);
+    }
+    bool isReplaceable(const QString& path) override
+    {
+        step("stat", path);
+        return m_inner->isReplaceable(path);
+    }
+    bool entryExists(const QString& path) override
+    {
+        step("stat", path);
+        return m_inner->entryExists(path);
+    }
     bool isWritableFolder(const QString& path) override;
     bool makeDirectory(const QString& path) override;
     bool removeFile(const QString& path) override;
@@ -86,7 +135,7 @@ public:
 
     // A file opened through the double: its writes, flush and close fail as
     // the faults for path say.
-    std::unique_ptr<FileHandle> wrapFile(std::unique_ptr<FileHandle> file, const QString& path) const;
+    std::unique_ptr<FileHandle> wrapFile(std::unique_ptr<FileHandle> file, const QString& path);
 
 private:
     class LockFaults;
@@ -96,6 +145,10 @@ private:
         QString suffix;
     };
     std::unique_ptr<LockFaults> m_ownInner;
+    std::thread::id m_mainThread = std::this_thread::get_id();
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdChanged;
+    bool m_held = false;
     FileSystem* m_inner;
     QList<Fault> m_faults;
     bool m_oneStep = true;

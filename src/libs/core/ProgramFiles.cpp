@@ -54,14 +54,24 @@ QString ProgramFiles::version()
 
 ProgramFiles::Layout ProgramFiles::layout()
 {
+    // Decided once per program folder: the files around the executable do
+    // not move during a run, and every window asks.
+    static QString decidedFor;
+    static Layout decided = Layout::ProgramFolder;
+    const QString folder = AppState::programFolder();
+    if (folder == decidedFor && !folder.isEmpty()) {
+        return decided;
+    }
     FileSystem& fs = Platform::fileSystem();
     if (fs.isDirectory(inProgramFolder(configName()))) {
-        return Layout::ProgramFolder;
+        decided = Layout::ProgramFolder;
+    } else if (fs.isDirectory(FileSystem::join(systemDataFolder(), configName()))) {
+        decided = Layout::System;
+    } else {
+        decided = Layout::ProgramFolder;
     }
-    if (fs.isDirectory(FileSystem::join(systemDataFolder(), configName()))) {
-        return Layout::System;
-    }
-    return Layout::ProgramFolder;
+    decidedFor = folder;
+    return decided;
 }
 
 QString ProgramFiles::templateFolder()

@@ -76,8 +76,14 @@ void CreateProjectDialog::fillCreatorFromSetting()
 {
     // A missing file, a folder of that name, one that cannot be read or an
     // empty one all leave the box empty, without a message.
-    QString line;
-    if (OneLineFile::read(ProgramFiles::lastCreatorSetting(), &line) == OneLineFile::ReadStatus::Ok) {
+    const auto [status, line] = BackgroundWork::run(
+        this, QStringLiteral("Чтение настроек…"), [path = ProgramFiles::lastCreatorSetting()] {
+            QString read;
+            const OneLineFile::ReadStatus status =
+                OneLineFile::read(path, &read, OneLineFile::Encoding::LocalOrAnsi);
+            return std::pair{status, read};
+        });
+    if (status == OneLineFile::ReadStatus::Ok) {
         m_fields.creator->setText(line);
     }
 }

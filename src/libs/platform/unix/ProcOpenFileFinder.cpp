@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -29,9 +30,17 @@ bool isDotOrDotDot(const char* name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-bool sameFile(const struct stat& st, const FolderHandle::Identity& file)
+// Whether name, followed if it is a link, is the file. The attributes the
+// kernel has cached are enough for a file's identity, so a network mount
+// whose server has gone away is not asked for them.
+bool isFile(int folder, const char* name, const FolderHandle::Identity& file)
 {
-    return quint64(st.st_dev) == file.device && quint64(st.st_ino) == file.inode;
+    struct statx st;
+    if (::statx(folder, name, AT_STATX_DONT_SYNC, STATX_INO, &st) != 0) {
+        return false;
+    }
+    return quint64(makedev(st.stx_dev_major, st.stx_dev_minor)) == file.device &&
+           quint64(st.stx_ino) == file.inode;
 }
 
 // Runs of separators as one: "a//b" and "a/b" name the same file.
@@ -68,8 +77,7 @@ bool holdsDescriptorOf(int process, const FolderHandle::Identity& file)
     }
     bool found = false;
     while (const dirent* d = ::readdir(dir)) {
-        struct stat st;
-        if (!isDotOrDotDot(d->d_name) && ::fstatat(fds, d->d_name, &st, 0) == 0 && sameFile(st, file)) {
+        if (!isDotOrDotDot(d->d_name) && isFile(fds, d->d_name, file)) {
             found = true;
             break;
         }
@@ -126,9 +134,8 @@ bool namesOnCommandLine(int process, const Target& target)
         if (!target.file.isKnown() || lastComponent(path) != target.fileName) {
             continue;
         }
-        struct stat st;
         const QByteArray resolved = path.startsWith('/') ? path : QByteArray("cwd/") + path;
-        if (::fstatat(process, resolved.constData(), &st, 0) == 0 && sameFile(st, target.file)) {
+        if (isFile(process, resolved.constData(), target.file)) {
             return true;
         }
     }

@@ -1,0 +1,119 @@
+#include "BoundedChild.h"
+#include "MainWindowFixture.h"
+#include "TestEnvironment.h"
+#include <core/WorkBudget.h>
+#include <designkit/ObjectNames.h>
+#include <platformgui/BackgroundWork.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+
+// A share that stops answering. A suite of its own: the window is made in a
+// forked child, and Qt's painting threads of an earlier test would not
+// survive the fork.
+class TestMainWindowHungShare : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void hungShareLeavesTheWindowPaintingAndClosable();
+};
+
+namespace {
+
+struct Window : MainWindowFixture
+{
+    Window()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+    void click(const char* name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+    void settle() const { QTRY_VERIFY_WITH_TIMEOUT(!form->isLoadingProject(), 10000); }
+};
+
+QWidget* waitWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("waitWindow") && widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void makeProjects(TestEnvironment& env)
+{
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("a"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"), QStringLiteral("b"));
+}
+
+} // namespace
+
+// A share that stops answering in the middle of a removal: the window goes
+// on painting, the wait window says what is going on and then that the
+// projects folder does not answer, and a close ends the program at once.
+// In a child process, which the close ends.
+void TestMainWindowHungShare::hungShareLeavesTheWindowPaintingAndClosable()
+{
+    // Everything is made in the child: no thread of the window's is running
+    // when it forks.
+    const int result = runInBoundedChild(
+        [&] {
+            TestEnvironment env;
+            makeProjects(env);
+            Window w;
+            w.settle();
+            WorkBudget::set(std::chrono::milliseconds(40), std::chrono::milliseconds(0));
+            int paints = 0;
+            struct PaintCounter : QObject
+            {
+                int* count = nullptr;
+                bool eventFilter(QObject*, QEvent* event) override
+                {
+                    *count += event->type() == QEvent::Paint ? 1 : 0;
+                    return false;
+                }
+            } counter;
+            counter.count = &paints;
+            w.form->installEventFilter(&counter);
+            QTimer::singleShot(900, [&] {
+                QWidget* shown = waitWindow();
+                if (!shown || shown->findChild<QLabel*>()->text().isEmpty()) {
+                    std::_Exit(10);
+                }
+                paints = 0;
+                w.form->update();
+            });
+            QTimer::singleShot(1200, [&] {
+                if (paints == 0) {
+                    std::_Exit(11);
+                }
+            });
+            QTimer::singleShot(3800, [&] {
+                QWidget* shown = waitWindow();
+                if (!shown ||
+                    !shown->findChild<QLabel*>()->text().contains(BackgroundWork::notAnsweringText())) {
+                    std::_Exit(12);
+                }
+                // As the window manager's close box does.
+                QCloseEvent close;
+                QApplication::sendEvent(w.form, &close);
+                std::_Exit(13);
+            });
+            env.messages.setNextAnswer(true);
+            env.fileSystem.hold();
+            w.click(ObjectNames::deleteButton);
+            return 14;
+        },
+        20);
+    QCOMPARE(result, 0);
+}
+
+QTEST_MAIN(TestMainWindowHungShare)
+#include "tst_mainwindow_hungshare.moc"

@@ -1,0 +1,253 @@
+#include "BoundedChild.h"
+#include "MainWindowFixture.h"
+#include "ModalDriver.h"
+#include "TestEnvironment.h"
+#include <core/WorkBudget.h>
+#include <designkit/ObjectNames.h>
+#include <dialogs/CreateProjectDialog.h>
+#include <dialogs/EditProjectDialog.h>
+#include <dialogs/SourceProjectDialog.h>
+#include <platformgui/BackgroundWork.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <mutex>
+
+// The window while file work runs elsewhere: no step of any command runs on
+// the user-interface thread, a selection reads only the entry it rests on,
+// a share that stops answering leaves the window painting and closable, and
+// Отмена stops a copy leaving nothing behind.
+class TestMainWindowWaits : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void noFileWorkOnTheWindowsThread_data();
+    void noFileWorkOnTheWindowsThread();
+    void passedEntriesAreNeverRead_data();
+    void passedEntriesAreNeverRead();
+    void cancelledCopyLeavesNothing();
+};
+
+namespace {
+
+struct Window : MainWindowFixture
+{
+    Window()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+    void click(const char* name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+    void settle() const { QTRY_VERIFY_WITH_TIMEOUT(!form->isLoadingProject(), 10000); }
+};
+
+QWidget* waitWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("waitWindow") && widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+QStringList everythingIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+void makeProjects(TestEnvironment& env)
+{
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "template");
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("a"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"), QStringLiteral("b"));
+    env.dir.writeFile(QStringLiteral("program/Projects/B/orla.xls"), "workbook");
+}
+
+} // namespace
+
+void TestMainWindowWaits::noFileWorkOnTheWindowsThread_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char* action :
+         {"start", "selection", "open", "create", "copy", "edit", "removal", "typed folder"}) {
+        QTest::newRow(action) << QString::fromLatin1(action);
+    }
+}
+
+// Every step goes to a worker: whatever the share's latency, the window's
+// own thread never waits for a file operation.
+void TestMainWindowWaits::noFileWorkOnTheWindowsThread()
+{
+    QFETCH(QString, action);
+    TestEnvironment env;
+    makeProjects(env);
+    env.fileSystem.operationsOnMainThread = 0;
+    Window w;
+    w.settle();
+    if (action == QLatin1String("selection")) {
+        w.select(1);
+        w.settle();
+        QCOMPARE(w.creator(), QStringLiteral("b"));
+    } else if (action == QLatin1String("open")) {
+        w.select(1);
+        w.settle();
+        w.click(ObjectNames::openButton);
+        QCOMPARE(env.documentOpener.opened.size(), 1);
+    } else if (action == QLatin1String("create") || action == QLatin1String("copy")) {
+        const bool copy = action == QLatin1String("copy");
+        ModalDriver creation;
+        ModalDriver source;
+        creation.schedule<CreateProjectDialog>(w.form, [&](CreateProjectDialog* d) {
+            child<QLineEdit>(d, ObjectNames::nameBox)->setText(QStringLiteral("C"));
+            if (copy) {
+                source.schedule<SourceProjectDialog>(d, [](SourceProjectDialog* chooser) {
+                    QTest::mouseClick(child<QPushButton>(chooser, ObjectNames::copyButton), Qt::LeftButton);
+                });
+            }
+            QTest::mouseClick(child<QPushButton>(d, copy ? ObjectNames::copyButton : ObjectNames::okButton),
+                              Qt::LeftButton);
+        });
+        w.click(ObjectNames::newButton);
+        w.settle();
+        QVERIFY(QFileInfo::exists(env.projectsFolder() + QStringLiteral("/C/descr")));
+    } else if (action == QLatin1String("edit")) {
+        ModalDriver edit;
+        edit.schedule<EditProjectDialog>(w.form, [](EditProjectDialog* d) {
+            child<QLineEdit>(d, ObjectNames::creatorBox)->setText(QStringLiteral("другой"));
+            QTest::mouseClick(child<QPushButton>(d, ObjectNames::saveButton), Qt::LeftButton);
+        });
+        w.click(ObjectNames::editButton);
+        w.settle();
+        QCOMPARE(w.creator(), QStringLiteral("другой"));
+    } else if (action == QLatin1String("removal")) {
+        env.messages.setNextAnswer(true);
+        w.click(ObjectNames::deleteButton);
+        w.settle();
+        QCOMPARE(w.entries(), QStringList{"B"});
+    } else if (action == QLatin1String("typed folder")) {
+        env.messages.setNextAnswer(true);
+        auto* box = w.child<QLineEdit>(ObjectNames::projectsFolderBox);
+        box->setText(env.dir.path(QStringLiteral("elsewhere")));
+        QTest::keyClick(box, Qt::Key_Return);
+        w.settle();
+        QVERIFY(QFileInfo(env.dir.path(QStringLiteral("elsewhere"))).isDir());
+    }
+    QVERIFY(env.messages.messages.isEmpty());
+    QVERIFY(env.fileSystem.operations > 0);
+    QCOMPARE(env.fileSystem.operationsOnMainThread.load(), 0);
+}
+
+void TestMainWindowWaits::passedEntriesAreNeverRead_data()
+{
+    QTest::addColumn<QString>("last"); // where the selection rests: a project or a plain folder
+    QTest::newRow("rests on a project") << "project";
+    QTest::newRow("rests on a plain folder") << "folder";
+}
+
+// Keys pressed faster than the share answers: the entries passed are never
+// read and say nothing; the one where the selection rests is shown, its
+// failure said once.
+void TestMainWindowWaits::passedEntriesAreNeverRead()
+{
+    QFETCH(QString, last);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("a"));
+    for (const char* passed : {"B", "C", "D"}) {
+        env.dir.makeDir(QStringLiteral("program/Projects/") + QLatin1String(passed));
+    }
+    if (last == QLatin1String("project")) {
+        env.dir.makeProject(QStringLiteral("program/Projects/E"), QStringLiteral("e"), QStringLiteral("ee"));
+    } else {
+        env.dir.makeDir(QStringLiteral("program/Projects/E"));
+    }
+    Window w;
+    w.settle();
+    WorkBudget::set(WorkBudget::forSteps(), std::chrono::milliseconds(0));
+    std::mutex mutex;
+    QStringList read;
+    env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
+        if (step == QLatin1String("openFolder") && path.startsWith(env.projectsFolder() + QLatin1Char('/'))) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            read.append(path.mid(env.projectsFolder().size() + 1));
+        }
+    };
+    env.fileSystem.delayMs = 30;
+    w.list()->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(w.list(), Qt::Key_Down);
+    }
+    w.settle();
+    env.fileSystem.delayMs = 0;
+    QCOMPARE(w.selected(), QStringLiteral("E"));
+    QCOMPARE(w.caption(), QStringLiteral("E"));
+    // The first key's entry may already be on its way; the rest are skipped.
+    QVERIFY2(read.size() <= 2 && read.constLast() == QLatin1String("E"), qPrintable(read.join(u',')));
+    if (last == QLatin1String("project")) {
+        QVERIFY(env.messages.messages.isEmpty());
+        QCOMPARE(w.creator(), QStringLiteral("e"));
+        QCOMPARE(w.initiator(), QStringLiteral("ee"));
+    } else {
+        QCOMPARE(env.messages.messages,
+                 QStringList{env.projectsFolder() +
+                             QStringLiteral("/E\r не является проектом программы Ardenta !")});
+    }
+}
+
+// Отмена in the wait window stops a long copy between two files; the
+// project is not made, nothing hidden is left, and the dialog stays open
+// without a message.
+void TestMainWindowWaits::cancelledCopyLeavesNothing()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Src"), QStringLiteral("s"));
+    for (int i = 0; i < 40; ++i) {
+        env.dir.writeFile(QStringLiteral("program/Projects/Src/file%1.txt").arg(i), QByteArray(1000, 'x'));
+    }
+    Window w;
+    w.settle();
+    WorkBudget::set(std::chrono::milliseconds(40), std::chrono::milliseconds(0));
+    bool stillOpen = false;
+    bool cancelShown = false;
+    ModalDriver creation;
+    ModalDriver source;
+    creation.schedule<CreateProjectDialog>(w.form, [&](CreateProjectDialog* d) {
+        child<QLineEdit>(d, ObjectNames::nameBox)->setText(QStringLiteral("Копия"));
+        source.schedule<SourceProjectDialog>(d, [&](SourceProjectDialog* chooser) {
+            // Slow from the choice on, so the copy outlasts the wait window's delay.
+            env.fileSystem.delayMs = 50;
+            QTimer::singleShot(1200, [&] {
+                if (QWidget* shown = waitWindow()) {
+                    if (auto* cancel = shown->findChild<QPushButton*>(QStringLiteral("waitCancel"))) {
+                        cancelShown = true;
+                        cancel->click();
+                    }
+                }
+            });
+            QTest::mouseClick(child<QPushButton>(chooser, ObjectNames::copyButton), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(d, ObjectNames::copyButton), Qt::LeftButton);
+        env.fileSystem.delayMs = 0;
+        stillOpen = d->isVisible();
+    });
+    w.click(ObjectNames::newButton);
+    QVERIFY(creation.found());
+    QVERIFY(source.found());
+    QVERIFY(cancelShown);
+    QVERIFY(stillOpen);
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(everythingIn(env.projectsFolder()), QStringList{"Src"});
+}
+
+QTEST_MAIN(TestMainWindowWaits)
+#include "tst_mainwindow_waits.moc"
