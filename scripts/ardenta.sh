@@ -25,6 +25,47 @@ package_packages=(dpkg-dev file lintian)
 bench_packages=(libbenchmark-dev)
 fuzz_packages=(clang libclang-rt-14-dev)
 
+# On a fresh machine the unattended upgrades may hold the package manager's
+# locks for minutes, and apt-get then ends at once with status 100. Each call
+# waits for them up to apt_lock_wait seconds in all, saying so every
+# apt_retry_interval seconds: dpkg's lock through apt's own option, the lists
+# lock of an update and the download folder's, which the option leaves out,
+# by trying again while apt-get names a lock as held. As root, or through the
+# sudo of install_missing.
+apt_lock_wait=600
+apt_retry_interval=10
+
+apt_get_waiting() {
+    local deadline=$((SECONDS + apt_lock_wait))
+    local locks='/var/(lib/dpkg|lib/apt/lists|cache/apt/archives)/lock'
+    local errors status started lock_timeout held
+    errors=$(mktemp)
+    while true; do
+        started=$SECONDS
+        lock_timeout=$((deadline - SECONDS))
+        [ "$lock_timeout" -gt "$apt_retry_interval" ] && lock_timeout=$apt_retry_interval
+        [ "$lock_timeout" -lt 0 ] && lock_timeout=0
+        status=0
+        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout="$lock_timeout" "$@" 2>"$errors" || status=$?
+        # apt-get's own words name the lock in every language.
+        if [ "$status" -ne 100 ] || ! held=$(grep -m 1 -E "$locks" "$errors"); then
+            cat "$errors" >&2
+            break
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            cat "$errors" >&2
+            echo "The package manager is still locked after ${apt_lock_wait} s;" \
+                "run this command again once it is done." >&2
+            break
+        fi
+        echo "Waiting for the package manager… ($held)" >&2
+        # What apt-get did not wait itself: it gives up on the lists lock at once.
+        [ $((SECONDS - started)) -lt "$apt_retry_interval" ] && sleep $((apt_retry_interval - (SECONDS - started)))
+    done
+    rm -f "$errors"
+    return "$status"
+}
+
 install_missing() {
     local missing=()
     for package in "$@"; do
@@ -42,8 +83,8 @@ install_missing() {
         exit 1
     fi
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt_get_waiting update -qq
+    DEBIAN_FRONTEND=noninteractive apt_get_waiting install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 configure_and_build() {
@@ -63,6 +104,11 @@ preset_build() {
 preset_test() {
     (cd "$root" && ctest --preset "$1" -j "$(nproc)")
 }
+
+# Sourced, the script only defines its functions, for its tests.
+if [[ "${BASH_SOURCE[0]}" != "$0" ]]; then
+    return 0
+fi
 
 case "$command" in
 run)

@@ -6,10 +6,12 @@
 #include <core/ProjectStore.h>
 #include <core/ProjectsFolderSetting.h>
 #include <designkit/DesignFonts.h>
+#include <designkit/Twips.h>
 #include <mainwindow/MainWindow.h>
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -22,6 +24,9 @@ void Startup::prepare(QApplication& app)
     QApplication::setDesktopFileName(QStringLiteral("ru.ardenta.Ardenta"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     DesignFonts::installSubstitutions();
+    // The windows grow with the desktop's default font, the theme's, which
+    // the program's own font below does not replace.
+    Twips::followDesktopFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     QApplication::setFont(DesignFonts::msSansSerif(7.8, false));
 
     // Qt's own Russian texts for the standard buttons and dialogs.
@@ -38,7 +43,7 @@ int Startup::Main()
     // takes the names when they are of the folder it loads and the folder is
     // unchanged, and lists it itself otherwise.
     std::future<ProjectStore::Listing> listing =
-        std::async(std::launch::async, [settings = ProgramFiles::projectsFolderSetting(),
+        std::async(std::launch::async, [settings = ProjectsFolderSetting::sources(),
                                         fallback = AppState::projectsFolder()]() noexcept {
             try {
                 QString folder;

@@ -155,6 +155,9 @@ void TestProgramFiles::layoutFromTheFilesAroundTheExecutable()
     QCOMPARE(AppState::usesUserFolders(), system || !writable);
     QCOMPARE(ProgramFiles::projectsFolderSetting(), expand(settings) + QStringLiteral("/ProjectsFolder.cfg"));
     QCOMPARE(ProgramFiles::lastCreatorSetting(), expand(settings) + QStringLiteral("/LastCreator"));
+    // An administrator's setting for every user lies with what the install brings.
+    QCOMPARE(ProgramFiles::installedProjectsFolderSetting(),
+             expand(files) + QStringLiteral("/ProjectsFolder.cfg"));
     QCOMPARE(AppState::projectsFolder(), expand(projects));
 }
 

@@ -232,8 +232,9 @@ void TestMainWindowFolder::leavingTheBoxAccepts_data()
     QTest::newRow("click on a button") << "click";
 }
 
-// Leaving the box unchanged accepts the same folder again: the settings
-// file is rewritten and the list rebuilt, each time.
+// Leaving the box unchanged accepts the same folder again: the list is
+// rebuilt each time, and no settings file is written for a folder that did
+// not change.
 void TestMainWindowFolder::leavingTheBoxAccepts()
 {
     QFETCH(QString, how);
@@ -252,12 +253,12 @@ void TestMainWindowFolder::leavingTheBoxAccepts()
             QCOMPARE(QApplication::focusWidget(), f.child<QWidget>("browseButton"));
         } else if (how == QLatin1String("backtab")) {
             QTest::keyClick(f.folder(), Qt::Key_Backtab, Qt::ShiftModifier);
-            QCOMPARE(QApplication::focusWidget(), f.child<QWidget>("deleteButton"));
+            QCOMPARE(QApplication::focusWidget(), f.child<QWidget>("editButton"));
         } else {
             QTest::mouseClick(f.child<QToolButton>("helpButton"), Qt::LeftButton);
             QCOMPARE(env.help.requests.size(), round + 1);
         }
-        QCOMPARE(settings(env), env.projectsFolder().toUtf8() + "\r\n");
+        QVERIFY(!settingsWritten(env));
         QVERIFY2(f.entries().contains(added), qPrintable(f.entries().join(QLatin1Char(','))));
     }
     QVERIFY(env.messages.questions.isEmpty());

@@ -287,6 +287,11 @@ public:
         step("free", path());
         return m_fs->freeBytes >= 0 ? m_fs->freeBytes : m_inner->freeBytes();
     }
+    qint64 changeStamp() override
+    {
+        step("stamp", path());
+        return m_inner->changeStamp();
+    }
     bool sync() override
     {
         step("sync", path());

@@ -11,6 +11,8 @@ QString s_programFolder;
 QString s_configFolder;
 QString s_projectsFolder;
 FolderHandle::Identity s_listedProjectsFolder;
+QStringList s_listedNames;
+qint64 s_listedStamp = -1;
 bool s_userFolders = false;
 } // namespace
 
@@ -56,6 +58,8 @@ void AppState::setProjectsFolder(const QString& folder)
 {
     if (folder != s_projectsFolder) {
         s_listedProjectsFolder = {};
+        s_listedNames.clear();
+        s_listedStamp = -1;
     }
     s_projectsFolder = folder;
 }
@@ -68,6 +72,22 @@ FolderHandle::Identity AppState::listedProjectsFolder()
 void AppState::setListedProjectsFolder(const FolderHandle::Identity& identity)
 {
     s_listedProjectsFolder = identity;
+}
+
+QStringList AppState::listedNames()
+{
+    return s_listedNames;
+}
+
+qint64 AppState::listedStamp()
+{
+    return s_listedStamp;
+}
+
+void AppState::setListedNames(const QStringList& names, qint64 stamp)
+{
+    s_listedNames = names;
+    s_listedStamp = stamp;
 }
 
 QString AppState::resolvedFromProgramFolder(const QString& path)
@@ -106,4 +126,6 @@ void AppState::resetToDefaults()
     s_configFolder = ProgramFiles::templateFolder();
     s_projectsFolder = ProgramFiles::defaultProjectsFolder();
     s_listedProjectsFolder = {};
+    s_listedNames.clear();
+    s_listedStamp = -1;
 }

@@ -3,6 +3,7 @@
 #include <platform/FolderHandle.h>
 
 #include <QString>
+#include <QStringList>
 
 // The program-wide settings every window starts from: the program folder, the
 // template folder and the current projects folder.
@@ -29,6 +30,12 @@ public:
     // until a list is made, and again after the folder is changed.
     static FolderHandle::Identity listedProjectsFolder();
     static void setListedProjectsFolder(const FolderHandle::Identity& identity);
+    // The list the main window shows and the folder's change stamp it was
+    // made at (-1: unknown): the existence test of a new name uses it while
+    // the folder has not changed since.
+    static QStringList listedNames();
+    static qint64 listedStamp();
+    static void setListedNames(const QStringList& names, qint64 stamp);
 
     // A folder as the user gave it, a relative path taken from the program
     // folder rather than from wherever the program was started; empty text

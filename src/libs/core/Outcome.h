@@ -17,6 +17,12 @@ struct Outcome
 
     Status status = Status::Done;
     QString message; // empty when there is nothing to say
+    // After an operation that adds or removes one project: the projects
+    // folder's change stamp after that change, when the folder had not
+    // changed since it was listed but for this operation; -1 when it had,
+    // or when that cannot be told. The list may then be mended by the one
+    // name instead of read again.
+    qint64 stampAfterOwnChange = -1;
 
     bool succeeded() const { return status == Status::Done; }
     explicit operator bool() const { return succeeded(); }

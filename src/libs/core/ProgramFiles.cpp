@@ -108,6 +108,11 @@ QString ProgramFiles::projectsFolderSetting()
     return FileSystem::join(settingsFolder(), QStringLiteral("ProjectsFolder.cfg"));
 }
 
+QString ProgramFiles::installedProjectsFolderSetting()
+{
+    return inDataFolder(QStringLiteral("ProjectsFolder.cfg"));
+}
+
 QString ProgramFiles::lastCreatorSetting()
 {
     return FileSystem::join(settingsFolder(), QStringLiteral("LastCreator"));

@@ -20,6 +20,8 @@
 // to, keep them in the user's own folders instead: the settings in
 // $XDG_CONFIG_HOME/ardenta, the projects in "Проекты Ardenta" in the
 // documents folder. Which of the two is decided by AppState::resetToDefaults.
+// A user without a projects-folder setting of their own then starts from the
+// one installed with the program, where there is one.
 class ProgramFiles
 {
 public:
@@ -47,6 +49,11 @@ public:
     // The folder holding the settings files.
     static QString settingsFolder();
     static QString projectsFolderSetting();
+    // The projects-folder setting an administrator leaves for every user
+    // beside what the program brings: in the program folder, or in
+    // PREFIX/share/ardenta beside Config/. Read where the settings are in the
+    // user's folders and the user has none of their own; never written.
+    static QString installedProjectsFolderSetting();
     static QString lastCreatorSetting();
     static QString defaultProjectsFolder();
     // Where the program folder is not writable: the user's folders above.

@@ -145,9 +145,13 @@ Outcome ProjectAssembly::assemble(const Request& request, FolderHandle::Identity
     }
 
     const QByteArray workName = ProgramFiles::workFolderName("new");
+    // The folder's stamp around each change of our own: the same before it
+    // as after the one before means nobody else changed the folder between.
+    const qint64 beforeWork = projects->changeStamp();
     if (!projects->makeFolder(workName)) {
         return Outcome::failed(cannotCreate);
     }
+    const qint64 afterWork = projects->changeStamp();
     const std::unique_ptr<FolderHandle> work = projects->openFolder(workName, false);
     if (!work) {
         discard(*projects, workName, nullptr);
@@ -199,6 +203,7 @@ Outcome ProjectAssembly::assemble(const Request& request, FolderHandle::Identity
 
     // The work folder must still be the one filled: renaming whatever
     // another user put at its name would show that as the project.
+    const qint64 beforeRename = projects->changeStamp();
     if (!isSameFolder(*projects, workName, work->identity()) ||
         !projects->moveNoReplace(workName, *projects, name)) {
         discard(*projects, workName, work.get());
@@ -211,9 +216,14 @@ Outcome ProjectAssembly::assemble(const Request& request, FolderHandle::Identity
         discard(*projects, workName, work.get());
         return Outcome::failed(cannotCreate);
     }
+    const qint64 afterRename = projects->changeStamp();
     projects->sync();
     if (created) {
         *created = work->identity();
     }
-    return Outcome::done();
+    Outcome outcome = Outcome::done();
+    if (request.listedStamp != -1 && beforeWork == request.listedStamp && beforeRename == afterWork) {
+        outcome.stampAfterOwnChange = afterRename;
+    }
+    return outcome;
 }

@@ -22,6 +22,9 @@ public:
         // The projects folder as the list shows it; a folder of another
         // identity at its path is not written to. Unknown: not checked.
         FolderHandle::Identity listedFolder;
+        // The folder's change stamp when it was listed, -1 when unknown: the
+        // outcome then says whether this creation was its only change since.
+        qint64 listedStamp = -1;
         QString name;
         // The folder whose regular, visible files the project starts with:
         // the template folder or another project.

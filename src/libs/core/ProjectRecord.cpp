@@ -26,6 +26,7 @@ Outcome ProjectRecord::createProject(const QString& projectPath, const QString& 
     ProjectAssembly::Request request;
     request.projectsFolder = slash >= 0 ? projectPath.left(slash) : QString(QLatin1Char('.'));
     request.listedFolder = AppState::listedProjectsFolder();
+    request.listedStamp = AppState::listedStamp();
     request.name = projectPath.mid(slash + 1);
     request.source = sourceFolder.isEmpty() ? AppState::templateFolder() : sourceFolder;
     request.description = DescriptionFile::encode(m_data);

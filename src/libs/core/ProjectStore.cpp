@@ -71,7 +71,7 @@ bool holdsSubFolder(const std::vector<FolderHandle::Entry>& entries)
 } // namespace
 
 Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString& name,
-                                    const FolderHandle::Identity& listedFolder)
+                                    const FolderHandle::Identity& listedFolder, qint64 listedStamp)
 {
     const QString path = FileSystem::join(projectsFolder, name);
     const QString cannotRemoveFolder = QStringLiteral("Не удается удалить папку ") + path;
@@ -114,9 +114,12 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
     // Out of sight in one step: from here on no list shows a project that
     // has lost some of its files, and a kill leaves the hidden folder whole.
     const QByteArray hidden = ProgramFiles::workFolderName("deleting");
+    // The folder's stamp around each change of our own, as in ProjectAssembly.
+    const qint64 beforeMove = projects->changeStamp();
     if (!projects->moveNoReplace(entry, *projects, hidden)) {
         return Outcome::failed(cannotRemoveFolder);
     }
+    const qint64 afterMove = projects->changeStamp();
     const auto restore = [&](const QString& message, Outcome::Status status = Outcome::Status::Failed) {
         projects->moveNoReplace(hidden, *projects, entry);
         return Outcome::failed(message, status);
@@ -148,9 +151,15 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
             return restore(QStringLiteral("Не удается удалить файлы в папке ") + path);
         }
     }
+    const qint64 beforeRemoval = projects->changeStamp();
     if (!projects->removeFolder(hidden)) {
         return restore(cannotRemoveFolder);
     }
+    const qint64 afterRemoval = projects->changeStamp();
     projects->sync();
-    return Outcome::done();
+    Outcome outcome = Outcome::done();
+    if (listedStamp != -1 && beforeMove == listedStamp && beforeRemoval == afterMove) {
+        outcome.stampAfterOwnChange = afterRemoval;
+    }
+    return outcome;
 }

@@ -36,8 +36,10 @@ public:
     // name. A link to a folder goes as a link, nothing of its target
     // touched; a folder holding a sub-folder is refused before anything is
     // deleted. Nothing outside the project is ever touched.
+    // With the folder's stamp at its listing (-1: unknown), the outcome says
+    // whether the removal was the folder's only change since.
     static Outcome removeProject(const QString& projectsFolder, const QString& name,
-                                 const FolderHandle::Identity& listedFolder);
+                                 const FolderHandle::Identity& listedFolder, qint64 listedStamp = -1);
 
     // Whether a spreadsheet has the workbook of the held project folder open:
     // one of the lock files spreadsheets leave beside it is there (made on

@@ -5,37 +5,66 @@
 #include <core/ProgramFiles.h>
 #include <core/SharedRoutines.h>
 
+QStringList ProjectsFolderSetting::sources()
+{
+    QStringList paths{ProgramFiles::projectsFolderSetting()};
+    // In a writable program folder the two are the same file.
+    if (AppState::usesUserFolders()) {
+        paths.append(ProgramFiles::installedProjectsFolderSetting());
+    }
+    return paths;
+}
+
+ProjectsFolderSetting::Status ProjectsFolderSetting::read(const QStringList& sources,
+                                                          const QString& defaultFolder, QString* folder,
+                                                          QString* readFrom)
+{
+    for (const QString& path : sources) {
+        QString line;
+        const OneLineFile::ReadStatus status = OneLineFile::read(path, &line);
+        if (status == OneLineFile::ReadStatus::Absent) {
+            continue;
+        }
+        if (readFrom) {
+            *readFrom = path;
+        }
+        switch (status) {
+        case OneLineFile::ReadStatus::Absent:
+        case OneLineFile::ReadStatus::Ok:
+            break;
+        case OneLineFile::ReadStatus::OpenFailed:
+            return Status::OpenFailed;
+        case OneLineFile::ReadStatus::ReadFailed:
+        case OneLineFile::ReadStatus::Empty:
+            return Status::Unreadable;
+        }
+        // Only blanks are trimmed, no tabs. A line of blanks names no folder
+        // at all, so it counts as no setting. The rest is taken whole, a NUL
+        // character included (such a path names no folder); a relative path
+        // is made absolute, so the box shows where the projects really are.
+        const QString trimmed = SharedRoutines::trimBlanks(line);
+        *folder = trimmed.isEmpty() ? defaultFolder : AppState::resolvedFromProgramFolder(trimmed);
+        return Status::Ok;
+    }
+    if (readFrom) {
+        readFrom->clear();
+    }
+    *folder = defaultFolder;
+    return Status::Ok;
+}
+
 ProjectsFolderSetting::Status ProjectsFolderSetting::read(const QString& path, const QString& defaultFolder,
                                                           QString* folder)
 {
-    QString line;
-    switch (OneLineFile::read(path, &line)) {
-    case OneLineFile::ReadStatus::Absent:
-        *folder = defaultFolder;
-        return Status::Ok;
-    case OneLineFile::ReadStatus::OpenFailed:
-        return Status::OpenFailed;
-    case OneLineFile::ReadStatus::ReadFailed:
-    case OneLineFile::ReadStatus::Empty:
-        return Status::Unreadable;
-    case OneLineFile::ReadStatus::Ok:
-        break;
-    }
-    // Only blanks are trimmed, no tabs. A line of blanks names no folder at
-    // all, so it counts as no setting. The rest is taken whole, a NUL
-    // character included (such a path names no folder); a relative path is
-    // made absolute, so the box shows where the projects really are.
-    const QString trimmed = SharedRoutines::trimBlanks(line);
-    *folder = trimmed.isEmpty() ? defaultFolder : AppState::resolvedFromProgramFolder(trimmed);
-    return Status::Ok;
+    return read(QStringList{path}, defaultFolder, folder);
 }
 
 Outcome ProjectsFolderSetting::load()
 {
-    const QString path = ProgramFiles::projectsFolderSetting();
     QString folder;
+    QString path;
     Outcome outcome;
-    switch (read(path, ProgramFiles::defaultProjectsFolder(), &folder)) {
+    switch (read(sources(), ProgramFiles::defaultProjectsFolder(), &folder, &path)) {
     case Status::Ok:
         AppState::setProjectsFolder(folder);
         break;
@@ -54,6 +83,14 @@ Outcome ProjectsFolderSetting::load()
 
 Outcome ProjectsFolderSetting::save()
 {
+    // The folder box accepts its text whenever it is left, changed or not.
+    // Where the settings give the current folder already there is nothing to
+    // keep: no file made on a first run, none copied from the installed one.
+    QString stored;
+    if (read(sources(), ProgramFiles::defaultProjectsFolder(), &stored) == Status::Ok &&
+        stored == AppState::projectsFolder()) {
+        return Outcome::done();
+    }
     const QString path = ProgramFiles::projectsFolderSetting();
     AppState::makeUserFolder(ProgramFiles::settingsFolder());
     switch (OneLineFile::write(path, AppState::projectsFolder())) {

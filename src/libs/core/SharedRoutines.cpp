@@ -8,6 +8,8 @@
 #include <platform/MessageService.h>
 #include <platform/Platform.h>
 
+#include <algorithm>
+
 void SharedRoutines::showMessage(const QString& text)
 {
     Platform::messages().showMessage(AppState::applicationTitle(), text);
@@ -24,6 +26,19 @@ bool SharedRoutines::report(const Outcome& outcome)
 bool SharedRoutines::projectExists(const QString& name)
 {
     // "." and ".." are not skipped: they are folders of every projects folder.
+    if (name == QLatin1String(".") || name == QLatin1String("..")) {
+        return ProjectStore::containsFolder(AppState::projectsFolder(), name);
+    }
+    // The list in memory while the folder has not changed since it was made:
+    // one look at the folder's stamp instead of a pass over all its entries.
+    const qint64 listed = AppState::listedStamp();
+    if (listed != -1 &&
+        Platform::fileSystem().changeStamp(FileSystem::folderPath(AppState::projectsFolder())) == listed) {
+        const QStringList names = AppState::listedNames();
+        return std::any_of(names.begin(), names.end(), [&](const QString& entry) {
+            return entry.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    }
     return ProjectStore::containsFolder(AppState::projectsFolder(), name);
 }
 

@@ -1,6 +1,7 @@
 #include <designkit/DesignControls.h>
 
 #include <designkit/DesignFonts.h>
+#include <designkit/Twips.h>
 
 #include <QAbstractScrollArea>
 #include <QGroupBox>
@@ -9,6 +10,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 
@@ -70,20 +72,50 @@ QLabel* DesignControls::picture(QWidget* parent, const char* name, const QString
 {
     auto* picture = new QLabel(parent);
     picture->setObjectName(QLatin1String(name));
-    // Each showing builds its window anew: the decoded pictures are kept, not
-    // read again.
-    static QHash<QString, QIcon> pictures;
-    auto cached = pictures.find(resource);
-    if (cached == pictures.end()) {
-        cached = pictures.insert(resource, QIcon(resource));
-    }
-    picture->setPixmap(cached->pixmap(geometry.size()));
+    const QIcon icon = designIcon(resource);
+    // Asked for at least the box both ways, so that a picture shown at its
+    // own size keeps its proportions however the box's measures round.
+    const QSize largest = icon.actualSize(QSize(1 << 16, 1 << 16));
+    const QPixmap pixmap =
+        icon.pixmap(largest.isEmpty() ? geometry.size()
+                                      : largest.scaled(geometry.size(), Qt::KeepAspectRatioByExpanding));
+    picture->setPixmap(pixmap);
     picture->setScaledContents(true);
     picture->setGeometry(geometry);
     if (border) {
         picture->setFrameShape(QFrame::Box);
     }
     return picture;
+}
+
+QIcon DesignControls::designIcon(const QString& resource)
+{
+    // Each showing builds its window anew: the decoded pictures are kept, not
+    // read again, for each factor the windows were built at.
+    static QHash<QPair<QString, qreal>, QIcon> icons;
+    const qreal factor = Twips::scale();
+    auto cached = icons.constFind({resource, factor});
+    if (cached != icons.constEnd()) {
+        return *cached;
+    }
+    QIcon icon(resource);
+    if (factor > 1.0) {
+        // Qt offers the @2x copy to high-DPI screens only, and no larger one.
+        const qreal ratio = qGuiApp->devicePixelRatio();
+        const QPixmap own(resource);
+        const qsizetype dot = resource.lastIndexOf(QLatin1Char('.'));
+        QPixmap source(resource.left(dot) + QStringLiteral("@2x") + resource.mid(dot));
+        if (source.isNull()) {
+            source = own;
+        }
+        const QSize grown = (QSizeF(own.size()) * factor * ratio).toSize();
+        QPixmap pixmap = source.size() == grown
+                             ? source
+                             : source.scaled(grown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(ratio);
+        icon.addPixmap(pixmap);
+    }
+    return *icons.insert({resource, factor}, icon);
 }
 
 QIcon DesignControls::windowIcon()

@@ -44,10 +44,14 @@ public:
     static void buttons(QWidget* parent, const QFont& font, std::initializer_list<ButtonSpec> row);
     static QPushButton* button(QWidget* parent, const char* name, const QString& caption,
                                const QString& toolTip, const QRect& geometry, const QFont& font);
-    // A picture stretched to its box; through QIcon, so a high-DPI screen
-    // gets the @2x picture.
+    // A picture stretched to its box; through QIcon, so a high-DPI screen or
+    // a window grown with the desktop font gets the @2x picture.
     static QLabel* picture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry,
                            bool border);
+    // A picture of the designs, for a picture button or a picture box: at
+    // its own size and, in windows grown with the desktop font, at the grown
+    // size too, from its @2x copy where there is one.
+    static QIcon designIcon(const QString& resource);
     // The program's icon for a window's title bar, read once per run.
     static QIcon windowIcon();
     static QGroupBox* frame(QWidget* parent, const char* name, const QString& title, const QRect& geometry,

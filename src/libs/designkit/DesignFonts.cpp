@@ -1,5 +1,7 @@
 #include <designkit/DesignFonts.h>
 
+#include <designkit/Twips.h>
+
 void DesignFonts::installSubstitutions()
 {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -9,7 +11,7 @@ void DesignFonts::installSubstitutions()
 QFont DesignFonts::msSansSerif(qreal pointSize, bool bold)
 {
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(pointSize);
+    font.setPointSizeF(pointSize * Twips::scale());
     font.setBold(bold);
     // Set explicitly, so a font is never italic because its container's is.
     font.setItalic(false);
@@ -19,7 +21,7 @@ QFont DesignFonts::msSansSerif(qreal pointSize, bool bold)
 QFont DesignFonts::arial(qreal pointSize, bool bold, bool italic)
 {
     QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(pointSize);
+    font.setPointSizeF(pointSize * Twips::scale());
     font.setBold(bold);
     font.setItalic(italic);
     return font;

@@ -4,7 +4,8 @@
 
 // The faces the window designs name. "MS Sans Serif" maps to Liberation Sans,
 // whose widths are close to the original's (fontconfig would otherwise pick
-// the much wider DejaVu Sans).
+// the much wider DejaVu Sans). The sizes are the design's; the fonts grow
+// with the windows (see Twips::scale).
 class DesignFonts
 {
 public:

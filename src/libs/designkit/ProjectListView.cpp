@@ -2,6 +2,8 @@
 
 #include <designkit/ProjectNameModel.h>
 
+#include <QSignalBlocker>
+
 ProjectListView::ProjectListView(QWidget* parent) : QListView(parent), m_model(new ProjectNameModel(this))
 {
     setModel(m_model);
@@ -28,6 +30,25 @@ void ProjectListView::setNames(QStringList names)
     // A model reset clears the current row without a signal, as emptying a
     // list from code must not count as a selection.
     m_model->setNames(std::move(names));
+}
+
+void ProjectListView::insertName(int row, const QString& name)
+{
+    // As for a new list: no row current, without reporting it.
+    {
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->clear();
+    }
+    m_model->insertName(row, name);
+}
+
+void ProjectListView::removeName(int row)
+{
+    {
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->clear();
+    }
+    m_model->removeName(row);
 }
 
 const QStringList& ProjectListView::names() const

@@ -16,6 +16,9 @@ public:
     // reports no change of the current row.
     void setNames(QStringList names);
     const QStringList& names() const;
+    // One entry added or taken away; afterwards no row is current.
+    void insertName(int row, const QString& name);
+    void removeName(int row);
     int count() const;
 
     // -1 when no row is current.

@@ -9,6 +9,20 @@ void ProjectNameModel::setNames(QStringList names)
     endResetModel();
 }
 
+void ProjectNameModel::insertName(int row, const QString& name)
+{
+    beginInsertRows(QModelIndex(), row, row);
+    m_names.insert(row, name);
+    endInsertRows();
+}
+
+void ProjectNameModel::removeName(int row)
+{
+    beginRemoveRows(QModelIndex(), row, row);
+    m_names.removeAt(row);
+    endRemoveRows();
+}
+
 QModelIndex ProjectNameModel::index(int row, int column, const QModelIndex& parent) const
 {
     return !parent.isValid() && column == 0 && row >= 0 && row < m_names.size() ? createIndex(row, column)

@@ -13,6 +13,9 @@ public:
     // Replaces every row in one step.
     void setNames(QStringList names);
     const QStringList& names() const { return m_names; }
+    // One row more or less, the others kept as they are.
+    void insertName(int row, const QString& name);
+    void removeName(int row);
 
     // Without the base class's two virtual calls per index: the list's layout
     // asks for one index per row.

@@ -1,16 +1,36 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 
-// Window designs are measured in twips; 15 twips make one logical pixel and
-// Qt's high-DPI scaling does the rest.
+class QFont;
+
+// Window designs are measured in twips; 15 twips make one logical pixel at
+// the design's own size, and Qt's high-DPI scaling does the rest. A desktop
+// font larger than the one the designs were drawn against makes every
+// window larger by one factor, its fonts and pictures with it, so that the
+// program reads like the rest of the desktop.
 namespace Twips {
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-inline QRect rect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
+// The desktop font size the designs count as their own: the default of the
+// usual desktops (10 pt on KDE and Xfce, 11 pt on GNOME) leaves every window
+// at its design size.
+constexpr qreal referencePointSize = 11.0;
+// The room left around a window for its frame and title bar when the factor
+// is capped to the screen.
+constexpr QSize frameRoom{32, 64};
+
+// The factor for a desktop font of the given size on a screen with the given
+// free area: never below 1, and never so large that the largest window
+// leaves the screen.
+qreal scaleFor(qreal desktopPointSize, const QSize& freeArea);
+// Sets the factor from the desktop's default font and the primary screen;
+// start-up calls it once, before any window is built.
+void followDesktopFont(const QFont& desktopFont);
+// The factor every window is built at. A factor set here is capped as
+// scaleFor caps it, on the primary screen.
+qreal scale();
+void setScale(qreal factor);
+
+int px(int twips);
+QRect rect(int left, int top, int width, int height);
 } // namespace Twips

@@ -144,10 +144,15 @@ bool CreateProjectDialog::createFolder(ProjectRecord& project, const QString& so
     const QString what = (source.isEmpty() ? QStringLiteral("Создание проекта «")
                                            : QStringLiteral("Копирование проекта в «")) +
                          name + QStringLiteral("»…");
-    return SharedRoutines::report(BackgroundWork::run(
+    const Outcome outcome = BackgroundWork::run(
         this, what,
         [&project, path, source, &progress] { return project.createProject(path, source, &progress); },
-        &progress));
+        &progress);
+    if (outcome.succeeded()) {
+        m_createdName = name;
+        m_stampAfterCreation = outcome.stampAfterOwnChange;
+    }
+    return SharedRoutines::report(outcome);
 }
 
 void CreateProjectDialog::createFromTemplate()

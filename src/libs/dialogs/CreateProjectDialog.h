@@ -21,6 +21,12 @@ public:
     // A close by the window system runs the cancel handler.
     void reject() override;
 
+    // After "Ok" or a copy: the new project's name, and the projects
+    // folder's stamp after its creation when nothing else changed the folder
+    // since it was listed (-1 otherwise).
+    QString createdName() const { return m_createdName; }
+    qint64 stampAfterCreation() const { return m_stampAfterCreation; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -40,6 +46,8 @@ private:
     bool createFolder(ProjectRecord& project, const QString& source);
 
     ProjectFieldRows::Controls m_fields{};
+    QString m_createdName;
+    qint64 m_stampAfterCreation = -1;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_copyButton = nullptr;
     QPushButton* m_cancelButton = nullptr;

@@ -25,6 +25,7 @@
 #include <platform/FileSystem.h>
 #include <platform/FolderBrowser.h>
 #include <platform/MessageService.h>
+#include <platform/NameOrder.h>
 #include <platform/Platform.h>
 #include <platform/WindowFinder.h>
 #include <platformgui/BackgroundWork.h>
@@ -48,8 +49,8 @@ QToolButton* makePictureButton(QWidget* parent, const char* name, const QString&
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
-    button->setIcon(QIcon(icon));
-    button->setIconSize(QSize(32, 32));
+    button->setIcon(DesignControls::designIcon(icon));
+    button->setIconSize(QSize(Twips::px(480), Twips::px(480)));
     button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
     button->setFont(font);
     button->setGeometry(geometry);
@@ -188,7 +189,7 @@ void MainWindow::buildWindow()
     m_deleteButton->setToolTip(QStringLiteral("Удалить ранее созданный проект"));
 
     DesignControls::line(this, ObjectNames::separatorLine, QColor(0, 128, 128),
-                         QRect(Twips::px(1800), Twips::px(4680) - 2, Twips::px(10800 - 1800), 5));
+                         Twips::rect(1800, 4680 - 30, 10800 - 1800, 75));
 
     DesignControls::setLettering(DesignControls::picture(this, ObjectNames::logoPicture,
                                                          QStringLiteral(":/images/logo.png"),
@@ -217,14 +218,17 @@ void MainWindow::buildWindow()
                           QStringLiteral(":/images/exit.png"), rect(9456, 4944, 1356, 1212), largeFont);
 
     // The list first, so the arrow keys move through the projects at once.
-    setTabOrder(m_projectList, m_openButton);
-    setTabOrder(m_openButton, m_newButton);
-    setTabOrder(m_newButton, m_deleteButton);
-    setTabOrder(m_deleteButton, m_folderBox);
-    setTabOrder(m_folderBox, m_browseButton);
-    setTabOrder(m_browseButton, m_descriptionBox);
+    // As the window is drawn: the project's column, the folder and its
+    // projects, the commands beside them, then the bottom row. The list
+    // still takes the focus first, so the arrow keys work at once.
     setTabOrder(m_descriptionBox, m_editButton);
-    setTabOrder(m_editButton, m_aboutButton);
+    setTabOrder(m_editButton, m_folderBox);
+    setTabOrder(m_folderBox, m_browseButton);
+    setTabOrder(m_browseButton, m_projectList);
+    setTabOrder(m_projectList, m_newButton);
+    setTabOrder(m_newButton, m_openButton);
+    setTabOrder(m_openButton, m_deleteButton);
+    setTabOrder(m_deleteButton, m_aboutButton);
     setTabOrder(m_aboutButton, m_helpButton);
     setTabOrder(m_helpButton, m_exitButton);
     m_projectList->setFocus();
@@ -240,6 +244,7 @@ void MainWindow::buildWindow()
     connect(m_helpButton, &QToolButton::clicked, this, [this] { showHelpContents(); });
     connect(m_exitButton, &QToolButton::clicked, this, [this] { exitProgram(); });
     BackgroundWork::keepAvailable(m_exitButton);
+    connect(m_folderBox, &QLineEdit::textEdited, this, [this] { m_declinedFolder = QString(); });
     BackgroundWork::endProgramWhenClosed(this);
     m_loadPoll.setInterval(2);
     connect(&m_loadPoll, &QTimer::timeout, this, [this] { finishLoad(std::chrono::milliseconds(0)); });
@@ -296,6 +301,7 @@ QStringList MainWindow::takeStartupListing(const QString& folder)
         return {};
     }
     AppState::setListedProjectsFolder(listing.identity);
+    AppState::setListedNames(listing.names, listing.stamp);
     return std::move(listing.names);
 }
 
@@ -322,6 +328,7 @@ void MainWindow::refreshProjectList()
         ProjectStore::Listing listing = BackgroundWork::run(this, QStringLiteral("Чтение списка проектов…"),
                                                             [folder] { return ProjectStore::list(folder); });
         AppState::setListedProjectsFolder(listing.identity);
+        AppState::setListedNames(listing.names, listing.stamp);
         names = std::move(listing.names);
     }
     // The start-up's list is laid out in batches: nothing is remembered then,
@@ -500,9 +507,27 @@ void MainWindow::openSelectedProject()
 
 void MainWindow::createNewProject()
 {
+    QString created;
+    qint64 stamp = -1;
     {
         CreateProjectDialog dialog(this);
-        dialog.exec();
+        if (dialog.exec() == QDialog::Accepted) {
+            created = dialog.createdName();
+            stamp = dialog.stampAfterCreation();
+        }
+    }
+    // The one new name put into the list when nothing else changed the
+    // folder; otherwise, and after a cancel, the folder is listed anew.
+    if (!created.isEmpty() && stamp != -1) {
+        QStringList names = AppState::listedNames();
+        const qsizetype row = NameOrder::insertionPoint(names, created);
+        names.insert(row, created);
+        AppState::setListedNames(names, stamp);
+        names.clear();
+        m_projectList->insertName(int(row), created);
+        m_openButton->setEnabled(true);
+        m_projectList->setCurrentRow(int(row));
+        return;
     }
     refreshProjectList();
 }
@@ -539,15 +564,33 @@ void MainWindow::removeProject(const QString& Name)
                                            QStringLiteral("?"))) {
         return;
     }
-    const Outcome outcome = BackgroundWork::run(
-        this, QStringLiteral("Удаление проекта «") + Name + QStringLiteral("»…"),
-        [folder = AppState::projectsFolder(), Name, listed = AppState::listedProjectsFolder()] {
-            return ProjectStore::removeProject(folder, Name, listed);
-        });
+    const Outcome outcome =
+        BackgroundWork::run(this, QStringLiteral("Удаление проекта «") + Name + QStringLiteral("»…"),
+                            [folder = AppState::projectsFolder(), Name,
+                             listed = AppState::listedProjectsFolder(), stamp = AppState::listedStamp()] {
+                                return ProjectStore::removeProject(folder, Name, listed, stamp);
+                            });
     if (!outcome.message.isEmpty()) {
         SharedRoutines::showMessage(outcome.message);
     }
-    // A projects folder that is no longer the one listed is listed anew.
+    // The one name taken out of the list when nothing else changed the
+    // folder; otherwise, and for a projects folder that is no longer the one
+    // listed, the folder is listed anew.
+    const int row = m_projectList->currentRow();
+    if (outcome.succeeded() && outcome.stampAfterOwnChange != -1 && row >= 0 &&
+        m_projectList->names().at(row) == Name) {
+        QStringList names = AppState::listedNames();
+        names.removeOne(Name);
+        AppState::setListedNames(names, outcome.stampAfterOwnChange);
+        names.clear();
+        m_projectList->removeName(row);
+        if (m_projectList->count() == 0) {
+            loadSelectedProject();
+            return;
+        }
+        m_projectList->setCurrentRow(0);
+        return;
+    }
     if (outcome.succeeded() || outcome.status == Outcome::Status::ProjectsFolderReplaced) {
         refreshProjectList();
     }
@@ -607,6 +650,9 @@ void MainWindow::acceptTypedFolder()
         const QString helpFile = ProgramFiles::folderHelpFile();
         if (!Platform::messages().askYesNoWithHelp(QStringLiteral("Создание новой папки проектов"), question,
                                                    helpFile, 1)) {
+            // Not asked again about this text when the focus moves on, or
+            // the question would keep the user from ever leaving the box.
+            m_declinedFolder = m_folderBox->text();
             m_folderBox->setFocus();
             return;
         }
@@ -627,6 +673,11 @@ void MainWindow::acceptTypedFolder()
 
 void MainWindow::acceptFolderOnFocusLoss()
 {
+    // A text already declined is left as it is until it is edited; Enter
+    // still asks.
+    if (!m_declinedFolder.isNull() && m_folderBox->text() == m_declinedFolder) {
+        return;
+    }
     acceptTypedFolder();
 }
 

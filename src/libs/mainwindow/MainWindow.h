@@ -107,4 +107,6 @@ private:
     QString m_loadingPath;
     std::future<LoadedProject> m_pendingLoad;
     QTimer m_loadPoll;
+    // The typed folder the user declined to create; null when none.
+    QString m_declinedFolder;
 };

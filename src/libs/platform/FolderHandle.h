@@ -101,6 +101,8 @@ public:
 
     // Bytes that an ordinary user may still write there; -1 when unknown.
     virtual qint64 freeBytes() = 0;
+    // As FileSystem::changeStamp, of the folder held.
+    virtual qint64 changeStamp() = 0;
     // Makes the entries' changes (creations, renames, removals) durable.
     virtual bool sync() = 0;
 

@@ -153,3 +153,17 @@ void NameOrder::sortWithDotsFirst(QStringList* names)
     }
     sortRange(names, front);
 }
+
+qsizetype NameOrder::insertionPoint(const QStringList& names, const QString& name)
+{
+    const QCollator collator = listingCollator();
+    const Collator icu = openCollator(collator.locale());
+    const auto before = [&](const QString& a, const QString& b) {
+        if (!icu) {
+            return collator.compare(a, b) < 0;
+        }
+        return ucol_strcoll(icu.get(), reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
+                            reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size())) == UCOL_LESS;
+    };
+    return std::upper_bound(names.begin(), names.end(), name, before) - names.begin();
+}

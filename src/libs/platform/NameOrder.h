@@ -12,4 +12,7 @@ public:
     static void sort(QStringList* names);
     // As sort, with "." and ".." ahead of every other name.
     static void sortWithDotsFirst(QStringList* names);
+    // Where name goes in names, sorted as sort() leaves them: after the
+    // names that collate alike.
+    static qsizetype insertionPoint(const QStringList& names, const QString& name);
 };

@@ -40,6 +40,18 @@ QString lastComponent(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+} // namespace
+
+qint64 UnixFileSystem::folderStamp(const struct stat& st)
+{
+    // The time of the last change of an entry, and the number of links: a
+    // folder made in the same clock tick as another change still moves it.
+    const quint64 time = quint64(st.st_mtim.tv_sec) * 1000000000 + quint64(st.st_mtim.tv_nsec);
+    return qint64((time ^ (quint64(st.st_nlink) << 48)) & ~(quint64(1) << 63));
+}
+
+namespace {
+
 bool isSystemMode(mode_t mode)
 {
     return S_ISSOCK(mode) || S_ISFIFO(mode) || S_ISCHR(mode) || S_ISBLK(mode);
@@ -199,7 +211,7 @@ qint64 UnixFileSystem::changeStamp(const QString& folder)
     if (::stat(native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         return -1;
     }
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return folderStamp(st);
 }
 
 bool UnixFileSystem::isDirectory(const QString& path)

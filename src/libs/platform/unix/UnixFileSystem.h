@@ -2,6 +2,8 @@
 
 #include <platform/FileSystem.h>
 
+struct stat;
+
 class UnixFileSystem : public FileSystem
 {
 public:
@@ -35,6 +37,9 @@ public:
     // path); path names the file for locks and the doubles.
     std::unique_ptr<FileHandle> openAt(int dirfd, const QByteArray& name, OpenMode mode, const QString& path);
     bool removeUnheldAt(int dirfd, const QByteArray& name, const QString& path);
+
+    // A folder's change stamp from its stat.
+    static qint64 folderStamp(const struct stat& st);
 
     // How long a locking open waits for a lock held elsewhere before it fails.
     void setLockWait(int milliseconds) { m_lockWaitMs = milliseconds; }

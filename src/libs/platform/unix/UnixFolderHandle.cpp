@@ -342,6 +342,15 @@ qint64 UnixFolderHandle::freeBytes()
     return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
 }
 
+qint64 UnixFolderHandle::changeStamp()
+{
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0) {
+        return -1;
+    }
+    return UnixFileSystem::folderStamp(st);
+}
+
 bool UnixFolderHandle::sync()
 {
     return ::fsync(m_fd) == 0;

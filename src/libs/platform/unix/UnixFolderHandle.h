@@ -28,6 +28,7 @@ public:
     bool removeUnheldFile(const QByteArray& name) override;
     CopyResult copyFileFrom(FolderHandle& source, const QByteArray& name, const Progress& progress) override;
     qint64 freeBytes() override;
+    qint64 changeStamp() override;
     bool sync() override;
 
     int descriptor() const { return m_fd; }

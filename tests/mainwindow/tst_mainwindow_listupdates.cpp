@@ -1,0 +1,177 @@
+#include "MainWindowFixture.h"
+#include "ModalDriver.h"
+#include "TestEnvironment.h"
+#include <designkit/ObjectNames.h>
+#include <dialogs/CreateProjectDialog.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+
+#include <mutex>
+
+// After the program's own create or removal the list gains or loses the one
+// name, without reading the folder again, while nobody else changed the
+// folder; after a change of someone else's, the folder is listed anew.
+class TestMainWindowListUpdates : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void createdProjectIsInserted_data();
+    void createdProjectIsInserted();
+    void removedProjectIsTakenOut_data();
+    void removedProjectIsTakenOut();
+    void existenceTestSeesSomeoneElsesProject();
+};
+
+namespace {
+
+struct Window : MainWindowFixture
+{
+    Window()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+    void click(const char* name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+};
+
+// Counts the passes over the projects folder's entries.
+struct ListingCounter
+{
+    explicit ListingCounter(TestEnvironment& env) : m_env(env)
+    {
+        env.fileSystem.beforeStep = [this](const QString& step, const QString& path) {
+            const QString folder = m_env.projectsFolder();
+            if ((step == QLatin1String("list") || step == QLatin1String("entries")) &&
+                (path == folder || path == folder + QLatin1Char('/'))) {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_count;
+            }
+        };
+    }
+    ~ListingCounter() { m_env.fileSystem.beforeStep = nullptr; }
+    int count()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count;
+    }
+
+private:
+    TestEnvironment& m_env;
+    std::mutex m_mutex;
+    int m_count = 0;
+};
+
+// Another user's change, in a later clock tick than the listing.
+void changedByOthers(TestEnvironment& env, const QString& folder)
+{
+    QThread::msleep(20);
+    env.dir.makeDir(QStringLiteral("program/Projects/") + folder);
+}
+
+void create(Window& w, const QString& name, QString* message = nullptr)
+{
+    ModalDriver creation;
+    creation.schedule<CreateProjectDialog>(w.form, [&](CreateProjectDialog* d) {
+        child<QLineEdit>(d, ObjectNames::nameBox)->setText(name);
+        QTest::mouseClick(child<QPushButton>(d, ObjectNames::okButton), Qt::LeftButton);
+        if (message && d->isVisible()) {
+            *message = QStringLiteral("dialog still open");
+        }
+    });
+    w.click(ObjectNames::newButton);
+}
+
+} // namespace
+
+void TestMainWindowListUpdates::createdProjectIsInserted_data()
+{
+    QTest::addColumn<QString>("others"); // a folder someone else makes after the listing; empty: none
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("listedAgain");
+    QTest::newRow("nobody else") << "" << QStringList{"Альфа", "Бета", "Гамма"} << false;
+    QTest::newRow("someone else's folder")
+        << "Дельта" << QStringList{"Альфа", "Бета", "Гамма", "Дельта"} << true;
+}
+
+void TestMainWindowListUpdates::createdProjectIsInserted()
+{
+    QFETCH(QString, others);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, listedAgain);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "template");
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"));
+    env.dir.makeProject(QStringLiteral("program/Projects/Гамма"));
+    Window w;
+    if (!others.isEmpty()) {
+        changedByOthers(env, others);
+    }
+    ListingCounter listings(env);
+    create(w, QStringLiteral("Бета"));
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(w.entries(), entries);
+    QCOMPARE(w.selected(), QStringLiteral("Бета"));
+    QCOMPARE(w.caption(), QStringLiteral("Бета"));
+    QCOMPARE(listings.count() > 0, listedAgain);
+
+    // The list mended in memory is the one the next creation checks against.
+    QString open;
+    create(w, QStringLiteral("бета"), &open);
+    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Проект уже существует !")});
+    QCOMPARE(open, QStringLiteral("dialog still open"));
+}
+
+void TestMainWindowListUpdates::removedProjectIsTakenOut_data()
+{
+    QTest::addColumn<QString>("others");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("listedAgain");
+    QTest::newRow("nobody else") << "" << QStringList{"Альфа", "Гамма"} << false;
+    QTest::newRow("someone else's folder") << "Дельта" << QStringList{"Альфа", "Гамма", "Дельта"} << true;
+}
+
+void TestMainWindowListUpdates::removedProjectIsTakenOut()
+{
+    QFETCH(QString, others);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, listedAgain);
+    TestEnvironment env;
+    for (const char* name : {"Альфа", "Бета", "Гамма"}) {
+        env.dir.makeProject(QStringLiteral("program/Projects/") + QString::fromUtf8(name),
+                            QString::fromUtf8(name));
+    }
+    Window w;
+    w.select(1);
+    if (!others.isEmpty()) {
+        changedByOthers(env, others);
+    }
+    ListingCounter listings(env);
+    env.messages.setNextAnswer(true);
+    w.click(ObjectNames::deleteButton);
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(w.entries(), entries);
+    QCOMPARE(w.selected(), QStringLiteral("Альфа"));
+    QCOMPARE(w.creator(), QStringLiteral("Альфа"));
+    QCOMPARE(listings.count() > 0, listedAgain);
+}
+
+// A project someone else made since the listing, of the typed name in
+// another letter case: the folder has changed, so it is read again.
+void TestMainWindowListUpdates::existenceTestSeesSomeoneElsesProject()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"));
+    Window w;
+    changedByOthers(env, QStringLiteral("Бета"));
+    QString open;
+    create(w, QStringLiteral("БЕТА"), &open);
+    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Проект уже существует !")});
+    QCOMPARE(open, QStringLiteral("dialog still open"));
+}
+
+QTEST_MAIN(TestMainWindowListUpdates)
+#include "tst_mainwindow_listupdates.moc"
