@@ -113,6 +113,9 @@ void TestMainWindowListUpdates::createdProjectIsInserted()
     ListingCounter listings(env);
     create(w, QStringLiteral("Бета"));
     QVERIFY(env.messages.messages.isEmpty());
+    // Selected at once; a listing of the folder, where one is needed, comes after.
+    QCOMPARE(w.selected(), QStringLiteral("Бета"));
+    QTRY_VERIFY(!w.form->isLoadingProject());
     QCOMPARE(w.entries(), entries);
     QCOMPARE(w.selected(), QStringLiteral("Бета"));
     QCOMPARE(w.caption(), QStringLiteral("Бета"));

@@ -149,27 +149,36 @@ bool ProjectRecord::isProjectFolder(const QString& folder)
 
 Outcome ProjectRecord::load(const QString& folder)
 {
+    const Outcome notAProject = Outcome::failed(folder + QStringLiteral("\r") +
+                                                QStringLiteral(" не является проектом программы Ardenta !"));
     // The folder is held from here on: what is read, and the identity a save
     // checks, belong to one folder, whatever is put at its path meanwhile.
     const std::unique_ptr<FolderHandle> held = Platform::fileSystem().openFolder(folder);
-    m_lastLoadFoundProject =
-        held && held->entryKind(ProgramFiles::descriptionFileName()) == FolderHandle::EntryKind::File;
-    if (!m_lastLoadFoundProject) {
-        return Outcome::failed(folder + QStringLiteral("\r") +
-                               QStringLiteral(" не является проектом программы Ardenta !"));
+    if (!held) {
+        m_lastLoadFoundProject = false;
+        return notAProject;
     }
-    m_folder = folder;
+    // Opened straight away: on a share every look costs a round trip, and
+    // only a failed open needs to know whether the file is there at all.
     // Shared: other instances reading the same project never make this fail;
     // a save in progress is waited for.
     std::unique_ptr<FileHandle> file =
         held->openFile(ProgramFiles::descriptionFileName(), FileSystem::OpenMode::ReadShared);
     if (!file) {
+        m_lastLoadFoundProject =
+            held->entryKind(ProgramFiles::descriptionFileName()) == FolderHandle::EntryKind::File;
+        if (!m_lastLoadFoundProject) {
+            return notAProject;
+        }
+        m_folder = folder;
         // The fields still belong to the project loaded before.
         m_savableFolder.clear();
         m_savableIdentity = {};
         return Outcome::failed(QStringLiteral("Не удается открыть файл ") +
                                ProgramFiles::descriptionFile(folder));
     }
+    m_lastLoadFoundProject = true;
+    m_folder = folder;
     const ProjectData stored = DescriptionFile::decode(file->readAll());
     file.reset();
     m_data = stored;

@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace {
@@ -246,6 +247,8 @@ void MainWindow::buildWindow()
     BackgroundWork::keepAvailable(m_exitButton);
     connect(m_folderBox, &QLineEdit::textEdited, this, [this] { m_declinedFolder = QString(); });
     BackgroundWork::endProgramWhenClosed(this);
+    m_listingPoll.setInterval(5);
+    connect(&m_listingPoll, &QTimer::timeout, this, [this] { finishBackgroundListing(); });
     m_loadPoll.setInterval(2);
     connect(&m_loadPoll, &QTimer::timeout, this, [this] { finishLoad(std::chrono::milliseconds(0)); });
     HelpKey::install(this, [this] { showHelpContents(); });
@@ -319,6 +322,9 @@ void MainWindow::saveProjectsFolderSetting()
 
 void MainWindow::refreshProjectList()
 {
+    // What this refresh lists replaces whatever a listing on the side would bring.
+    m_backgroundListing = {};
+    m_listingPoll.stop();
     const QString folder = AppState::projectsFolder();
     m_folderBox->setText(folder);
 
@@ -447,7 +453,7 @@ void MainWindow::finishLoad(std::chrono::milliseconds within)
 
 bool MainWindow::isLoadingProject() const
 {
-    return m_pendingLoad.valid();
+    return m_pendingLoad.valid() || m_backgroundListing.valid();
 }
 
 void MainWindow::showSelectedProject()
@@ -516,32 +522,78 @@ void MainWindow::createNewProject()
             stamp = dialog.stampAfterCreation();
         }
     }
-    // The one new name put into the list when nothing else changed the
-    // folder; otherwise, and after a cancel, the folder is listed anew.
-    if (!created.isEmpty() && stamp != -1) {
-        QStringList names = AppState::listedNames();
-        const qsizetype row = NameOrder::insertionPoint(names, created);
-        names.insert(row, created);
-        AppState::setListedNames(names, stamp);
-        names.clear();
-        m_projectList->insertName(int(row), created);
-        m_openButton->setEnabled(true);
-        m_projectList->setCurrentRow(int(row));
+    if (created.isEmpty()) {
+        refreshProjectList();
         return;
     }
-    refreshProjectList();
+    // The new project is shown and selected at once. When nothing else
+    // changed the folder, that one name is all the list lacked; otherwise
+    // the folder is listed anew on a worker, and the list replaced when
+    // that is done, the selection kept.
+    const qsizetype row = NameOrder::insertionPoint(m_projectList->names(), created);
+    m_projectList->insertName(int(row), created);
+    m_openButton->setEnabled(true);
+    m_projectList->setCurrentRow(int(row));
+    if (stamp != -1) {
+        QStringList names = AppState::listedNames();
+        names.insert(NameOrder::insertionPoint(names, created), created);
+        AppState::setListedNames(names, stamp);
+        return;
+    }
+    AppState::setListedNames({}, -1);
+    startBackgroundListing();
+}
+
+void MainWindow::startBackgroundListing()
+{
+    std::packaged_task<ProjectStore::Listing()> task(
+        [folder = AppState::projectsFolder()] { return ProjectStore::list(folder); });
+    m_backgroundListing = task.get_future();
+    std::thread(std::move(task)).detach();
+    m_listingPoll.start();
+}
+
+void MainWindow::finishBackgroundListing()
+{
+    if (!m_backgroundListing.valid() ||
+        m_backgroundListing.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        return;
+    }
+    m_listingPoll.stop();
+    ProjectStore::Listing listing = m_backgroundListing.get();
+    // Of another folder by now: a refresh of that one has its own list.
+    if (listing.folder != AppState::projectsFolder()) {
+        return;
+    }
+    AppState::setListedProjectsFolder(listing.identity);
+    AppState::setListedNames(listing.names, listing.stamp);
+    const QString selected = selectedEntry();
+    m_projectList->setNames(std::move(listing.names));
+    const qsizetype row = selected.isEmpty() ? -1 : m_projectList->names().indexOf(selected);
+    if (row < 0) {
+        // The selected project went meanwhile: as after any refresh.
+        if (m_projectList->count() > 0) {
+            m_projectList->setCurrentRow(0);
+        } else {
+            loadSelectedProject();
+        }
+        return;
+    }
+    // The same entry, already loaded and shown: selected again, not read again.
+    const QSignalBlocker quiet(m_projectList);
+    m_projectList->setCurrentRow(int(row));
 }
 
 void MainWindow::removeSelectedProject()
 {
     // Whether the entry is a project is known once its load is done.
-    if (isLoadingProject()) {
+    if (m_pendingLoad.valid()) {
         BackgroundWork::run(this, QStringLiteral("Чтение данных проекта…"), [this] {
             m_pendingLoad.wait();
             return true;
         });
         finishLoad(std::chrono::milliseconds(0));
-        if (isLoadingProject()) {
+        if (m_pendingLoad.valid()) {
             return;
         }
     }

@@ -40,7 +40,8 @@ public:
     void refreshProjectList();
     // Deletes the project's files and folder after the user confirms.
     void removeProject(const QString& Name);
-    // Whether the selected entry's data are still being read.
+    // Whether the selected entry's data are still being read, or the list
+    // is being made anew on the side.
     bool isLoadingProject() const;
 
 Q_SIGNALS:
@@ -74,6 +75,8 @@ private:
         std::shared_ptr<ProjectRecord> record;
         Outcome outcome;
     };
+    void startBackgroundListing();
+    void finishBackgroundListing();
     void startLoad();
     void finishLoad(std::chrono::milliseconds within);
 
@@ -107,6 +110,9 @@ private:
     QString m_loadingPath;
     std::future<LoadedProject> m_pendingLoad;
     QTimer m_loadPoll;
+    // A listing of the folder after a creation that others' changes came with.
+    std::future<ProjectStore::Listing> m_backgroundListing;
+    QTimer m_listingPoll;
     // The typed folder the user declined to create; null when none.
     QString m_declinedFolder;
 };
