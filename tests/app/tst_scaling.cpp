@@ -32,7 +32,7 @@ class TestScaling : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup();
+    void init();
     void factorFollowsFontSize_data();
     void factorFollowsFontSize();
     void factorCappedByScreen_data();
@@ -165,7 +165,7 @@ QString describe(const QSize& size)
 
 } // namespace
 
-void TestScaling::cleanup()
+void TestScaling::init()
 {
     useFactor(1.0);
 }
@@ -173,20 +173,26 @@ void TestScaling::cleanup()
 void TestScaling::factorFollowsFontSize_data()
 {
     QTest::addColumn<qreal>("points");
+    QTest::addColumn<QSize>("screen");
     QTest::addColumn<qreal>("expected");
-    QTest::newRow("smaller than the reference") << 9.0 << 1.0;
-    QTest::newRow("a desktop default of 10 pt") << 10.0 << 1.0;
-    QTest::newRow("the reference") << Twips::referencePointSize << 1.0;
-    QTest::newRow("half as large again") << Twips::referencePointSize * 1.5 << 1.5;
-    QTest::newRow("twice the reference") << Twips::referencePointSize * 2 << 2.0;
+    // A screen with room to spare: the font alone decides.
+    const QSize roomy(7680, 4320);
+    QTest::newRow("smaller than the reference") << 9.0 << roomy << 1.0;
+    QTest::newRow("a desktop default of 10 pt") << 10.0 << roomy << 1.0;
+    QTest::newRow("the reference") << Twips::referencePointSize << roomy << 1.0;
+    QTest::newRow("half as large again") << Twips::referencePointSize * 1.5 << roomy << 1.5;
+    QTest::newRow("twice the reference") << Twips::referencePointSize * 2 << roomy << 2.0;
+    // Never smaller than the design, even where it does not fit.
+    QTest::newRow("screen smaller than the design")
+        << Twips::referencePointSize * 2 << QSize(640, 400) << 1.0;
 }
 
 void TestScaling::factorFollowsFontSize()
 {
     QFETCH(qreal, points);
+    QFETCH(QSize, screen);
     QFETCH(qreal, expected);
-    // A screen with room to spare: the font alone decides.
-    QCOMPARE(Twips::scaleFor(points, QSize(7680, 4320)), expected);
+    QCOMPARE(Twips::scaleFor(points, screen), expected);
 }
 
 void TestScaling::factorCappedByScreen_data()

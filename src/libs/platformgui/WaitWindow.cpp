@@ -21,7 +21,8 @@ WaitWindow::WaitWindow(QWidget* over, const QString& what, WorkProgress* progres
     m_text = new QLabel(what, this);
     m_text->setObjectName(QStringLiteral("waitText"));
     m_text->setWordWrap(true);
-    m_text->setMinimumWidth(320);
+    // Room for a line of text in whatever size the desktop's font has.
+    m_text->setMinimumWidth(m_text->fontMetrics().averageCharWidth() * 48);
     layout->addWidget(m_text);
     if (m_progress) {
         m_bar = new QProgressBar(this);
