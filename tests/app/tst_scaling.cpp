@@ -1,4 +1,5 @@
 #include "CaptionFit.h"
+#include "ProgramWindows.h"
 #include "SplashWindow.h"
 #include "TestEnvironment.h"
 #include <core/CurrentProject.h>
@@ -54,34 +55,6 @@ void useFactor(qreal factor)
 {
     Twips::setScale(factor);
     QApplication::setFont(DesignFonts::msSansSerif(7.8, false));
-}
-
-std::unique_ptr<QWidget> makeWindow(const QString& name, const TestEnvironment& env)
-{
-    std::unique_ptr<QWidget> window;
-    if (name == QLatin1String("MainWindow")) {
-        env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"),
-                            QStringLiteral("ООО «Заказчик»"), QStringLiteral("Кафе на набережной"));
-        window = std::make_unique<MainWindow>();
-    } else if (name == QLatin1String("CreateProjectDialog")) {
-        window = std::make_unique<CreateProjectDialog>();
-    } else if (name == QLatin1String("EditProjectDialog")) {
-        auto edit = std::make_unique<EditProjectDialog>();
-        auto project = CurrentProject::get();
-        project->setName(QStringLiteral("Альфа"));
-        project->setCreator(QStringLiteral("Иванов"));
-        project->setDescription(QStringLiteral("Кафе на набережной"));
-        edit->setProject(project);
-        window = std::move(edit);
-    } else if (name == QLatin1String("SourceProjectDialog")) {
-        env.dir.makeProject(QStringLiteral("program/Projects/Альфа"));
-        window = std::make_unique<SourceProjectDialog>();
-    } else if (name == QLatin1String("AboutDialog")) {
-        window = std::make_unique<AboutDialog>();
-    } else if (name == QLatin1String("SplashWindow")) {
-        window = std::make_unique<SplashWindow>();
-    }
-    return window;
 }
 
 // What a window's widgets look like, each under a path of names that is the

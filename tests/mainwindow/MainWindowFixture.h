@@ -3,10 +3,13 @@
 #include "WidgetLookup.h"
 #include <mainwindow/MainWindow.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <designkit/TitledFrame.h>
 
 // The main window a test drives, made hidden, with the lookups its tests
@@ -33,3 +36,28 @@ struct MainWindowFixture
 
     MainWindow* form;
 };
+
+// The main window shown, for the suites that drive it with clicks and wait
+// for its work.
+struct ShownMainWindow : MainWindowFixture
+{
+    ShownMainWindow()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+    void click(const char* name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+    // Until the selection's data are shown and no listing is under way.
+    void settle() const { QTRY_VERIFY_WITH_TIMEOUT(!form->isLoadingProject(), 10000); }
+};
+
+// The wait window on screen, if any.
+inline QWidget* shownWaitWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("waitWindow") && widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}

@@ -26,26 +26,7 @@ private Q_SLOTS:
 
 namespace {
 
-struct Window : MainWindowFixture
-{
-    Window()
-    {
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
-    void click(const char* name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
-    void settle() const { QTRY_VERIFY_WITH_TIMEOUT(!form->isLoadingProject(), 10000); }
-};
-
-QWidget* waitWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("waitWindow") && widget->isVisible()) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
+using Window = ShownMainWindow;
 
 void makeProjects(TestEnvironment& env)
 {
@@ -83,7 +64,7 @@ void TestMainWindowHungShare::hungShareLeavesTheWindowPaintingAndClosable()
             counter.count = &paints;
             w.form->installEventFilter(&counter);
             QTimer::singleShot(900, [&] {
-                QWidget* shown = waitWindow();
+                QWidget* shown = shownWaitWindow();
                 if (!shown || shown->findChild<QLabel*>()->text().isEmpty()) {
                     std::_Exit(10);
                 }
@@ -96,7 +77,7 @@ void TestMainWindowHungShare::hungShareLeavesTheWindowPaintingAndClosable()
                 }
             });
             QTimer::singleShot(3800, [&] {
-                QWidget* shown = waitWindow();
+                QWidget* shown = shownWaitWindow();
                 if (!shown ||
                     !shown->findChild<QLabel*>()->text().contains(BackgroundWork::notAnsweringText())) {
                     std::_Exit(12);

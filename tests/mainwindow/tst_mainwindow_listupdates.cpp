@@ -28,15 +28,7 @@ private Q_SLOTS:
 
 namespace {
 
-struct Window : MainWindowFixture
-{
-    Window()
-    {
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
-    void click(const char* name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
-};
+using Window = ShownMainWindow;
 
 // Counts the passes over the projects folder's entries.
 struct ListingCounter

@@ -39,26 +39,7 @@ private Q_SLOTS:
 
 namespace {
 
-struct Window : MainWindowFixture
-{
-    Window()
-    {
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
-    void click(const char* name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
-    void settle() const { QTRY_VERIFY_WITH_TIMEOUT(!form->isLoadingProject(), 10000); }
-};
-
-QWidget* waitWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("waitWindow") && widget->isVisible()) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
+using Window = ShownMainWindow;
 
 QStringList everythingIn(const QString& folder)
 {
@@ -227,7 +208,7 @@ void TestMainWindowWaits::cancelledCopyLeavesNothing()
             // Slow from the choice on, so the copy outlasts the wait window's delay.
             env.fileSystem.delayMs = 50;
             QTimer::singleShot(1200, [&] {
-                if (QWidget* shown = waitWindow()) {
+                if (QWidget* shown = shownWaitWindow()) {
                     if (auto* cancel = shown->findChild<QPushButton*>(QStringLiteral("waitCancel"))) {
                         cancelShown = true;
                         cancel->click();
