@@ -163,7 +163,7 @@ void TestMainWindowWaits::passedEntriesAreNeverRead()
             read.append(path.mid(env.projectsFolder().size() + 1));
         }
     };
-    env.fileSystem.delayMs = 30;
+    env.fileSystem.delayMs = 150;
     w.list()->setFocus();
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(w.list(), Qt::Key_Down);
