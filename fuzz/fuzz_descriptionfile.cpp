@@ -9,7 +9,7 @@
 
 namespace {
 
-bool sameFields(const DescriptionFile::Fields& a, const DescriptionFile::Fields& b)
+bool sameFields(const ProjectData& a, const ProjectData& b)
 {
     return a.name == b.name && a.creator == b.creator && a.initiator == b.initiator &&
            a.description == b.description;
@@ -20,7 +20,7 @@ bool sameFields(const DescriptionFile::Fields& a, const DescriptionFile::Fields&
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const DescriptionFile::Fields fields = DescriptionFile::decode(bytes);
+    const ProjectData fields = DescriptionFile::decode(bytes);
 
     // One byte per character: the four texts together cannot outgrow the
     // file less its first count.
@@ -34,12 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // must come back from the file exactly.
     bool nameOk = false;
     TextCodec::toAnsi(fields.name, &nameOk);
-    if (!nameOk ||
-        !DescriptionFile::unstorableField(fields.creator, fields.initiator, fields.description).isEmpty())
+    if (!nameOk || !DescriptionFile::unstorableField(fields).isEmpty())
         return 0;
     const QByteArray encoded = DescriptionFile::encode(fields);
     fuzzCheck(encoded.size() == total + 8, "encoded size is not 8 plus the texts");
-    const DescriptionFile::Fields again = DescriptionFile::decode(encoded);
+    const ProjectData again = DescriptionFile::decode(encoded);
     fuzzCheck(sameFields(fields, again), "decode-encode-decode changed a field");
     fuzzCheck(DescriptionFile::encode(again) == encoded, "encoding is not stable");
     return 0;
