@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +18,9 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -69,33 +72,84 @@ QString BenchSupport::freshName(int serial)
     return QStringLiteral("Новый проект %1").arg(serial);
 }
 
+namespace {
+
+// Config/ with the template workbook, and Projects/ with n projects made in
+// shuffled order, so readdir does not hand the names out sorted.
+void makeProgramFolder(const QByteArray& root, int n)
+{
+    ::mkdir((root + "/Config").constData(), 0777);
+    writeAll(root + "/Config/orla.xls", QByteArray(64 * 1024, 'x'), false);
+    ::mkdir((root + "/Projects").constData(), 0777);
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(12345));
+    for (const int i : order) {
+        const QString name = projectName(i);
+        const QByteArray folder = root + "/Projects/" + QFile::encodeName(name);
+        ::mkdir(folder.constData(), 0777);
+        writeAll(
+            folder + "/descr",
+            DescriptionFile::encode({name, QStringLiteral("Иванов И.И."), QStringLiteral("ООО «Заказчик»"),
+                                     QStringLiteral("Описание проекта.")}),
+            false);
+    }
+    ::sync();
+}
+
+// The folders that are not hidden, from the listing's types.
+long visibleFolders(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    long count = 0;
+    std::vector<char> buffer(128 * 1024);
+    long got = 0;
+    while ((got = ::syscall(SYS_getdents64, fd, buffer.data(), buffer.size())) > 0) {
+        for (long at = 0; at < got;) {
+            const auto* d = reinterpret_cast<const dirent64*>(buffer.data() + at);
+            at += d->d_reclen;
+            count += d->d_name[0] != '.' && d->d_type == DT_DIR;
+        }
+    }
+    ::close(fd);
+    return count;
+}
+
+} // namespace
+
 QString BenchSupport::programFolderWith(int n)
 {
+    static std::map<int, QString> paths;
     static std::map<int, std::unique_ptr<QTemporaryDir>> made;
-    std::unique_ptr<QTemporaryDir>& dir = made[n];
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ardenta-bench-XXXXXX"));
-        const QByteArray root = QFile::encodeName(dir->path());
-        ::mkdir((root + "/Config").constData(), 0777);
-        writeAll(root + "/Config/orla.xls", QByteArray(64 * 1024, 'x'), false);
-        ::mkdir((root + "/Projects").constData(), 0777);
-        // Made in shuffled order, so readdir does not hand the names out sorted.
-        std::vector<int> order(static_cast<size_t>(n));
-        std::iota(order.begin(), order.end(), 0);
-        std::shuffle(order.begin(), order.end(), std::mt19937(12345));
-        for (const int i : order) {
-            const QString name = projectName(i);
-            const QByteArray folder = root + "/Projects/" + QFile::encodeName(name);
-            ::mkdir(folder.constData(), 0777);
-            writeAll(folder + "/descr",
-                     DescriptionFile::encode({name, QStringLiteral("Иванов И.И."),
-                                              QStringLiteral("ООО «Заказчик»"),
-                                              QStringLiteral("Описание проекта.")}),
-                     false);
-        }
-        ::sync();
+    if (const auto known = paths.find(n); known != paths.end()) {
+        return known->second;
     }
-    return dir->path();
+    if (n < KeptFrom) {
+        std::unique_ptr<QTemporaryDir>& dir = made[n];
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ardenta-bench-XXXXXX"));
+        makeProgramFolder(QFile::encodeName(dir->path()), n);
+        return paths[n] = dir->path();
+    }
+    // A large folder is kept for the next run and the other executables:
+    // making a million folders takes a while. One whose count is not right
+    // (a run killed between a creation and its clean-up) is made anew. The
+    // lock keeps two executables from making it at once.
+    const QString path = QDir::tempPath() + QStringLiteral("/ardenta-bench-kept-%1").arg(n);
+    const QByteArray root = QFile::encodeName(path);
+    const int lock = ::open((root + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ::flock(lock, LOCK_EX);
+    if (visibleFolders(root + "/Projects") != n) {
+        std::fprintf(stderr, "Making %s with %d projects…\n", root.constData(), n);
+        QDir(path).removeRecursively();
+        ::mkdir(root.constData(), 0777);
+        makeProgramFolder(root, n);
+    }
+    ::flock(lock, LOCK_UN);
+    ::close(lock);
+    return paths[n] = path;
 }
 
 bool BenchSupport::dropCaches()
@@ -150,6 +204,11 @@ QStringList BenchSupport::baselineListing(const QString& folder)
         sorted.append(names.at(i));
     }
     return sorted;
+}
+
+long BenchSupport::floorListing(const QString& folder)
+{
+    return visibleFolders(QFile::encodeName(folder));
 }
 
 bool BenchSupport::baselineExists(const QString& folder, const QString& name)
@@ -212,5 +271,5 @@ void BenchSupport::removeFolder(const QString& path)
 
 void BenchSupport::entryCounts(benchmark::internal::Benchmark* b)
 {
-    b->RangeMultiplier(10)->Range(1000, 100000);
+    b->RangeMultiplier(10)->Range(1000, 1000000);
 }

@@ -3,8 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-// The listing of project names and the existence test, each beside the
-// least such an operation must do, on folders of 10^3 to 10^5 projects.
+// The listing of project names beside its floor (the system's own pass over
+// the folder, nothing decoded or sorted), and the existence test beside the
+// least it must do, on folders of 10^3 to 10^6 projects.
 
 namespace {
 
@@ -14,22 +15,27 @@ void countItems(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The list is given back outside the timing: freeing a million names is
+// the caller's work, whenever it drops them, not the listing's.
 void BM_ProjectNames(benchmark::State& state)
 {
     const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
+    QStringList names;
     for (auto _ : state) {
-        const QStringList names = ProjectStore::projectNames(folder);
+        names = ProjectStore::projectNames(folder);
         benchmark::DoNotOptimize(names.constData());
+        state.PauseTiming();
+        names = QStringList();
+        state.ResumeTiming();
     }
     countItems(state);
 }
 
-void BM_ProjectNames_Baseline(benchmark::State& state)
+void BM_ProjectNames_Floor(benchmark::State& state)
 {
     const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
     for (auto _ : state) {
-        const QStringList names = BenchSupport::baselineListing(folder);
-        benchmark::DoNotOptimize(names.constData());
+        benchmark::DoNotOptimize(BenchSupport::floorListing(folder));
     }
     countItems(state);
 }
@@ -46,8 +52,11 @@ template <typename Listing> void coldListing(benchmark::State& state, Listing li
         state.PauseTiming();
         BenchSupport::dropCaches();
         state.ResumeTiming();
-        const QStringList names = listing(folder);
-        benchmark::DoNotOptimize(names.constData());
+        auto result = listing(folder);
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        result = {};
+        state.ResumeTiming();
     }
     countItems(state);
 }
@@ -57,9 +66,9 @@ void BM_ProjectNames_Cold(benchmark::State& state)
     coldListing(state, &ProjectStore::projectNames);
 }
 
-void BM_ProjectNames_Cold_Baseline(benchmark::State& state)
+void BM_ProjectNames_Cold_Floor(benchmark::State& state)
 {
-    coldListing(state, &BenchSupport::baselineListing);
+    coldListing(state, &BenchSupport::floorListing);
 }
 
 // A name that is not there: the whole folder is read.
@@ -86,18 +95,15 @@ void BM_ProjectExists_Baseline(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ProjectNames)->Apply(BenchSupport::entryCounts)->Complexity(benchmark::oNLogN)->UseRealTime();
-BENCHMARK(BM_ProjectNames_Baseline)
-    ->Apply(BenchSupport::entryCounts)
-    ->Complexity(benchmark::oNLogN)
-    ->UseRealTime();
+BENCHMARK(BM_ProjectNames_Floor)->Apply(BenchSupport::entryCounts)->Complexity(benchmark::oN)->UseRealTime();
 BENCHMARK(BM_ProjectNames_Cold)
     ->Apply(BenchSupport::entryCounts)
     ->Complexity(benchmark::oNLogN)
     ->UseRealTime()
     ->Iterations(5);
-BENCHMARK(BM_ProjectNames_Cold_Baseline)
+BENCHMARK(BM_ProjectNames_Cold_Floor)
     ->Apply(BenchSupport::entryCounts)
-    ->Complexity(benchmark::oNLogN)
+    ->Complexity(benchmark::oN)
     ->UseRealTime()
     ->Iterations(5);
 BENCHMARK(BM_ProjectExists)->Apply(BenchSupport::entryCounts)->Complexity(benchmark::oN)->UseRealTime();

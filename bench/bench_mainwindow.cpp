@@ -5,22 +5,30 @@
 #include <core/DescriptionFile.h>
 #include <core/ProjectRecord.h>
 #include <designkit/ObjectNames.h>
+#include <designkit/ProjectListView.h>
 #include <mainwindow/MainWindow.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QStringListModel>
 #include <QTimer>
 #include <QWindow>
+#include <platformgui/BackgroundWork.h>
 #include <platformgui/DesktopServices.h>
 
 #include <benchmark/benchmark.h>
 
-// The main window's refresh, and a project created or copied from its New
-// button to the refreshed list, offscreen, beside the least each must do.
+#include <unistd.h>
+
+// The main window's refresh, a project created or copied from its New
+// button to the refreshed list, and a project deleted to the list without
+// it, offscreen, beside the least each must do.
 
 namespace {
 
@@ -49,6 +57,13 @@ struct ShownMainWindow
     }
     // What the user sees change: the list, painted once.
     void paintList() const { list->viewport()->repaint(); }
+    // Whatever the window still reads on its workers is read.
+    void settle() const
+    {
+        while (form->isLoadingProject() || BackgroundWork::isWaiting()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
 
     std::unique_ptr<MainWindow> form;
     QListView* list = nullptr;
@@ -212,6 +227,91 @@ void BM_CopyProject_Baseline(benchmark::State& state)
     countItems(state);
 }
 
+// A project of a workbook and its description, as the removal finds one.
+QString makeProject(const QString& folder, int serial)
+{
+    const QString name = QStringLiteral("Удаляемый проект %1").arg(serial);
+    const QString project = folder + QLatin1Char('/') + name;
+    QDir().mkdir(project);
+    BenchSupport::baselineWriteFile(project + QStringLiteral("/descr"),
+                                    DescriptionFile::encode({name, QString(), QString(), QString()}));
+    BenchSupport::baselineWriteFile(project + QStringLiteral("/orla.xls"), QByteArray(64 * 1024, 'x'));
+    return name;
+}
+
+// Answers the question "Да" once it is asked, whatever loop runs then.
+void answerYes()
+{
+    auto* poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        box->button(QMessageBox::Yes)->click();
+    });
+    poll->start();
+}
+
+// The project selected with its data shown, then "Удалить", "Да" at once,
+// to the list painted without it.
+void BM_RemoveProject(benchmark::State& state)
+{
+    ShownMainWindow window(int(state.range(0)));
+    const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
+    auto* deleteCommand = childOf<QAbstractButton>(window.form.get(), "deleteButton");
+    auto* list = static_cast<ProjectListView*>(window.list);
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString name = makeProject(folder, ++serial);
+        window.form->refreshProjectList();
+        window.settle();
+        list->setCurrentRow(int(list->names().indexOf(name)));
+        window.settle();
+        state.ResumeTiming();
+        answerYes();
+        deleteCommand->click();
+        window.paintList();
+        state.PauseTiming();
+        if (list->names().contains(name)) {
+            state.SkipWithError("the project is still listed");
+            break;
+        }
+        window.settle();
+        state.ResumeTiming();
+    }
+    countItems(state);
+}
+
+// The project's files and folder removed, its row taken out of a bare
+// list, the first row current, one repaint.
+void BM_RemoveProject_Baseline(benchmark::State& state)
+{
+    const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
+    BareList list;
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString name = makeProject(folder, ++serial);
+        list.model.setStringList(BenchSupport::baselineListing(folder));
+        const int row = int(list.model.stringList().indexOf(name));
+        list.view.setCurrentIndex(list.model.index(row, 0));
+        state.ResumeTiming();
+        const QByteArray project = QFile::encodeName(folder + QLatin1Char('/') + name);
+        ::unlink((project + "/descr").constData());
+        ::unlink((project + "/orla.xls").constData());
+        ::rmdir(project.constData());
+        list.model.removeRows(row, 1);
+        list.view.setCurrentIndex(list.model.index(0, 0));
+        list.view.viewport()->repaint();
+    }
+    countItems(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_RefreshProjectList)
@@ -232,6 +332,9 @@ BENCHMARK(BM_CopyProject_Baseline)
     ->Apply(BenchSupport::entryCounts)
     ->Complexity(benchmark::oNLogN)
     ->UseRealTime();
+// A fixed count: each removal first lists the folder anew, outside the timing.
+BENCHMARK(BM_RemoveProject)->Apply(BenchSupport::entryCounts)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_RemoveProject_Baseline)->Apply(BenchSupport::entryCounts)->UseRealTime()->Iterations(8);
 
 int main(int argc, char** argv)
 {

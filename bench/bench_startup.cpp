@@ -16,8 +16,9 @@ extern char** environ;
 
 // The program's start-up, each run a process of its own on the offscreen
 // platform: from the splash's key, and from the process start, to the main
-// window painted with its list; and the peak memory per project. The
-// baseline is the same start-up over an empty projects folder.
+// window painted with its list; and the peak memory per project, of the
+// start-up and of a whole session. The baseline is the same start-up or
+// session over an empty projects folder.
 
 namespace {
 
@@ -28,11 +29,10 @@ struct Run
     long peakKb = 0;
 };
 
-Run runDriver(int projects, int splashDelayMs)
+// Runs program with args and gives what it printed; a program that fails
+// ends the benchmark.
+QByteArray runProgram(const char* program, const std::vector<QByteArray>& args)
 {
-    const QByteArray folder = BenchSupport::programFolderWith(projects).toLocal8Bit();
-    const QByteArray delay = QByteArray::number(splashDelayMs);
-    const QByteArray rows = QByteArray::number(projects);
     int out[2];
     if (::pipe(out) != 0) {
         std::abort();
@@ -41,39 +41,73 @@ Run runDriver(int projects, int splashDelayMs)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const QByteArray spawnTime =
-        QByteArray::number(static_cast<qint64>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                   std::chrono::steady_clock::now().time_since_epoch())
-                                                   .count()));
-    char* args[] = {const_cast<char*>(STARTUP_DRIVER),        const_cast<char*>(folder.constData()),
-                    const_cast<char*>(delay.constData()),     const_cast<char*>(rows.constData()),
-                    const_cast<char*>(spawnTime.constData()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const QByteArray& arg : args) {
+        argv.push_back(const_cast<char*>(arg.constData()));
+    }
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, STARTUP_DRIVER, &actions, nullptr, args, environ) != 0) {
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0) {
         std::abort();
     }
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
-    char buffer[256] = {};
-    ssize_t got = 0;
+    QByteArray output;
+    char buffer[256];
     ssize_t n = 0;
-    while ((n = ::read(out[0], buffer + got, sizeof buffer - 1 - size_t(got))) > 0) {
-        got += n;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) {
+        output.append(buffer, n);
     }
     ::close(out[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", program, output.constData());
+        std::abort();
+    }
+    return output;
+}
+
+Run runDriver(int projects, int splashDelayMs)
+{
+    const QByteArray spawnTime =
+        QByteArray::number(static_cast<qint64>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                   std::chrono::steady_clock::now().time_since_epoch())
+                                                   .count()));
+    const QByteArray output = runProgram(
+        STARTUP_DRIVER, {BenchSupport::programFolderWith(projects).toLocal8Bit(),
+                         QByteArray::number(splashDelayMs), QByteArray::number(projects), spawnTime});
     long long keyNs = 0;
     long long startNs = 0;
     Run run;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(buffer, "%lld %lld %ld", &keyNs, &startNs, &run.peakKb) != 3) {
-        std::fprintf(stderr, "startup_driver failed: %s\n", buffer);
+    if (std::sscanf(output.constData(), "%lld %lld %ld", &keyNs, &startNs, &run.peakKb) != 3) {
+        std::fprintf(stderr, "startup_driver said: %s\n", output.constData());
         std::abort();
     }
     run.keyToPaint = double(keyNs) / 1e9;
     run.startToPaint = double(startNs) / 1e9;
     return run;
+}
+
+struct Session
+{
+    double seconds = 0; // from the main window painted to the folder changed
+    long peakKb = 0;
+};
+
+Session runSession(int projects)
+{
+    const QByteArray output =
+        runProgram(SESSION_DRIVER,
+                   {BenchSupport::programFolderWith(projects).toLocal8Bit(), QByteArray::number(projects)});
+    long long ns = 0;
+    Session session;
+    if (std::sscanf(output.constData(), "%lld %ld", &ns, &session.peakKb) != 2) {
+        std::fprintf(stderr, "session_driver said: %s\n", output.constData());
+        std::abort();
+    }
+    session.seconds = double(ns) / 1e9;
+    return session;
 }
 
 // The splash up for a second before its key, time for the listing to run.
@@ -126,6 +160,27 @@ void BM_PeakMemoryPerProject(benchmark::State& state)
     state.counters["bytes_per_project"] = perProject[perProject.size() / 2];
 }
 
+// A whole session's peak resident memory (start, create, copy, delete, the
+// folder listed anew under another path) above that of the same session
+// over an empty folder, per project; each figure from processes of its own.
+void BM_SessionPeakMemoryPerProject(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::vector<double> perProject;
+    std::vector<double> peaks;
+    for (auto _ : state) {
+        const Session empty = runSession(0);
+        const Session full = runSession(n);
+        perProject.push_back(double(full.peakKb - empty.peakKb) * 1024.0 / n);
+        peaks.push_back(double(full.peakKb) / 1024.0);
+        state.SetIterationTime(full.seconds);
+    }
+    std::sort(perProject.begin(), perProject.end());
+    std::sort(peaks.begin(), peaks.end());
+    state.counters["bytes_per_project"] = perProject[perProject.size() / 2];
+    state.counters["peak_MiB"] = peaks[peaks.size() / 2];
+}
+
 } // namespace
 
 BENCHMARK(BM_Startup_KeyToPainted)
@@ -141,6 +196,7 @@ BENCHMARK(BM_Startup_ProcessToPainted)
     ->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_Startup_ProcessToPainted_EmptyFolder)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_PeakMemoryPerProject)->Apply(BenchSupport::entryCounts)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SessionPeakMemoryPerProject)->Apply(BenchSupport::entryCounts)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {

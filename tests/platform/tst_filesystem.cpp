@@ -26,6 +26,8 @@ private Q_SLOTS:
     void entriesFollowTheListingRules();
     void entriesOfMissingFolderAreEmpty();
     void subFolderNamesAgreeWithTheFullListing();
+    void subFolderNamesOfALargeFolder_data();
+    void subFolderNamesOfALargeFolder();
     void hasSubFolderAgreesWithTheFullListing_data();
     void hasSubFolderAgreesWithTheFullListing();
     void changeStampMovesWithTheEntries();
@@ -148,6 +150,50 @@ void TestFileSystem::subFolderNamesAgreeWithTheFullListing()
                                  QStringLiteral("Ёж")}));
     QVERIFY(fs.subFolderNames(dir.path(QStringLiteral("missing"))).isEmpty());
     QVERIFY(fs.subFolderNames(dir.path(QStringLiteral("C"))).isEmpty());
+}
+
+void TestFileSystem::subFolderNamesOfALargeFolder_data()
+{
+    QTest::addColumn<QString>("extra"); // what the thousands of entries beside every kind are
+    QTest::newRow("folders") << "folders";
+    QTest::newRow("links to folders") << "links";
+    QTest::newRow("files and hidden folders among folders") << "mixed";
+}
+
+// A folder read in many pieces, decoded by several threads: the same names
+// as the full listing gives, none lost or doubled at the pieces' seams, and
+// every kind of entry judged as in a small folder.
+void TestFileSystem::subFolderNamesOfALargeFolder()
+{
+    QFETCH(QString, extra);
+    EveryKindDir dir;
+    QStringList made;
+    for (int i = 0; i < 6000; ++i) {
+        const QString name =
+            QStringLiteral("Проект %1 — ещё одно длинное имя, чтобы чтений было много").arg(i);
+        const int kind = extra == QLatin1String("mixed") ? i % 3 : 0;
+        if (extra == QLatin1String("links") && i % 2 == 1) {
+            QVERIFY(QFile::link(dir.path(QStringLiteral("a")), dir.path(name)));
+            made.append(name);
+        } else if (kind == 1) {
+            dir.writeFile(name);
+        } else if (kind == 2) {
+            dir.makeDir(QLatin1Char('.') + name);
+        } else {
+            dir.makeDir(name);
+            made.append(name);
+        }
+    }
+    UnixFileSystem fs;
+    QStringList names = fs.subFolderNames(dir.path());
+    names.sort();
+    QStringList expected = ReferenceFileSystem().subFolderNames(dir.path());
+    expected.sort();
+    QCOMPARE(names, expected);
+    made += QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("link to folder"),
+                        QStringLiteral("Ёж")};
+    made.sort();
+    QCOMPARE(names, made);
 }
 
 void TestFileSystem::hasSubFolderAgreesWithTheFullListing_data()

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <random>
 
 // The order of listed names: the locale's collation (the root collation
 // under the C locale), letter case aside, numbers by value, and names that
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void sortsAsTheCollatorCompares_data();
     void sortsAsTheCollatorCompares();
     void dotsComeFirst();
+    void largeListsSortAsOneSortDoes_data();
+    void largeListsSortAsOneSortDoes();
 };
 
 namespace {
@@ -95,6 +98,78 @@ void TestNameOrder::dotsComeFirst()
     NameOrder::sortWithDotsFirst(&names);
     QCOMPARE(names.mid(0, 2), (QStringList{".", ".."}));
     QCOMPARE(names.mid(2), sortedByComparisons({"b", "A", "_"}));
+}
+
+namespace {
+
+// Names of many scripts, many alike but for their letter case or accents,
+// each repeated a few times far apart: what splits a large list among
+// threads must keep every name that collates alike in the order it came.
+QStringList mixedNames(int count)
+{
+    const QStringList stems{
+        "Проект", "проект", "ПРОЕКТ", "Ёлка",   "елка",   "Ель",     "ёж",
+        "Plan",   "plan",   "Éclair", "eclair", "Ωμέγα",  "ωμέγα",   "東京",
+        "Zeta",   "_x",     "10",     "9",      "Straße", "strasse", "Бизнес-план ООО «Ромашка»",
+        "Склад"};
+    std::mt19937 random(2026);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString stem = stems.at(int(random() % stems.size()));
+        const int number = int(random() % 700);
+        switch (random() % 3) {
+        case 0:
+            names.append(stem + QLatin1Char(' ') + QString::number(number));
+            break;
+        case 1:
+            names.append(QString::number(number) + QLatin1Char(' ') + stem);
+            break;
+        default:
+            names.append(stem);
+            break;
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+void TestNameOrder::largeListsSortAsOneSortDoes_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("collation");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("dots"); // with "." and ".." among the names, sorted to the front
+    for (const auto& [locale, collation] :
+         QList<std::pair<const char*, const char*>>{{"ru_RU", "ru_RU"}, {"C.UTF-8", "en_US"}}) {
+        for (const int count : {3000, 20000}) {
+            QTest::addRow("%s: %d names", locale, count) << locale << collation << count << false;
+        }
+        QTest::addRow("%s: 5000 names and the dots", locale) << locale << collation << 5000 << true;
+    }
+}
+
+// Lists long enough to be sorted by several threads come out exactly as one
+// stable sort by the collator's comparisons leaves them.
+void TestNameOrder::largeListsSortAsOneSortDoes()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, collation);
+    QFETCH(int, count);
+    QFETCH(bool, dots);
+    QLocale::setDefault(QLocale(locale));
+    const QStringList names = mixedNames(count);
+    QStringList sorted = names;
+    if (dots) {
+        sorted.insert(count / 3, QStringLiteral(".."));
+        sorted.insert(count / 2, QStringLiteral("."));
+        NameOrder::sortWithDotsFirst(&sorted);
+        QCOMPARE(sorted.mid(0, 2), (QStringList{".", ".."}));
+        sorted.remove(0, 2);
+    } else {
+        NameOrder::sort(&sorted);
+    }
+    QCOMPARE(sorted, sortedByComparisons(names, QLocale(collation)));
 }
 
 QTEST_MAIN(TestNameOrder)

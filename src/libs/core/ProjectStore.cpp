@@ -85,19 +85,16 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
     if (listedFolder.isKnown() && projects->identity() != listedFolder) {
         return Outcome::failed(cannotRemoveFolder, Outcome::Status::ProjectsFolderReplaced);
     }
-    switch (projects->entryKind(entry)) {
-    case FolderHandle::EntryKind::Link:
-        // An entry that is a link to a folder goes as a link: its target is
-        // not part of the projects folder.
-        return projects->removeFile(entry) ? Outcome::done() : Outcome::failed(cannotRemoveFolder);
-    case FolderHandle::EntryKind::Folder:
-        break;
-    default:
-        return Outcome::failed(cannotRemoveFolder);
-    }
-
+    // Opened straight away, never through a link: on a share every look
+    // costs a round trip, and only an entry that is no folder of its own
+    // needs a look at what it is.
     const std::unique_ptr<FolderHandle> project = projects->openFolder(entry, false);
     if (!project) {
+        // An entry that is a link to a folder goes as a link: its target is
+        // not part of the projects folder.
+        if (projects->entryKind(entry) == FolderHandle::EntryKind::Link) {
+            return projects->removeFile(entry) ? Outcome::done() : Outcome::failed(cannotRemoveFolder);
+        }
         return Outcome::failed(cannotRemoveFolder);
     }
     // The question took its time: a colleague may have opened the workbook.

@@ -5,9 +5,14 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <latch>
 #include <memory>
+#include <mutex>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,12 +36,17 @@ struct CollatorDeleter
 };
 using Collator = std::unique_ptr<UCollator, CollatorDeleter>;
 
-Collator openCollator(const QLocale& locale)
+QByteArray collationOf(const QLocale& locale)
+{
+    return locale.language() == QLocale::C
+               ? QByteArray("root")
+               : locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+}
+
+// By the ICU name of the locale: a thread of a sort opens its own from it.
+Collator openCollator(const QByteArray& id)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const QByteArray id = locale.language() == QLocale::C
-                              ? QByteArray("root")
-                              : locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
     Collator collator(ucol_open(id.constData(), &status));
     if (U_FAILURE(status)) {
         return nullptr;
@@ -55,15 +65,20 @@ class KeyStore
 public:
     const char* add(const UCollator* collator, const QString& name)
     {
-        const auto* text = reinterpret_cast<const UChar*>(name.utf16());
+        // constData, not utf16: it never reallocates, so threads keying
+        // names of one list touch nothing but their own names.
+        const auto* text = reinterpret_cast<const UChar*>(name.constData());
         const int32_t length = int32_t(name.size());
         int32_t size = ucol_getSortKey(collator, text, length, m_scratch.data(), int32_t(m_scratch.size()));
         if (size > int32_t(m_scratch.size())) {
             m_scratch.resize(size_t(size));
             size = ucol_getSortKey(collator, text, length, m_scratch.data(), size);
         }
-        if (m_blocks.empty() || m_used + size_t(size) > BlockSize) {
-            m_blocks.push_back(std::make_unique<uint8_t[]>(std::max(BlockSize, size_t(size))));
+        if (m_blocks.empty() || m_used + size_t(size) > m_blockSize) {
+            // Growing blocks: a few names take a little, a share of a
+            // million names asks for memory a few dozen times, not thousands.
+            m_blockSize = std::max(std::min(m_blockSize * 2, MaxBlockSize), size_t(size));
+            m_blocks.emplace_back(new uint8_t[m_blockSize]);
             m_used = 0;
         }
         uint8_t* key = m_blocks.back().get() + m_used;
@@ -73,8 +88,9 @@ public:
     }
 
 private:
-    static constexpr size_t BlockSize = 64 * 1024;
+    static constexpr size_t MaxBlockSize = 1024 * 1024;
     std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
+    size_t m_blockSize = 2048;
     size_t m_used = 0;
     std::vector<uint8_t> m_scratch = std::vector<uint8_t>(512);
 };
@@ -102,6 +118,224 @@ void permute(QStringList* names, qsizetype first, std::vector<uint32_t>& order)
     }
 }
 
+// Whether the name at a goes before the one at b: by their keys, and names
+// that collate alike in the order they came. A total order, so however the
+// work is split the result is that of one stable sort.
+struct KeyOrder
+{
+    const char* const* keys;
+    bool operator()(uint32_t a, uint32_t b) const
+    {
+        const int byKey = std::strcmp(keys[a], keys[b]);
+        return byKey < 0 || (byKey == 0 && a < b);
+    }
+};
+
+// Below this many names per thread, a thread costs more than it saves.
+constexpr qsizetype NamesPerThread = 1024;
+constexpr unsigned MaxThreads = 16;
+
+unsigned threadsFor(qsizetype count)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return unsigned(std::clamp<qsizetype>(count / NamesPerThread, 1, std::min(cores, MaxThreads)));
+}
+
+// A large list sorted by several threads, each keying names with a
+// collator of its own: a folder of a million projects is listed in little
+// more than the time the system takes to read it. The names are spread over
+// one bucket per thread by splitters taken from a sample; once every name
+// is keyed, each thread sorts its bucket and moves its names into their
+// places, the buckets following each other. The names are keyed in small
+// blocks taken in turn, so a thread the system starts late does less.
+class ParallelSort
+{
+public:
+    ParallelSort(QStringList* names, qsizetype first, const UCollator* collator, const QByteArray& collation,
+                 unsigned buckets)
+        : m_names(names), m_first(first), m_count(size_t(names->size() - first)), m_collator(collator),
+          m_collation(collation), m_buckets(buckets), m_keys(new const char*[m_count]),
+          m_bucketOf(new uint8_t[m_count]), m_stores(buckets), m_keyed(std::ptrdiff_t(buckets))
+    {
+        // Detached once here: from now on the threads only read and move names.
+        m_from = m_names->data();
+        chooseSplitters();
+    }
+
+    void run()
+    {
+        std::vector<std::thread> threads;
+        threads.reserve(m_buckets - 1);
+        unsigned started = 1;
+        for (; started < m_buckets; ++started) {
+            try {
+                threads.emplace_back([this, bucket = started] {
+                    keyShare(bucket);
+                    m_keyed.arrive_and_wait();
+                    sortBucket(bucket);
+                });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        // The list the names go to, made while the others key; this thread
+        // also sorts the buckets of threads that could not be had.
+        m_sorted.resize(m_names->size());
+        m_to = m_sorted.data();
+        for (qsizetype i = 0; i < m_first; ++i) {
+            m_to[i] = std::move(m_from[i]);
+        }
+        keyShare(0);
+        m_keyed.arrive_and_wait(std::ptrdiff_t(1 + m_buckets - started));
+        sortBucket(0);
+        for (unsigned bucket = started; bucket < m_buckets; ++bucket) {
+            sortBucket(bucket);
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        *m_names = std::move(m_sorted);
+    }
+
+private:
+    // Every so many names of the listing, keyed and sorted here; each
+    // bucket ends at one of them.
+    void chooseSplitters()
+    {
+        constexpr size_t PerBucket = 32;
+        const size_t size = std::min(m_count, size_t(m_buckets) * PerBucket);
+        std::vector<std::pair<const char*, uint32_t>> sample(size);
+        for (size_t s = 0; s < size; ++s) {
+            const auto index = uint32_t(s * m_count / size);
+            sample[s] = {m_sampleKeys.add(m_collator, m_from[m_first + qsizetype(index)]), index};
+        }
+        std::sort(sample.begin(), sample.end(), [](const auto& a, const auto& b) {
+            const int byKey = std::strcmp(a.first, b.first);
+            return byKey < 0 || (byKey == 0 && a.second < b.second);
+        });
+        for (unsigned bucket = 1; bucket < m_buckets; ++bucket) {
+            m_splitters.push_back(sample[bucket * size / m_buckets]);
+        }
+    }
+
+    // Blocks of names keyed, and each name's bucket found, until none is left.
+    void keyShare(unsigned thread)
+    {
+        constexpr size_t Block = 256;
+        const Collator own = openCollator(m_collation);
+        const UCollator* collator = own.get();
+        std::unique_lock<std::mutex> shared;
+        if (!collator) {
+            // No collator of its own to be had: the one of the sort, one thread at a time.
+            shared = std::unique_lock<std::mutex>(m_sharedCollator);
+            collator = m_collator;
+        }
+        KeyStore& store = m_stores[thread];
+        const auto before = [this](uint32_t index, const std::pair<const char*, uint32_t>& splitter) {
+            const int byKey = std::strcmp(m_keys[index], splitter.first);
+            return byKey < 0 || (byKey == 0 && index < splitter.second);
+        };
+        for (;;) {
+            const size_t begin = m_next.fetch_add(Block, std::memory_order_relaxed);
+            if (begin >= m_count) {
+                return;
+            }
+            const size_t end = std::min(begin + Block, m_count);
+            for (size_t i = begin; i < end; ++i) {
+                m_keys[i] = store.add(collator, m_from[m_first + qsizetype(i)]);
+                m_bucketOf[i] =
+                    uint8_t(std::upper_bound(m_splitters.begin(), m_splitters.end(), uint32_t(i), before) -
+                            m_splitters.begin());
+            }
+        }
+    }
+
+    // The names of one bucket, sorted, moved to where the buckets before it
+    // end. Keys are compared eight bytes at a time, as numbers held in a
+    // small array the processor keeps at hand: all of them first, then
+    // again, a further eight bytes on, only those that were alike. The keys
+    // between two splitters share what the splitters share, which is skipped.
+    void sortBucket(unsigned bucket)
+    {
+        std::vector<Entry> entries;
+        entries.reserve(m_count / m_buckets * 2);
+        size_t before = 0;
+        for (size_t i = 0; i < m_count; ++i) {
+            before += m_bucketOf[i] < bucket;
+            if (m_bucketOf[i] == bucket) {
+                entries.push_back({0, uint32_t(i)});
+            }
+        }
+        size_t common = 0;
+        if (bucket > 0 && bucket < m_buckets - 1) {
+            const char* low = m_splitters[bucket - 1].first;
+            const char* high = m_splitters[bucket].first;
+            while (low[common] != '\0' && low[common] == high[common]) {
+                ++common;
+            }
+        }
+        sortFrom(entries.data(), entries.data() + entries.size(), common);
+        QString* to = m_to + m_first + qsizetype(before);
+        for (const Entry& entry : entries) {
+            *to++ = std::move(m_from[m_first + qsizetype(entry.index)]);
+        }
+    }
+
+    struct Entry
+    {
+        uint64_t bytes; // eight bytes of the key, the first the highest, zeros past its end
+        uint32_t index;
+    };
+
+    // Sorts entries whose keys agree up to offset.
+    void sortFrom(Entry* begin, Entry* end, size_t offset) const
+    {
+        for (Entry* entry = begin; entry != end; ++entry) {
+            const char* key = m_keys[entry->index] + offset;
+            uint64_t bytes = 0;
+            bool ended = false;
+            for (int byte = 0; byte < 8; ++byte) {
+                ended = ended || key[byte] == '\0';
+                bytes = (bytes << 8) | (ended ? 0 : uint8_t(key[byte]));
+            }
+            entry->bytes = bytes;
+        }
+        std::sort(begin, end, [](const Entry& a, const Entry& b) {
+            return a.bytes != b.bytes ? a.bytes < b.bytes : a.index < b.index;
+        });
+        // Keys alike in these bytes that go on are told apart by the next
+        // ones; those that ended here are alike, in the order they came.
+        for (Entry* run = begin; run != end;) {
+            Entry* runEnd = run + 1;
+            while (runEnd != end && runEnd->bytes == run->bytes) {
+                ++runEnd;
+            }
+            if (runEnd - run > 1 && (run->bytes & 0xFF) != 0) {
+                sortFrom(run, runEnd, offset + 8);
+            }
+            run = runEnd;
+        }
+    }
+
+    QStringList* const m_names;
+    const qsizetype m_first;
+    const size_t m_count;
+    const UCollator* const m_collator;
+    const QByteArray m_collation;
+    const unsigned m_buckets;
+    QString* m_from = nullptr;
+    QStringList m_sorted;
+    QString* m_to = nullptr;
+    const std::unique_ptr<const char*[]> m_keys;
+    const std::unique_ptr<uint8_t[]> m_bucketOf;
+    std::vector<KeyStore> m_stores; // one per thread
+    KeyStore m_sampleKeys;
+    std::vector<std::pair<const char*, uint32_t>> m_splitters;
+    std::atomic<size_t> m_next{0};
+    std::mutex m_sharedCollator;
+    std::latch m_keyed;
+};
+
 void sortRange(QStringList* names, qsizetype first)
 {
     const qsizetype count = names->size() - first;
@@ -109,11 +343,17 @@ void sortRange(QStringList* names, qsizetype first)
         return;
     }
     const QCollator collator = listingCollator();
-    const Collator icu = openCollator(collator.locale());
+    const QByteArray collation = collationOf(collator.locale());
+    const Collator icu = openCollator(collation);
     if (!icu) {
         // No collation data: the comparisons of QCollator, whatever they are.
         std::stable_sort(names->begin() + first, names->end(),
                          [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+        return;
+    }
+    const unsigned parts = threadsFor(count);
+    if (parts > 1) {
+        ParallelSort(names, first, icu.get(), collation, parts).run();
         return;
     }
     // One key per name: comparing keys compares bytes, where every collator
@@ -126,8 +366,7 @@ void sortRange(QStringList* names, qsizetype first)
     }
     std::vector<uint32_t> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), uint32_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return std::strcmp(keys[a], keys[b]) < 0; });
+    std::sort(order.begin(), order.end(), KeyOrder{keys.data()});
     permute(names, first, order);
 }
 
@@ -157,7 +396,8 @@ void NameOrder::sortWithDotsFirst(QStringList* names)
 qsizetype NameOrder::insertionPoint(const QStringList& names, const QString& name)
 {
     const QCollator collator = listingCollator();
-    const Collator icu = openCollator(collator.locale());
+    const QByteArray collation = collationOf(collator.locale());
+    const Collator icu = openCollator(collation);
     const auto before = [&](const QString& a, const QString& b) {
         if (!icu) {
             return collator.compare(a, b) < 0;

@@ -10,12 +10,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <system_error>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -160,25 +168,217 @@ QStringList UnixFileSystem::entries(const QString& folder)
     return names;
 }
 
+namespace {
+
+// What one read of a folder returned, and the folders among its entries
+// once they are decoded: hidden names, "." and ".." among them, are never
+// projects, and neither is a file; only a link or an entry of unknown type
+// needs a look, through the folder's descriptor.
+struct ReadChunk
+{
+    // Large reads: on a share every read of the folder is a round trip.
+    static constexpr size_t Size = 128 * 1024;
+    std::unique_ptr<char[]> bytes{new char[Size]};
+    size_t length = 0;
+    std::vector<QString> names;
+    bool decoded = false;
+
+    // False at the end of the folder, or on an error, which ends the
+    // listing with what was read, as readdir would.
+    bool read(int fd)
+    {
+        for (;;) {
+            const long got = ::syscall(SYS_getdents64, fd, bytes.get(), Size);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            length = got > 0 ? size_t(got) : 0;
+            return got > 0;
+        }
+    }
+
+    void decode(int dfd)
+    {
+        // Room for every entry at once: a vector grown step by step would
+        // leave its earlier steps between the names in memory.
+        size_t entries = 0;
+        for (size_t at = 0; at < length; ++entries) {
+            at += reinterpret_cast<const dirent64*>(bytes.get() + at)->d_reclen;
+        }
+        names.reserve(entries);
+        NameDecoder decoder;
+        QStringView name;
+        for (size_t at = 0; at < length;) {
+            // The layout getdents64 fills, as the C library declares it.
+            const auto* d = reinterpret_cast<const dirent64*>(bytes.get() + at);
+            at += d->d_reclen;
+            if (d->d_name[0] == '.') {
+                continue;
+            }
+            if (d->d_type != DT_DIR) {
+                struct stat st;
+                if ((d->d_type != DT_LNK && d->d_type != DT_UNKNOWN) ||
+                    ::fstatat(dfd, d->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
+                    continue;
+                }
+            }
+            if (decoder.decode(d->d_name, &name)) {
+                // Copied at its exact size: a decoding buffer would keep room for the bytes.
+                names.push_back(name.toString());
+            }
+        }
+        bytes.reset();
+    }
+};
+
+// Decodes what a large listing reads on threads of its own while the
+// listing goes on, each read's names put in the list as soon as those of the
+// reads before are, so that no second copy of the list builds up. A folder
+// of a single read is decoded where it is listed, without a thread.
+class ChunkDecoder
+{
+public:
+    explicit ChunkDecoder(int dfd) : m_dfd(dfd) {}
+    ~ChunkDecoder()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_closing = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+    }
+
+    void add(std::unique_ptr<ReadChunk> chunk)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(chunk.get());
+            m_chunks.push_back(std::move(chunk));
+        }
+        // One more thread for each read after the first, up to the cores there are.
+        if (m_chunks.size() > 1 && m_threads.size() < threadCount()) {
+            try {
+                m_threads.emplace_back([this] { serve(); });
+            } catch (const std::system_error&) {
+                // No more threads to be had: those there are do the work.
+            }
+        }
+        m_wake.notify_one();
+    }
+
+    // This thread helps with what is still waiting, then takes the list once
+    // every read is in it.
+    QStringList finish()
+    {
+        while (ReadChunk* chunk = take()) {
+            decode(chunk);
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_allPlaced.wait(lock, [this] { return m_placed == m_chunks.size(); });
+        return std::move(m_names);
+    }
+
+private:
+    static unsigned threadCount()
+    {
+        constexpr unsigned MaxThreads = 15;
+        return std::min(std::max(1u, std::thread::hardware_concurrency()) - 1, MaxThreads);
+    }
+
+    ReadChunk* take()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_queue.empty()) {
+            return nullptr;
+        }
+        ReadChunk* chunk = m_queue.front();
+        m_queue.pop_front();
+        return chunk;
+    }
+
+    void serve()
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_closing || !m_queue.empty(); });
+            if (m_queue.empty()) {
+                return;
+            }
+            ReadChunk* chunk = m_queue.front();
+            m_queue.pop_front();
+            lock.unlock();
+            decode(chunk);
+        }
+    }
+
+    // The chunk decoded; then whoever finds the next chunk to place decoded
+    // places it, one thread at a time, and every decoded one after it.
+    void decode(ReadChunk* chunk)
+    {
+        chunk->decode(m_dfd);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        chunk->decoded = true;
+        if (m_placing) {
+            return;
+        }
+        m_placing = true;
+        while (m_placed < m_chunks.size() && m_chunks[m_placed]->decoded) {
+            ReadChunk* next = m_chunks[m_placed].get();
+            lock.unlock();
+            for (QString& name : next->names) {
+                m_names.append(std::move(name));
+            }
+            next->names = {};
+            lock.lock();
+            ++m_placed;
+        }
+        m_placing = false;
+        lock.unlock();
+        m_allPlaced.notify_all();
+    }
+
+    const int m_dfd;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_allPlaced;
+    // In the order of the reads.
+    std::vector<std::unique_ptr<ReadChunk>> m_chunks;
+    std::deque<ReadChunk*> m_queue;
+    size_t m_placed = 0;
+    bool m_placing = false;
+    bool m_closing = false;
+    QStringList m_names;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace
+
 QStringList UnixFileSystem::subFolderNames(const QString& folder)
 {
-    DIR* dir = ::opendir(native(folder).constData());
-    if (!dir) {
+    const QByteArray path = native(folder);
+    if (path.isEmpty()) {
         return {};
     }
-    const int dfd = ::dirfd(dir);
-    NameDecoder decoder;
-    QStringList names;
-    QStringView name;
-    while (const dirent* d = ::readdir(dir)) {
-        // Hidden names, "." and ".." among them, are never projects.
-        if (d->d_name[0] == '.' || !isFolderEntry(dfd, d) || !decoder.decode(d->d_name, &name)) {
-            continue;
-        }
-        // Copied at its exact size: a decoding buffer would keep room for the bytes.
-        names.append(name.toString());
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return {};
     }
-    ::closedir(dir);
+    QStringList names;
+    {
+        ChunkDecoder decoder(fd);
+        for (;;) {
+            auto chunk = std::make_unique<ReadChunk>();
+            if (!chunk->read(fd)) {
+                break;
+            }
+            decoder.add(std::move(chunk));
+        }
+        names = decoder.finish();
+    }
+    ::close(fd);
     return names;
 }
 
