@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -44,8 +46,13 @@ void TestMainWindowHungShare::hungShareLeavesTheWindowPaintingAndClosable()
 {
     // Everything is made in the child: no thread of the window's is running
     // when it forks.
+    // The child ends by _Exit, past its own clean-up: its files go in a
+    // folder this process removes.
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
     const int result = runInBoundedChild(
         [&] {
+            qputenv("TMPDIR", QFile::encodeName(scratch.path()));
             TestEnvironment env;
             makeProjects(env);
             Window w;
