@@ -55,7 +55,7 @@ template <typename Listing> void coldListing(benchmark::State& state, Listing li
         auto result = listing(folder);
         benchmark::DoNotOptimize(result);
         state.PauseTiming();
-        result = {};
+        result = decltype(result)();
         state.ResumeTiming();
     }
     countItems(state);

@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <unistd.h>
 
 // The main window's refresh, a project created or copied from its New
@@ -122,20 +123,45 @@ void BM_RefreshProjectList_Baseline(benchmark::State& state)
     countItems(state);
 }
 
-// Presses the button of the modal dialog of that class once its loop runs,
-// after filling in the project's name.
-void answerDialog(const char* className, const char* button, const QString& name)
+// The modal dialog of that class once it is shown with no step of its own
+// under way (a step longer than the wait budget runs the event loop, where
+// a dialog may not be up yet); a source dialog once its list is filled.
+QWidget* idleDialog(const char* className)
 {
-    QTimer::singleShot(0, [=] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->inherits(className)) {
-            std::abort();
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || !dialog->inherits(className) || !dialog->isVisible() || BackgroundWork::isWaiting()) {
+        return nullptr;
+    }
+    if (auto* list = dialog->findChild<QListView*>(QLatin1String(ObjectNames::projectList));
+        list && list->model()->rowCount() == 0) {
+        return nullptr;
+    }
+    return dialog;
+}
+
+// Presses the button of the modal dialog of that class as soon as it is
+// idle, after filling in the project's name; then runs then().
+void answerDialog(const char* className, const char* button, const QString& name,
+                  std::function<void()> then = {})
+{
+    auto* poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        QWidget* dialog = idleDialog(className);
+        if (!dialog) {
+            return;
         }
+        poll->stop();
+        poll->deleteLater();
         if (!name.isEmpty()) {
             childOf<QLineEdit>(dialog, ObjectNames::nameBox)->setText(name);
         }
+        if (then) {
+            then();
+        }
         childOf<QAbstractButton>(dialog, button)->click();
     });
+    poll->start();
 }
 
 void BM_CreateProject(benchmark::State& state)
@@ -186,13 +212,9 @@ void BM_CopyProject(benchmark::State& state)
     int serial = 0;
     for (auto _ : state) {
         const QString name = BenchSupport::freshName(++serial);
-        QTimer::singleShot(0, [=] {
-            // The source dialog opens from inside the create dialog's loop.
-            answerDialog("SourceProjectDialog", "copyButton", QString());
-            QWidget* dialog = QApplication::activeModalWidget();
-            childOf<QLineEdit>(dialog, ObjectNames::nameBox)->setText(name);
-            childOf<QAbstractButton>(dialog, ObjectNames::copyButton)->click();
-        });
+        // The source dialog opens from inside the create dialog's loop.
+        answerDialog("CreateProjectDialog", "copyButton", name,
+                     [] { answerDialog("SourceProjectDialog", "copyButton", QString()); });
         newCommand->click();
         window.paintList();
         state.PauseTiming();

@@ -63,6 +63,11 @@ Collator openCollator(const QByteArray& id)
 class KeyStore
 {
 public:
+    KeyStore() = default;
+    // For about so many names at once: a large first block is memory of its
+    // own that the system takes back whole once the keys are done with.
+    explicit KeyStore(size_t names) : m_blockSize(std::min(names * 48, MaxBlockSize) / 2) {}
+
     const char* add(const UCollator* collator, const QString& name)
     {
         // constData, not utf16: it never reallocates, so threads keying
@@ -155,8 +160,13 @@ public:
                  unsigned buckets)
         : m_names(names), m_first(first), m_count(size_t(names->size() - first)), m_collator(collator),
           m_collation(collation), m_buckets(buckets), m_keys(new const char*[m_count]),
-          m_bucketOf(new uint8_t[m_count]), m_stores(buckets), m_keyed(std::ptrdiff_t(buckets))
+          m_bucketOf(new uint8_t[m_count]), m_orders(buckets), m_keyed(std::ptrdiff_t(buckets)),
+          m_sorted(std::ptrdiff_t(buckets))
     {
+        m_stores.reserve(buckets);
+        for (unsigned bucket = 0; bucket < buckets; ++bucket) {
+            m_stores.emplace_back(m_count / buckets);
+        }
         // Detached once here: from now on the threads only read and move names.
         m_from = m_names->data();
         chooseSplitters();
@@ -173,28 +183,41 @@ public:
                     keyShare(bucket);
                     m_keyed.arrive_and_wait();
                     sortBucket(bucket);
+                    m_sorted.count_down();
+                    m_placesReady.wait();
+                    place(bucket);
                 });
             } catch (const std::system_error&) {
                 break;
             }
         }
-        // The list the names go to, made while the others key; this thread
-        // also sorts the buckets of threads that could not be had.
-        m_sorted.resize(m_names->size());
-        m_to = m_sorted.data();
-        for (qsizetype i = 0; i < m_first; ++i) {
-            m_to[i] = std::move(m_from[i]);
-        }
+        // This thread also does the buckets of threads that could not be had.
         keyShare(0);
         m_keyed.arrive_and_wait(std::ptrdiff_t(1 + m_buckets - started));
         sortBucket(0);
         for (unsigned bucket = started; bucket < m_buckets; ++bucket) {
             sortBucket(bucket);
         }
+        m_sorted.arrive_and_wait(std::ptrdiff_t(1 + m_buckets - started));
+        // The keys are done with before the list the names go to is made:
+        // the two never take memory at once.
+        m_stores = std::vector<KeyStore>();
+        m_sampleKeys = KeyStore();
+        m_keys.reset();
+        m_list.resize(m_names->size());
+        m_to = m_list.data();
+        for (qsizetype i = 0; i < m_first; ++i) {
+            m_to[i] = std::move(m_from[i]);
+        }
+        m_placesReady.count_down();
+        place(0);
+        for (unsigned bucket = started; bucket < m_buckets; ++bucket) {
+            place(bucket);
+        }
         for (std::thread& thread : threads) {
             thread.join();
         }
-        *m_names = std::move(m_sorted);
+        *m_names = std::move(m_list);
     }
 
 private:
@@ -250,8 +273,7 @@ private:
         }
     }
 
-    // The names of one bucket, sorted, moved to where the buckets before it
-    // end. Keys are compared eight bytes at a time, as numbers held in a
+    // The names of one bucket in their order. Keys are compared eight bytes at a time, as numbers held in a
     // small array the processor keeps at hand: all of them first, then
     // again, a further eight bytes on, only those that were alike. The keys
     // between two splitters share what the splitters share, which is skipped.
@@ -275,10 +297,22 @@ private:
             }
         }
         sortFrom(entries.data(), entries.data() + entries.size(), common);
-        QString* to = m_to + m_first + qsizetype(before);
+        std::vector<uint32_t>& order = m_orders[bucket];
+        order.reserve(entries.size());
         for (const Entry& entry : entries) {
-            *to++ = std::move(m_from[m_first + qsizetype(entry.index)]);
+            order.push_back(entry.index);
         }
+        m_before[bucket] = before;
+    }
+
+    // The names of a sorted bucket moved to where the buckets before it end.
+    void place(unsigned bucket)
+    {
+        QString* to = m_to + m_first + qsizetype(m_before[bucket]);
+        for (const uint32_t index : m_orders[bucket]) {
+            *to++ = std::move(m_from[m_first + qsizetype(index)]);
+        }
+        m_orders[bucket] = std::vector<uint32_t>();
     }
 
     struct Entry
@@ -324,16 +358,21 @@ private:
     const QByteArray m_collation;
     const unsigned m_buckets;
     QString* m_from = nullptr;
-    QStringList m_sorted;
+    QStringList m_list;
     QString* m_to = nullptr;
-    const std::unique_ptr<const char*[]> m_keys;
+    std::unique_ptr<const char*[]> m_keys;
     const std::unique_ptr<uint8_t[]> m_bucketOf;
     std::vector<KeyStore> m_stores; // one per thread
     KeyStore m_sampleKeys;
     std::vector<std::pair<const char*, uint32_t>> m_splitters;
+    // Per bucket: its names' indexes in order, and how many names go before it.
+    std::vector<std::vector<uint32_t>> m_orders;
+    size_t m_before[MaxThreads] = {};
     std::atomic<size_t> m_next{0};
     std::mutex m_sharedCollator;
     std::latch m_keyed;
+    std::latch m_sorted;
+    std::latch m_placesReady{1};
 };
 
 void sortRange(QStringList* names, qsizetype first)

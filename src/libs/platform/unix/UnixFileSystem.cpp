@@ -180,8 +180,17 @@ struct ReadChunk
     static constexpr size_t Size = 128 * 1024;
     std::unique_ptr<char[]> bytes{new char[Size]};
     size_t length = 0;
+    // Room for as many names as a read can hold, made by the thread that
+    // reads: the threads that decode then allocate nothing but the names
+    // themselves, which so lie side by side in memory.
     std::vector<QString> names;
     bool decoded = false;
+
+    ReadChunk()
+    {
+        constexpr size_t SmallestEntry = 24; // an entry of one letter, as getdents64 aligns it
+        names.reserve(Size / SmallestEntry);
+    }
 
     // False at the end of the folder, or on an error, which ends the
     // listing with what was read, as readdir would.
@@ -199,13 +208,6 @@ struct ReadChunk
 
     void decode(int dfd)
     {
-        // Room for every entry at once: a vector grown step by step would
-        // leave its earlier steps between the names in memory.
-        size_t entries = 0;
-        for (size_t at = 0; at < length; ++entries) {
-            at += reinterpret_cast<const dirent64*>(bytes.get() + at)->d_reclen;
-        }
-        names.reserve(entries);
         NameDecoder decoder;
         QStringView name;
         for (size_t at = 0; at < length;) {
@@ -282,9 +284,11 @@ public:
     }
 
 private:
+    // Besides the thread that reads: more decode no faster than the system
+    // reads, and each would keep memory of its own.
     static unsigned threadCount()
     {
-        constexpr unsigned MaxThreads = 15;
+        constexpr unsigned MaxThreads = 7;
         return std::min(std::max(1u, std::thread::hardware_concurrency()) - 1, MaxThreads);
     }
 
@@ -331,7 +335,7 @@ private:
             for (QString& name : next->names) {
                 m_names.append(std::move(name));
             }
-            next->names = {};
+            next->names = std::vector<QString>();
             lock.lock();
             ++m_placed;
         }
