@@ -43,7 +43,7 @@ TestEnvironment::TestEnvironment() : m_services(doubles())
 
 TestEnvironment::~TestEnvironment()
 {
-    WorkBudget::set(std::chrono::milliseconds(40), std::chrono::milliseconds(0));
+    WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
     CurrentProject::reset();
     AppState::setProgramFolder(QString());
 }

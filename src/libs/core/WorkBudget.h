@@ -19,6 +19,6 @@ public:
     }
 
 private:
-    static inline std::chrono::milliseconds s_steps{40};
+    static inline std::chrono::milliseconds s_steps{15};
     static inline std::chrono::milliseconds s_selections{0};
 };
