@@ -58,12 +58,14 @@ struct ShownMainWindow
     }
     // What the user sees change: the list, painted once.
     void paintList() const { list->viewport()->repaint(); }
-    // Whatever the window still reads on its workers is read.
+    // Whatever the window still reads on its workers is read, and what it
+    // has put off until the event loop runs (the list's layout) is done.
     void settle() const
     {
-        while (form->isLoadingProject() || BackgroundWork::isWaiting()) {
+        do {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
+        } while (form->isLoadingProject() || BackgroundWork::isWaiting());
+        paintList();
     }
 
     std::unique_ptr<MainWindow> form;
@@ -176,6 +178,8 @@ void BM_CreateProject(benchmark::State& state)
         newCommand->click();
         window.paintList();
         state.PauseTiming();
+        // The new project's data are read on a worker: read before it goes.
+        window.settle();
         BenchSupport::removeFolder(folder + QLatin1Char('/') + name);
         state.ResumeTiming();
     }
@@ -218,6 +222,8 @@ void BM_CopyProject(benchmark::State& state)
         newCommand->click();
         window.paintList();
         state.PauseTiming();
+        // The new project's data are read on a worker: read before it goes.
+        window.settle();
         BenchSupport::removeFolder(folder + QLatin1Char('/') + name);
         state.ResumeTiming();
     }

@@ -58,15 +58,34 @@ Collator openCollator(const QByteArray& id)
     return U_FAILURE(status) ? nullptr : std::move(collator);
 }
 
+// Memory for the keys of a sort by several threads, taken at once by the
+// thread that sorts: threads that took their own would each keep it after.
+class SharedBlocks
+{
+public:
+    explicit SharedBlocks(size_t size) : m_memory(new uint8_t[size]), m_size(size) {}
+    // A block of its own to each thread that asks; nullptr once all is given out.
+    uint8_t* take(size_t size)
+    {
+        const size_t at = m_used.fetch_add(size, std::memory_order_relaxed);
+        return at + size <= m_size ? m_memory.get() + at : nullptr;
+    }
+    void release() { m_memory.reset(); }
+
+private:
+    std::unique_ptr<uint8_t[]> m_memory;
+    const size_t m_size;
+    std::atomic<size_t> m_used{0};
+};
+
 // Sort keys packed into large blocks: a folder of many projects costs a few
 // dozen bytes per name while it is sorted, not an allocation per key.
 class KeyStore
 {
 public:
     KeyStore() = default;
-    // For about so many names at once: a large first block is memory of its
-    // own that the system takes back whole once the keys are done with.
-    explicit KeyStore(size_t names) : m_blockSize(std::min(names * 48, MaxBlockSize) / 2) {}
+    // Blocks from shared first, then of its own.
+    explicit KeyStore(SharedBlocks* shared) : m_shared(shared) {}
 
     const char* add(const UCollator* collator, const QString& name)
     {
@@ -79,22 +98,38 @@ public:
             m_scratch.resize(size_t(size));
             size = ucol_getSortKey(collator, text, length, m_scratch.data(), size);
         }
-        if (m_blocks.empty() || m_used + size_t(size) > m_blockSize) {
-            // Growing blocks: a few names take a little, a share of a
-            // million names asks for memory a few dozen times, not thousands.
-            m_blockSize = std::max(std::min(m_blockSize * 2, MaxBlockSize), size_t(size));
-            m_blocks.emplace_back(new uint8_t[m_blockSize]);
-            m_used = 0;
+        if (!m_block || m_used + size_t(size) > m_blockSize) {
+            newBlock(size_t(size));
         }
-        uint8_t* key = m_blocks.back().get() + m_used;
+        uint8_t* key = m_block + m_used;
         std::memcpy(key, m_scratch.data(), size_t(size)); // ends with its terminating zero
         m_used += size_t(size);
         return reinterpret_cast<const char*>(key);
     }
 
 private:
+    void newBlock(size_t atLeast)
+    {
+        m_used = 0;
+        if (m_shared && atLeast <= SharedBlockSize) {
+            if (uint8_t* block = m_shared->take(SharedBlockSize)) {
+                m_block = block;
+                m_blockSize = SharedBlockSize;
+                return;
+            }
+        }
+        // Growing blocks: a few names take a little, a million names ask
+        // for memory a few dozen times, not thousands.
+        m_blockSize = std::max(std::min(m_blockSize * 2, MaxBlockSize), atLeast);
+        m_blocks.emplace_back(new uint8_t[m_blockSize]);
+        m_block = m_blocks.back().get();
+    }
+
+    static constexpr size_t SharedBlockSize = 16 * 1024;
     static constexpr size_t MaxBlockSize = 1024 * 1024;
+    SharedBlocks* m_shared = nullptr;
     std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
+    uint8_t* m_block = nullptr;
     size_t m_blockSize = 2048;
     size_t m_used = 0;
     std::vector<uint8_t> m_scratch = std::vector<uint8_t>(512);
@@ -160,12 +195,13 @@ public:
                  unsigned buckets)
         : m_names(names), m_first(first), m_count(size_t(names->size() - first)), m_collator(collator),
           m_collation(collation), m_buckets(buckets), m_keys(new const char*[m_count]),
-          m_bucketOf(new uint8_t[m_count]), m_orders(buckets), m_keyed(std::ptrdiff_t(buckets)),
+          m_bucketOf(new uint8_t[m_count]), m_entries(new Entry[m_count]), m_order(new uint32_t[m_count]),
+          m_shared(keyRoom(*names, first, buckets)), m_keyed(std::ptrdiff_t(buckets)),
           m_sorted(std::ptrdiff_t(buckets))
     {
         m_stores.reserve(buckets);
         for (unsigned bucket = 0; bucket < buckets; ++bucket) {
-            m_stores.emplace_back(m_count / buckets);
+            m_stores.emplace_back(&m_shared);
         }
         // Detached once here: from now on the threads only read and move names.
         m_from = m_names->data();
@@ -204,6 +240,8 @@ public:
         m_stores = std::vector<KeyStore>();
         m_sampleKeys = KeyStore();
         m_keys.reset();
+        m_entries.reset();
+        m_shared.release();
         m_list.resize(m_names->size());
         m_to = m_list.data();
         for (qsizetype i = 0; i < m_first; ++i) {
@@ -221,6 +259,17 @@ public:
     }
 
 private:
+    // Room for every key, which takes a few bytes per letter, and for a
+    // block more per thread.
+    static size_t keyRoom(const QStringList& names, qsizetype first, unsigned threads)
+    {
+        size_t room = size_t(threads) * 16 * 1024;
+        for (qsizetype i = first; i < names.size(); ++i) {
+            room += 3 * size_t(names.at(i).size()) + 16;
+        }
+        return room;
+    }
+
     // Every so many names of the listing, keyed and sorted here; each
     // bucket ends at one of them.
     void chooseSplitters()
@@ -279,13 +328,18 @@ private:
     // between two splitters share what the splitters share, which is skipped.
     void sortBucket(unsigned bucket)
     {
-        std::vector<Entry> entries;
-        entries.reserve(m_count / m_buckets * 2);
         size_t before = 0;
+        size_t count = 0;
         for (size_t i = 0; i < m_count; ++i) {
             before += m_bucketOf[i] < bucket;
+            count += m_bucketOf[i] == bucket;
+        }
+        // The buckets follow each other in the arrays as in the list.
+        Entry* const entries = m_entries.get() + before;
+        Entry* entry = entries;
+        for (size_t i = 0; i < m_count; ++i) {
             if (m_bucketOf[i] == bucket) {
-                entries.push_back({0, uint32_t(i)});
+                *entry++ = {0, 0, uint32_t(i)};
             }
         }
         size_t common = 0;
@@ -296,29 +350,32 @@ private:
                 ++common;
             }
         }
-        sortFrom(entries.data(), entries.data() + entries.size(), common);
-        std::vector<uint32_t>& order = m_orders[bucket];
-        order.reserve(entries.size());
-        for (const Entry& entry : entries) {
-            order.push_back(entry.index);
+        sortFrom(entries, entries + count, common);
+        for (size_t k = 0; k < count; ++k) {
+            m_order[before + k] = entries[k].index;
         }
         m_before[bucket] = before;
+        m_size[bucket] = count;
     }
 
     // The names of a sorted bucket moved to where the buckets before it end.
     void place(unsigned bucket)
     {
         QString* to = m_to + m_first + qsizetype(m_before[bucket]);
-        for (const uint32_t index : m_orders[bucket]) {
-            *to++ = std::move(m_from[m_first + qsizetype(index)]);
+        const uint32_t* order = m_order.get() + m_before[bucket];
+        for (size_t k = 0; k < m_size[bucket]; ++k) {
+            *to++ = std::move(m_from[m_first + qsizetype(order[k])]);
         }
-        m_orders[bucket] = std::vector<uint32_t>();
     }
 
+    // Twelve bytes: a sort of a million names takes a few megabytes less.
     struct Entry
     {
-        uint64_t bytes; // eight bytes of the key, the first the highest, zeros past its end
+        // Eight bytes of the key, the first the highest, zeros past its end.
+        uint32_t high;
+        uint32_t low;
         uint32_t index;
+        uint64_t bytes() const { return (uint64_t(high) << 32) | low; }
     };
 
     // Sorts entries whose keys agree up to offset.
@@ -332,19 +389,20 @@ private:
                 ended = ended || key[byte] == '\0';
                 bytes = (bytes << 8) | (ended ? 0 : uint8_t(key[byte]));
             }
-            entry->bytes = bytes;
+            entry->high = uint32_t(bytes >> 32);
+            entry->low = uint32_t(bytes);
         }
         std::sort(begin, end, [](const Entry& a, const Entry& b) {
-            return a.bytes != b.bytes ? a.bytes < b.bytes : a.index < b.index;
+            return a.bytes() != b.bytes() ? a.bytes() < b.bytes() : a.index < b.index;
         });
         // Keys alike in these bytes that go on are told apart by the next
         // ones; those that ended here are alike, in the order they came.
         for (Entry* run = begin; run != end;) {
             Entry* runEnd = run + 1;
-            while (runEnd != end && runEnd->bytes == run->bytes) {
+            while (runEnd != end && runEnd->bytes() == run->bytes()) {
                 ++runEnd;
             }
-            if (runEnd - run > 1 && (run->bytes & 0xFF) != 0) {
+            if (runEnd - run > 1 && (run->low & 0xFF) != 0) {
                 sortFrom(run, runEnd, offset + 8);
             }
             run = runEnd;
@@ -362,12 +420,18 @@ private:
     QString* m_to = nullptr;
     std::unique_ptr<const char*[]> m_keys;
     const std::unique_ptr<uint8_t[]> m_bucketOf;
+    std::unique_ptr<Entry[]> m_entries;
+    // The names' indexes in order, bucket after bucket.
+    const std::unique_ptr<uint32_t[]> m_order;
+    // All that is allocated for the sort is allocated here, by the thread
+    // that sorts: memory taken by threads of their own stays with them.
+    SharedBlocks m_shared;
     std::vector<KeyStore> m_stores; // one per thread
     KeyStore m_sampleKeys;
     std::vector<std::pair<const char*, uint32_t>> m_splitters;
-    // Per bucket: its names' indexes in order, and how many names go before it.
-    std::vector<std::vector<uint32_t>> m_orders;
+    // Per bucket: how many names go before it, and how many it has.
     size_t m_before[MaxThreads] = {};
+    size_t m_size[MaxThreads] = {};
     std::atomic<size_t> m_next{0};
     std::mutex m_sharedCollator;
     std::latch m_keyed;

@@ -173,23 +173,31 @@ namespace {
 // What one read of a folder returned, and the folders among its entries
 // once they are decoded: hidden names, "." and ".." among them, are never
 // projects, and neither is a file; only a link or an entry of unknown type
-// needs a look, through the folder's descriptor.
+// needs a look, through the folder's descriptor. All its memory is taken
+// by the thread that reads, so the threads that decode allocate nothing and
+// every name of the list is made where the list is: memory that threads of
+// their own would each keep is never taken.
 struct ReadChunk
 {
     // Large reads: on a share every read of the folder is a round trip.
     static constexpr size_t Size = 128 * 1024;
+    struct Span
+    {
+        uint32_t offset;
+        uint32_t length;
+    };
     std::unique_ptr<char[]> bytes{new char[Size]};
     size_t length = 0;
-    // Room for as many names as a read can hold, made by the thread that
-    // reads: the threads that decode then allocate nothing but the names
-    // themselves, which so lie side by side in memory.
-    std::vector<QString> names;
+    // The decoded names one after the other: UTF-8 never takes fewer code
+    // units than UTF-16, so they fit in as many units as the read has bytes.
+    std::unique_ptr<char16_t[]> text{new char16_t[Size]};
+    std::vector<Span> spans;
     bool decoded = false;
 
     ReadChunk()
     {
         constexpr size_t SmallestEntry = 24; // an entry of one letter, as getdents64 aligns it
-        names.reserve(Size / SmallestEntry);
+        spans.reserve(Size / SmallestEntry);
     }
 
     // False at the end of the folder, or on an error, which ends the
@@ -210,6 +218,7 @@ struct ReadChunk
     {
         NameDecoder decoder;
         QStringView name;
+        uint32_t used = 0;
         for (size_t at = 0; at < length;) {
             // The layout getdents64 fills, as the C library declares it.
             const auto* d = reinterpret_cast<const dirent64*>(bytes.get() + at);
@@ -225,18 +234,28 @@ struct ReadChunk
                 }
             }
             if (decoder.decode(d->d_name, &name)) {
-                // Copied at its exact size: a decoding buffer would keep room for the bytes.
-                names.push_back(name.toString());
+                std::memcpy(text.get() + used, name.utf16(), size_t(name.size()) * sizeof(char16_t));
+                spans.push_back({used, uint32_t(name.size())});
+                used += uint32_t(name.size());
             }
         }
-        bytes.reset();
+    }
+
+    // The names, in the order read, at the end of names.
+    void appendTo(QStringList* names) const
+    {
+        const auto* chars = reinterpret_cast<const QChar*>(text.get());
+        for (const Span& span : spans) {
+            // Made at its exact size.
+            names->append(QString(chars + span.offset, span.length));
+        }
     }
 };
 
 // Decodes what a large listing reads on threads of its own while the
-// listing goes on, each read's names put in the list as soon as those of the
-// reads before are, so that no second copy of the list builds up. A folder
-// of a single read is decoded where it is listed, without a thread.
+// listing goes on; this thread puts each read's names in the list, in the
+// order read, as soon as they are decoded. A folder of a single read is
+// decoded where it is listed, without a thread.
 class ChunkDecoder
 {
 public:
@@ -269,23 +288,23 @@ public:
             }
         }
         m_wake.notify_one();
+        placeDecoded(false);
     }
 
-    // This thread helps with what is still waiting, then takes the list once
-    // every read is in it.
+    // This thread helps with what is still waiting, then puts in the list
+    // whatever is not in it yet.
     QStringList finish()
     {
         while (ReadChunk* chunk = take()) {
             decode(chunk);
         }
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_allPlaced.wait(lock, [this] { return m_placed == m_chunks.size(); });
+        placeDecoded(true);
         return std::move(m_names);
     }
 
 private:
     // Besides the thread that reads: more decode no faster than the system
-    // reads, and each would keep memory of its own.
+    // reads.
     static unsigned threadCount()
     {
         constexpr unsigned MaxThreads = 7;
@@ -318,41 +337,44 @@ private:
         }
     }
 
-    // The chunk decoded; then whoever finds the next chunk to place decoded
-    // places it, one thread at a time, and every decoded one after it.
     void decode(ReadChunk* chunk)
     {
         chunk->decode(m_dfd);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        chunk->decoded = true;
-        if (m_placing) {
-            return;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            chunk->decoded = true;
         }
-        m_placing = true;
-        while (m_placed < m_chunks.size() && m_chunks[m_placed]->decoded) {
+        m_decoded.notify_all();
+    }
+
+    // The decoded reads that follow those in the list, into it; with all,
+    // every read, waiting for those still being decoded.
+    void placeDecoded(bool all)
+    {
+        while (m_placed < m_chunks.size()) {
             ReadChunk* next = m_chunks[m_placed].get();
-            lock.unlock();
-            for (QString& name : next->names) {
-                m_names.append(std::move(name));
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (all) {
+                    m_decoded.wait(lock, [next] { return next->decoded; });
+                } else if (!next->decoded) {
+                    return;
+                }
             }
-            next->names = std::vector<QString>();
-            lock.lock();
+            next->appendTo(&m_names);
+            m_chunks[m_placed].reset();
             ++m_placed;
         }
-        m_placing = false;
-        lock.unlock();
-        m_allPlaced.notify_all();
     }
 
     const int m_dfd;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::condition_variable m_allPlaced;
-    // In the order of the reads.
+    std::condition_variable m_decoded;
+    // In the order of the reads; those in the list already are gone.
     std::vector<std::unique_ptr<ReadChunk>> m_chunks;
     std::deque<ReadChunk*> m_queue;
     size_t m_placed = 0;
-    bool m_placing = false;
     bool m_closing = false;
     QStringList m_names;
     std::vector<std::thread> m_threads;
