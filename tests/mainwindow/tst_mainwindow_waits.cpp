@@ -35,6 +35,8 @@ private Q_SLOTS:
     void passedEntriesAreNeverRead_data();
     void passedEntriesAreNeverRead();
     void cancelledCopyLeavesNothing();
+    void writtenProjectIsShownWithoutReadingItBack_data();
+    void writtenProjectIsShownWithoutReadingItBack();
 };
 
 namespace {
@@ -158,9 +160,14 @@ void TestMainWindowWaits::passedEntriesAreNeverRead()
     std::mutex mutex;
     QStringList read;
     env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
-        if (step == QLatin1String("openFolder") && path.startsWith(env.projectsFolder() + QLatin1Char('/'))) {
+        Q_UNUSED(step);
+        // Each entry whose files are reached, once, in the order reached.
+        if (path.startsWith(env.projectsFolder() + QLatin1Char('/'))) {
+            const QString entry = path.mid(env.projectsFolder().size() + 1).section(u'/', 0, 0);
             const std::lock_guard<std::mutex> lock(mutex);
-            read.append(path.mid(env.projectsFolder().size() + 1));
+            if (read.isEmpty() || read.constLast() != entry) {
+                read.append(entry);
+            }
         }
     };
     env.fileSystem.delayMs = 150;
@@ -232,3 +239,67 @@ void TestMainWindowWaits::cancelledCopyLeavesNothing()
 
 QTEST_MAIN(TestMainWindowWaits)
 #include "tst_mainwindow_waits.moc"
+
+void TestMainWindowWaits::writtenProjectIsShownWithoutReadingItBack_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("created") << "create";
+    QTest::newRow("saved") << "save";
+}
+
+// What the program has itself just written is shown as it wrote it, and
+// shown right: the description file is not opened again for it.
+void TestMainWindowWaits::writtenProjectIsShownWithoutReadingItBack()
+{
+    QFETCH(QString, action);
+    TestEnvironment env;
+    makeProjects(env);
+    Window w;
+    w.settle();
+    const QString project = action == QLatin1String("create") ? QStringLiteral("C") : QStringLiteral("A");
+    const QString written = env.projectsFolder() + QLatin1Char('/') + project + QStringLiteral("/descr");
+    std::mutex mutex;
+    int opened = 0;
+    env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
+        if (step == QLatin1String("open") && path == written) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ++opened;
+        }
+    };
+    ModalDriver driver;
+    if (action == QLatin1String("create")) {
+        driver.schedule<CreateProjectDialog>(w.form, [](CreateProjectDialog* d) {
+            child<QLineEdit>(d, ObjectNames::nameBox)->setText(QStringLiteral("C"));
+            child<QLineEdit>(d, ObjectNames::creatorBox)->setText(QStringLiteral(" Петров "));
+            child<QLineEdit>(d, ObjectNames::initiatorBox)->setText(QStringLiteral("ООО"));
+            QTest::mouseClick(child<QPushButton>(d, ObjectNames::okButton), Qt::LeftButton);
+        });
+        w.click(ObjectNames::newButton);
+    } else {
+        driver.schedule<EditProjectDialog>(w.form, [](EditProjectDialog* d) {
+            child<QLineEdit>(d, ObjectNames::creatorBox)->setText(QStringLiteral(" Петров "));
+            child<QLineEdit>(d, ObjectNames::initiatorBox)->setText(QStringLiteral("ООО"));
+            QTest::mouseClick(child<QPushButton>(d, ObjectNames::saveButton), Qt::LeftButton);
+        });
+        w.click(ObjectNames::editButton);
+    }
+    QVERIFY(driver.found());
+    w.settle();
+    env.fileSystem.beforeStep = nullptr;
+    QVERIFY2(env.messages.messages.isEmpty(), qPrintable(env.messages.messages.join(u'|')));
+    QCOMPARE(opened, 0);
+    QCOMPARE(w.selected(), project);
+    QCOMPARE(w.caption(), project);
+    QCOMPARE(w.creator(),
+             action == QLatin1String("create") ? QStringLiteral("Петров") : QStringLiteral(" Петров "));
+    QCOMPARE(w.initiator(), QStringLiteral("ООО"));
+    QVERIFY(w.child<QAbstractButton>(ObjectNames::deleteButton)->isEnabled());
+    QVERIFY(w.child<QAbstractButton>(ObjectNames::editButton)->isEnabled());
+    // Selected again after another entry, it is read from its file.
+    w.select(w.entries().indexOf(project) == 0 ? 1 : 0);
+    w.settle();
+    w.select(int(w.entries().indexOf(project)));
+    w.settle();
+    QCOMPARE(w.creator(),
+             action == QLatin1String("create") ? QStringLiteral("Петров") : QStringLiteral(" Петров "));
+}

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void entryKindNeverFollowsALink_data();
     void entryKindNeverFollowsALink();
     void openFolderFollowsALinkOnlyWhenAsked();
+    void openInFolderOpensOnlyAFileOfThatFolder_data();
+    void openInFolderOpensOnlyAFileOfThatFolder();
     void removeUnheldFileTakesOnlyLeftovers_data();
     void removeUnheldFileTakesOnlyLeftovers();
     void handleStaysWithItsFolderAfterThePathIsSwapped();
@@ -583,6 +585,54 @@ void TestFolderHandle::openFolderFollowsALinkOnlyWhenAsked()
     QVERIFY(real);
     QCOMPARE(real->entryKind("descr"), FolderHandle::EntryKind::File);
     QVERIFY(!(real->identity() == target->identity()));
+}
+
+void TestFolderHandle::openInFolderOpensOnlyAFileOfThatFolder_data()
+{
+    QTest::addColumn<QString>("kind");      // what is at the file's name
+    QTest::addColumn<bool>("folderIsLink"); // the folder's path a link to it, as a user may make
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("file") << "file" << false << true;
+    QTest::newRow("file in a folder reached by a link") << "file" << true << true;
+    QTest::newRow("link to an outside file") << "link" << false << false;
+    QTest::newRow("FIFO") << "fifo" << false << false;
+    QTest::newRow("sub-folder") << "folder" << false << false;
+}
+
+// The one-step open a reader uses: the file of that very folder, never what
+// a link at its name points to, never blocking on a FIFO; the identity is
+// the folder's, as a held folder would give it. In a child that an alarm
+// ends, since an open that blocked would never return.
+void TestFolderHandle::openInFolderOpensOnlyAFileOfThatFolder()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, folderIsLink);
+    QFETCH(bool, opened);
+    TestDir dir;
+    TestDir outside;
+    outside.writeFile(QStringLiteral("secret"), "secret");
+    dir.makeDir(QStringLiteral("project"));
+    QVERIFY(makeEntry(dir.path(QStringLiteral("project/descr")), kind, outside.path(QStringLiteral("secret")),
+                      "inside"));
+    if (folderIsLink) {
+        QVERIFY(QFile::link(dir.path(QStringLiteral("project")), dir.path(QStringLiteral("shortcut"))));
+    }
+    const QString folder = dir.path(folderIsLink ? QStringLiteral("shortcut") : QStringLiteral("project"));
+    const QString real = dir.path(QStringLiteral("project"));
+    const int result = runInBoundedChild([&] {
+        UnixFileSystem fs;
+        FileIdentity identity;
+        const std::unique_ptr<FileHandle> file =
+            fs.openInFolder(folder, "descr", FileSystem::OpenMode::ReadShared, &identity);
+        if (!file) {
+            return 0;
+        }
+        bool read = false;
+        const std::unique_ptr<FolderHandle> held = fs.openFolder(real);
+        const bool same = held && identity == held->identity() && file->readAll(&read) == "inside" && read;
+        return same ? 1 : 2;
+    });
+    QCOMPARE(result, opened ? 1 : 0);
 }
 
 void TestFolderHandle::removeUnheldFileTakesOnlyLeftovers_data()

@@ -181,6 +181,19 @@ std::unique_ptr<FileHandle> FaultyFileSystem::open(const QString& path, OpenMode
     return wrapFile(m_inner->open(path, mode), path);
 }
 
+std::unique_ptr<FileHandle> FaultyFileSystem::openInFolder(const QString& folder, const QByteArray& name,
+                                                           OpenMode mode, FileIdentity* folderIdentity)
+{
+    // One step, as on a share: the folder's lookup goes with the open.
+    const QString path = folder + QLatin1Char('/') + FolderHandle::displayName(name);
+    step("open", path);
+    const bool writing = mode == OpenMode::Write || mode == OpenMode::WriteExclusive;
+    if (fails(Op::OpenFolder, folder) || fails(Op::Open, path) || (writing && fails(Op::OpenWrite, path))) {
+        return nullptr;
+    }
+    return wrapFile(m_inner->openInFolder(folder, name, mode, folderIdentity), path);
+}
+
 namespace {
 
 // A held folder of the real file system, with the double's faults and its

@@ -130,6 +130,8 @@ public:
     bool replaceFile(const QString& from, const QString& to) override;
     bool replacesInOneStep() const override { return m_oneStep; }
     std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) override;
+    std::unique_ptr<FileHandle> openInFolder(const QString& folder, const QByteArray& name, OpenMode mode,
+                                             FileIdentity* folderIdentity) override;
     std::unique_ptr<FolderHandle> openFolder(const QString& path) override;
     bool removeUnheldFile(const QString& path) override;
 

@@ -40,6 +40,8 @@ Outcome ProjectRecord::createProject(const QString& projectPath, const QString& 
     if (outcome.succeeded()) {
         m_savableFolder = projectPath;
         m_savableIdentity = created;
+        m_lastLoadFoundProject = true;
+        rememberWritten();
     }
     return outcome;
 }
@@ -138,7 +140,19 @@ Outcome ProjectRecord::save(bool onlyIfUnchanged)
     }
     // The data are flushed and in place: a failing close loses nothing.
     file->close();
+    rememberWritten();
     return Outcome::done();
+}
+
+void ProjectRecord::rememberWritten()
+{
+    ProjectData read = DescriptionFile::decode(DescriptionFile::encode(m_data));
+    read.name = projectNameFromPath(m_folder);
+    if (read == m_data) {
+        m_written = read;
+    } else {
+        m_written.reset();
+    }
 }
 
 bool ProjectRecord::isProjectFolder(const QString& folder)
@@ -149,24 +163,21 @@ bool ProjectRecord::isProjectFolder(const QString& folder)
 
 Outcome ProjectRecord::load(const QString& folder)
 {
+    m_written.reset();
     const Outcome notAProject = Outcome::failed(folder + QStringLiteral("\r") +
                                                 QStringLiteral(" не является проектом программы Ardenta !"));
-    // The folder is held from here on: what is read, and the identity a save
-    // checks, belong to one folder, whatever is put at its path meanwhile.
-    const std::unique_ptr<FolderHandle> held = Platform::fileSystem().openFolder(folder);
-    if (!held) {
-        m_lastLoadFoundProject = false;
-        return notAProject;
-    }
-    // Opened straight away: on a share every look costs a round trip, and
-    // only a failed open needs to know whether the file is there at all.
+    // Opened straight away, in the folder whose identity a save checks: on a
+    // share every look costs a round trip, and only a failed open needs to
+    // know whether the folder and the file are there at all.
     // Shared: other instances reading the same project never make this fail;
     // a save in progress is waited for.
-    std::unique_ptr<FileHandle> file =
-        held->openFile(ProgramFiles::descriptionFileName(), FileSystem::OpenMode::ReadShared);
+    FolderHandle::Identity identity;
+    std::unique_ptr<FileHandle> file = Platform::fileSystem().openInFolder(
+        folder, ProgramFiles::descriptionFileName(), FileSystem::OpenMode::ReadShared, &identity);
     if (!file) {
+        const std::unique_ptr<FolderHandle> held = Platform::fileSystem().openFolder(folder);
         m_lastLoadFoundProject =
-            held->entryKind(ProgramFiles::descriptionFileName()) == FolderHandle::EntryKind::File;
+            held && held->entryKind(ProgramFiles::descriptionFileName()) == FolderHandle::EntryKind::File;
         if (!m_lastLoadFoundProject) {
             return notAProject;
         }
@@ -185,7 +196,7 @@ Outcome ProjectRecord::load(const QString& folder)
     // The folder's own name is the project's name; the stored one is dropped.
     m_data.name = projectNameFromPath(folder);
     m_savableFolder = folder;
-    m_savableIdentity = held->identity();
+    m_savableIdentity = identity;
     return Outcome::done();
 }
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // One project: its fields and its folder, with the operations on its
 // description file and folder. Each operation reports what happened and what
 // to tell the user; it shows nothing itself.
@@ -62,6 +64,10 @@ public:
     // Whether the folder of the last load held a description file, whether
     // or not it could be read.
     bool lastLoadFoundProject() const { return m_lastLoadFoundProject; }
+    // Whether the fields are what this record itself has just written into
+    // folder(), by a creation or a save, exactly as a load would read them
+    // back: a window may show them without reading the file again.
+    bool holdsWhatItWrote() const { return m_written && m_folder == m_savableFolder && *m_written == m_data; }
 
     // Whether a spreadsheet application has the project's workbook open: a
     // lock file beside it, left for every user of a shared projects folder,
@@ -70,6 +76,8 @@ public:
 
 private:
     Outcome save(bool onlyIfUnchanged);
+    // Remembers the fields as written, when a load would read back the same.
+    void rememberWritten();
 
     ProjectData m_data;
     QString m_folder;
@@ -78,4 +86,5 @@ private:
     QString m_savableFolder;
     FolderHandle::Identity m_savableIdentity;
     bool m_lastLoadFoundProject = false;
+    std::optional<ProjectData> m_written;
 };

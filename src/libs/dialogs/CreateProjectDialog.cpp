@@ -85,6 +85,7 @@ void CreateProjectDialog::fillCreatorFromSetting()
         });
     if (status == OneLineFile::ReadStatus::Ok) {
         m_fields.creator->setText(line);
+        m_storedCreator = line;
     }
 }
 
@@ -219,12 +220,16 @@ void CreateProjectDialog::showHelp()
 
 void CreateProjectDialog::saveLastCreator()
 {
+    const QString creator = m_fields.creator->text();
+    // The setting read moments ago already holds it: not read again.
+    if (m_storedCreator == creator) {
+        return;
+    }
     const QString path = ProgramFiles::lastCreatorSetting();
     AppState::makeUserFolder(ProgramFiles::settingsFolder());
     // The old file is replaced whole by the write, never deleted first: a
     // failure on the way keeps the name typed before. The text as typed,
     // blanks and all; a failing write goes unreported.
-    const QString creator = m_fields.creator->text();
     if (BackgroundWork::run(this, QStringLiteral("Сохранение настроек…"), [path, creator] {
             return OneLineFile::write(path, creator);
         }) == OneLineFile::WriteStatus::OpenFailed) {

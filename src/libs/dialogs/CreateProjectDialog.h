@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class ProjectRecord;
 class QLineEdit;
 class DescriptionBox;
@@ -48,6 +50,8 @@ private:
     ProjectFieldRows::Controls m_fields{};
     QString m_createdName;
     qint64 m_stampAfterCreation = -1;
+    // The creator's name as the setting held it when the dialog opened.
+    std::optional<QString> m_storedCreator;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_copyButton = nullptr;
     QPushButton* m_cancelButton = nullptr;

@@ -402,6 +402,14 @@ void MainWindow::loadSelectedProject()
     }
     m_openButton->setEnabled(true);
     m_pendingPath = FileSystem::join(AppState::projectsFolder(), selectedEntry());
+    // What the program has just written there needs no second read: on a
+    // share that is two round trips after every creation and save.
+    const std::shared_ptr<ProjectRecord> current = CurrentProject::get();
+    if (current->folder() == m_pendingPath && current->holdsWhatItWrote() && !m_pendingLoad.valid()) {
+        m_deleteButton->setEnabled(true);
+        showSelectedProject();
+        return;
+    }
     if (!m_pendingLoad.valid()) {
         startLoad();
     }

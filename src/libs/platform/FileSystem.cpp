@@ -1,5 +1,8 @@
 #include <platform/FileSystem.h>
 
+#include <platform/FileHandle.h>
+#include <platform/FolderHandle.h>
+
 #include <QDir>
 
 FileSystem::~FileSystem() = default;
@@ -66,4 +69,15 @@ qint64 FileSystem::changeStamp(const QString& folder)
 {
     Q_UNUSED(folder);
     return -1;
+}
+
+std::unique_ptr<FileHandle> FileSystem::openInFolder(const QString& folder, const QByteArray& name,
+                                                     OpenMode mode, FileIdentity* folderIdentity)
+{
+    const std::unique_ptr<FolderHandle> held = openFolder(folder);
+    if (!held) {
+        return nullptr;
+    }
+    *folderIdentity = held->identity();
+    return held->openFile(name, mode);
 }

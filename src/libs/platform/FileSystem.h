@@ -1,5 +1,8 @@
 #pragma once
 
+#include <platform/FileIdentity.h>
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -91,6 +94,12 @@ public:
     // a user made), nothing below it ever is. nullptr when it is no folder or
     // cannot be opened.
     virtual std::unique_ptr<FolderHandle> openFolder(const QString& path) = 0;
+    // The file name of the folder at path, opened as openFolder(path) and
+    // its openFile(name, mode) would open it, without keeping the folder:
+    // one lookup and one open, where a held folder costs a look of its own
+    // on a share. folderIdentity receives the folder's identity.
+    virtual std::unique_ptr<FileHandle> openInFolder(const QString& folder, const QByteArray& name,
+                                                     OpenMode mode, FileIdentity* folderIdentity);
     // Removes the regular file at path when no open file holds it locked:
     // the temporary of a writer that crashed, perhaps another user's.
     virtual bool removeUnheldFile(const QString& path) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/FileIdentity.h>
 #include <platform/FileSystem.h>
 
 #include <QByteArray>
@@ -34,14 +35,7 @@ public:
         qint64 allocatedBytes = 0; // what a copy would take on disk (holes excluded)
     };
 
-    // The folder (or file) on its device; equal identities name the same one.
-    struct Identity
-    {
-        quint64 device = 0;
-        quint64 inode = 0;
-        bool isKnown() const { return device != 0 || inode != 0; }
-        friend bool operator==(const Identity&, const Identity&) = default;
-    };
+    using Identity = FileIdentity;
 
     enum class CopyResult
     {

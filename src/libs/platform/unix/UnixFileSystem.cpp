@@ -639,6 +639,29 @@ std::unique_ptr<FolderHandle> UnixFileSystem::openFolder(const QString& path)
     return UnixFolderHandle::adopt(this, fd, path);
 }
 
+std::unique_ptr<FileHandle> UnixFileSystem::openInFolder(const QString& folder, const QByteArray& name,
+                                                         OpenMode mode, FileIdentity* folderIdentity)
+{
+    const QByteArray path = native(folder);
+    if (path.isEmpty() || name.isEmpty() || name == "." || name == ".." || name.contains('/')) {
+        return nullptr;
+    }
+    // O_PATH: the folder is looked up, as opening a path through it would,
+    // but not opened for reading, which on a share is a request of its own.
+    const int dfd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) {
+        return nullptr;
+    }
+    struct stat st;
+    std::unique_ptr<FileHandle> file;
+    if (::fstat(dfd, &st) == 0) {
+        *folderIdentity = {quint64(st.st_dev), quint64(st.st_ino)};
+        file = openAt(dfd, name, mode, join(folder, FolderHandle::displayName(name)));
+    }
+    ::close(dfd);
+    return file;
+}
+
 UnixFileSystem::LockResult UnixFileSystem::tryLock(int fd, bool exclusive, const QString& path)
 {
     Q_UNUSED(path);

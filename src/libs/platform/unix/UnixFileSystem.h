@@ -30,6 +30,8 @@ public:
     bool removeFile(const QString& path) override;
     bool replaceFile(const QString& from, const QString& to) override;
     std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) override;
+    std::unique_ptr<FileHandle> openInFolder(const QString& folder, const QByteArray& name, OpenMode mode,
+                                             FileIdentity* folderIdentity) override;
     std::unique_ptr<FolderHandle> openFolder(const QString& path) override;
     bool removeUnheldFile(const QString& path) override;
 
