@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 #include <core/ProjectStore.h>
+#include <platform/ProcessMemory.h>
 
 #include <benchmark/benchmark.h>
 
@@ -114,6 +115,8 @@ BENCHMARK(BM_ProjectExists_Baseline)
 
 int main(int argc, char** argv)
 {
+    // Set up as the program sets it up.
+    ProcessMemory::prepare();
     BenchSupport::useRussianLocale();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

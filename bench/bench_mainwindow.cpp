@@ -19,6 +19,7 @@
 #include <QStringListModel>
 #include <QTimer>
 #include <QWindow>
+#include <platform/ProcessMemory.h>
 #include <platformgui/BackgroundWork.h>
 #include <platformgui/DesktopServices.h>
 
@@ -181,6 +182,10 @@ void BM_CreateProject(benchmark::State& state)
         // The new project's data are read on a worker: read before it goes.
         window.settle();
         BenchSupport::removeFolder(folder + QLatin1Char('/') + name);
+        // The removal is no change of the window's own: listed again, so the
+        // next creation finds the folder as the window last saw it.
+        window.form->refreshProjectList();
+        window.settle();
         state.ResumeTiming();
     }
     countItems(state);
@@ -225,6 +230,10 @@ void BM_CopyProject(benchmark::State& state)
         // The new project's data are read on a worker: read before it goes.
         window.settle();
         BenchSupport::removeFolder(folder + QLatin1Char('/') + name);
+        // The removal is no change of the window's own: listed again, so the
+        // next creation finds the folder as the window last saw it.
+        window.form->refreshProjectList();
+        window.settle();
         state.ResumeTiming();
     }
     countItems(state);
@@ -350,22 +359,32 @@ BENCHMARK(BM_RefreshProjectList_Baseline)
     ->Apply(BenchSupport::entryCounts)
     ->Complexity(benchmark::oNLogN)
     ->UseRealTime();
-BENCHMARK(BM_CreateProject)->Apply(BenchSupport::entryCounts)->Complexity(benchmark::oNLogN)->UseRealTime();
+BENCHMARK(BM_CreateProject)
+    ->Arg(100)
+    ->Apply(BenchSupport::entryCounts)
+    ->Complexity(benchmark::oNLogN)
+    ->UseRealTime();
 BENCHMARK(BM_CreateProject_Baseline)
     ->Apply(BenchSupport::entryCounts)
     ->Complexity(benchmark::oNLogN)
     ->UseRealTime();
-BENCHMARK(BM_CopyProject)->Apply(BenchSupport::entryCounts)->Complexity(benchmark::oNLogN)->UseRealTime();
+BENCHMARK(BM_CopyProject)
+    ->Arg(100)
+    ->Apply(BenchSupport::entryCounts)
+    ->Complexity(benchmark::oNLogN)
+    ->UseRealTime();
 BENCHMARK(BM_CopyProject_Baseline)
     ->Apply(BenchSupport::entryCounts)
     ->Complexity(benchmark::oNLogN)
     ->UseRealTime();
 // A fixed count: each removal first lists the folder anew, outside the timing.
-BENCHMARK(BM_RemoveProject)->Apply(BenchSupport::entryCounts)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_RemoveProject)->Arg(100)->Apply(BenchSupport::entryCounts)->UseRealTime()->Iterations(8);
 BENCHMARK(BM_RemoveProject_Baseline)->Apply(BenchSupport::entryCounts)->UseRealTime()->Iterations(8);
 
 int main(int argc, char** argv)
 {
+    // Set up as the program sets it up.
+    ProcessMemory::prepare();
     BenchSupport::useRussianLocale();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

@@ -10,6 +10,7 @@
 #include <designkit/TitledFrame.h>
 #include <mainwindow/MainWindow.h>
 #include <platform/Platform.h>
+#include <platform/ProcessMemory.h>
 #include <platformgui/BackgroundWork.h>
 #include <platformgui/DesktopServices.h>
 
@@ -518,6 +519,8 @@ BENCHMARK(BM_SlowShare_Save_Baseline)->Arg(100)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {
+    // Set up as the program sets it up.
+    ProcessMemory::prepare();
     BenchSupport::useRussianLocale();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <platform/ProcessMemory.h>
 #include <platformgui/DesktopServices.h>
 
 #include <chrono>
@@ -234,6 +235,8 @@ private:
 
 int main(int argc, char* argv[])
 {
+    // Set up as the program sets it up.
+    ProcessMemory::prepare();
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s PROGRAM_FOLDER EXPECTED_ROWS\n", argv[0]);
         return 2;

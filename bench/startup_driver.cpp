@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <platform/ProcessMemory.h>
 #include <platformgui/DesktopServices.h>
 
 #include <chrono>
@@ -79,6 +80,8 @@ private:
 
 int main(int argc, char* argv[])
 {
+    // Set up as the program sets it up.
+    ProcessMemory::prepare();
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s PROGRAM_FOLDER SPLASH_DELAY_MS EXPECTED_ROWS SPAWN_TIME_NS\n",
                      argv[0]);

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "Startup.h"
 
+#include <platform/ProcessMemory.h>
 #include <platformgui/DesktopServices.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    ProcessMemory::prepare();
     // Before QApplication: it needs a display, and --help must not.
     const CommandLine commandLine = CommandLine::fromArgv(argc, argv);
     if (commandLine.action() != CommandLine::Action::Run) {

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include <designkit/ObjectNames.h>
 #include <dialogs/CreateProjectDialog.h>
+#include <dialogs/SourceProjectDialog.h>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void removedProjectIsTakenOut_data();
     void removedProjectIsTakenOut();
     void existenceTestSeesSomeoneElsesProject();
+    void sourceListIsTheWindowsWhileUnchanged_data();
+    void sourceListIsTheWindowsWhileUnchanged();
 };
 
 namespace {
@@ -170,3 +173,48 @@ void TestMainWindowListUpdates::existenceTestSeesSomeoneElsesProject()
 
 QTEST_MAIN(TestMainWindowListUpdates)
 #include "tst_mainwindow_listupdates.moc"
+
+void TestMainWindowListUpdates::sourceListIsTheWindowsWhileUnchanged_data()
+{
+    QTest::addColumn<QString>("others"); // a folder someone else makes after the listing; empty: none
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<bool>("listedAgain");
+    QTest::newRow("nobody else") << "" << QStringList{"Альфа", "Гамма"} << false;
+    QTest::newRow("someone else's folder") << "Бета" << QStringList{"Альфа", "Бета", "Гамма"} << true;
+}
+
+// The source dialog offers the main window's list while the folder has not
+// changed since it was listed, and the folder as it is otherwise.
+void TestMainWindowListUpdates::sourceListIsTheWindowsWhileUnchanged()
+{
+    QFETCH(QString, others);
+    QFETCH(QStringList, offered);
+    QFETCH(bool, listedAgain);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Альфа"));
+    env.dir.makeProject(QStringLiteral("program/Projects/Гамма"));
+    Window w;
+    w.settle();
+    if (!others.isEmpty()) {
+        changedByOthers(env, others);
+    }
+    ListingCounter listings(env);
+    QStringList shown;
+    int listedForTheDialog = 0;
+    ModalDriver creation;
+    ModalDriver source;
+    creation.schedule<CreateProjectDialog>(w.form, [&](CreateProjectDialog* d) {
+        child<QLineEdit>(d, ObjectNames::nameBox)->setText(QStringLiteral("Копия"));
+        source.schedule<SourceProjectDialog>(d, [&](SourceProjectDialog* chooser) {
+            shown = listEntries(child<QAbstractItemView>(chooser, ObjectNames::projectList));
+            listedForTheDialog = listings.count();
+            QTest::mouseClick(child<QPushButton>(chooser, ObjectNames::cancelButton), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(d, ObjectNames::copyButton), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(d, ObjectNames::cancelButton), Qt::LeftButton);
+    });
+    w.click(ObjectNames::newButton);
+    QVERIFY(source.found());
+    QCOMPARE(shown, offered);
+    QCOMPARE(listedForTheDialog > 0, listedAgain);
+}

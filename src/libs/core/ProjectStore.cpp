@@ -1,5 +1,7 @@
 #include <core/ProjectStore.h>
 
+#include <algorithm>
+
 #include <core/ProgramFiles.h>
 #include <platform/FileSystem.h>
 #include <platform/NameOrder.h>
@@ -37,6 +39,24 @@ bool ProjectStore::isCurrent(const Listing& listing, const QString& projectsFold
 {
     return listing.folder == projectsFolder && listing.stamp != -1 &&
            Platform::fileSystem().changeStamp(projectsFolder + FileSystem::separator()) == listing.stamp;
+}
+
+bool ProjectStore::containsProject(const Listing& listed, const QString& name)
+{
+    // "." and ".." are folders of every projects folder, never listed.
+    if (name == QLatin1String(".") || name == QLatin1String("..") || !isCurrent(listed, listed.folder)) {
+        return containsFolder(listed.folder, name);
+    }
+    // Folding letter case keeps a name's length: the comparison is only
+    // made for names of the same length.
+    return std::any_of(listed.names.begin(), listed.names.end(), [&](const QString& entry) {
+        return entry.size() == name.size() && entry.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QStringList ProjectStore::currentNames(const Listing& listed)
+{
+    return isCurrent(listed, listed.folder) ? listed.names : projectNames(listed.folder);
 }
 
 bool ProjectStore::isWorkbookInUse(FolderHandle& project)

@@ -54,4 +54,9 @@ public:
     // True when listing is of projectsFolder and the folder has had no entry
     // added, removed or renamed since it was taken.
     static bool isCurrent(const Listing& listing, const QString& projectsFolder);
+    // As containsFolder and projectNames of listed.folder, answered by the
+    // listing while it is current: on a share one look at the folder's stamp
+    // instead of a pass over all its entries.
+    static bool containsProject(const Listing& listed, const QString& name);
+    static QStringList currentNames(const Listing& listed);
 };

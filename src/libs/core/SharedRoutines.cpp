@@ -25,21 +25,17 @@ bool SharedRoutines::report(const Outcome& outcome)
 
 bool SharedRoutines::projectExists(const QString& name)
 {
-    // "." and ".." are not skipped: they are folders of every projects folder.
-    if (name == QLatin1String(".") || name == QLatin1String("..")) {
-        return ProjectStore::containsFolder(AppState::projectsFolder(), name);
-    }
-    // The list in memory while the folder has not changed since it was made:
-    // one look at the folder's stamp instead of a pass over all its entries.
-    const qint64 listed = AppState::listedStamp();
-    if (listed != -1 &&
-        Platform::fileSystem().changeStamp(FileSystem::folderPath(AppState::projectsFolder())) == listed) {
-        const QStringList names = AppState::listedNames();
-        return std::any_of(names.begin(), names.end(), [&](const QString& entry) {
-            return entry.compare(name, Qt::CaseInsensitive) == 0;
-        });
-    }
-    return ProjectStore::containsFolder(AppState::projectsFolder(), name);
+    return ProjectStore::containsProject(listedProjects(), name);
+}
+
+ProjectStore::Listing SharedRoutines::listedProjects()
+{
+    ProjectStore::Listing listed;
+    listed.folder = AppState::projectsFolder();
+    listed.names = AppState::listedNames();
+    listed.stamp = AppState::listedStamp();
+    listed.identity = AppState::listedProjectsFolder();
+    return listed;
 }
 
 void SharedRoutines::showHelp(int context)

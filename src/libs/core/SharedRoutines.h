@@ -1,6 +1,7 @@
 #pragma once
 
 #include <core/Outcome.h>
+#include <core/ProjectStore.h>
 
 #include <QString>
 
@@ -15,6 +16,9 @@ public:
     // Whether the projects folder has a folder named name, letter case aside.
     // The name is compared as given: it is not trimmed.
     static bool projectExists(const QString& name);
+    // The projects folder's listing the main window holds, taken where the
+    // window's state is kept, for work elsewhere (see ProjectStore).
+    static ProjectStore::Listing listedProjects();
     // Opens orla.hlp of the program folder: its contents for context 1, else
     // the topic of that context. Does not wait for the viewer.
     static void showHelp(int context);

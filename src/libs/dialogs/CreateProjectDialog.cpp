@@ -6,6 +6,7 @@
 #include <core/OneLineFile.h>
 #include <core/ProgramFiles.h>
 #include <core/ProjectRecord.h>
+#include <core/ProjectStore.h>
 #include <core/SharedRoutines.h>
 #include <core/WorkProgress.h>
 #include <designkit/DescriptionBox.h>
@@ -99,7 +100,9 @@ bool CreateProjectDialog::nameAndFieldsAccepted()
     }
     const QString typedName = m_fields.name->text();
     if (BackgroundWork::run(this, QStringLiteral("Поиск проекта в папке проектов…"),
-                            [typedName] { return SharedRoutines::projectExists(typedName); })) {
+                            [typedName, listed = SharedRoutines::listedProjects()] {
+                                return ProjectStore::containsProject(listed, typedName);
+                            })) {
         SharedRoutines::showMessage(QStringLiteral("Проект уже существует !"));
         return false;
     }

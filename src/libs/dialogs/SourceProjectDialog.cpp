@@ -87,7 +87,8 @@ void SourceProjectDialog::buildWindow()
 
 void SourceProjectDialog::showEvent(QShowEvent* event)
 {
-    // Every showing lists the projects folder as it is at that moment.
+    // Every showing lists the projects folder as it is at that moment (the
+    // main window's list while the folder has not changed since).
     if (!event->spontaneous()) {
         fillOnShow();
     }
@@ -103,9 +104,9 @@ void SourceProjectDialog::fillProjectList()
 {
     // A folder that cannot be listed gives the same empty list as one
     // without sub-folders: only "Отмена" leaves then.
-    const QString folder = AppState::projectsFolder();
-    m_projectList->setNames(BackgroundWork::run(this, QStringLiteral("Чтение списка проектов…"),
-                                                [folder] { return ProjectStore::projectNames(folder); }));
+    m_projectList->setNames(BackgroundWork::run(
+        this, QStringLiteral("Чтение списка проектов…"),
+        [listed = SharedRoutines::listedProjects()] { return ProjectStore::currentNames(listed); }));
     if (m_projectList->count() > 0) {
         m_projectList->setCurrentRow(0);
         m_copyButton->setEnabled(true);

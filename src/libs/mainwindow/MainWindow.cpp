@@ -538,17 +538,17 @@ void MainWindow::createNewProject()
     // changed the folder, that one name is all the list lacked; otherwise
     // the folder is listed anew on a worker, and the list replaced when
     // that is done, the selection kept.
+    // The listing the existence test reads shares the list's names: let go
+    // of it first, so the one name goes in without a copy of all the rest.
+    AppState::setListedNames({}, -1);
     const qsizetype row = NameOrder::insertionPoint(m_projectList->names(), created);
     m_projectList->insertName(int(row), created);
     m_openButton->setEnabled(true);
     m_projectList->setCurrentRow(int(row));
     if (stamp != -1) {
-        QStringList names = AppState::listedNames();
-        names.insert(NameOrder::insertionPoint(names, created), created);
-        AppState::setListedNames(names, stamp);
+        AppState::setListedNames(m_projectList->names(), stamp);
         return;
     }
-    AppState::setListedNames({}, -1);
     startBackgroundListing();
 }
 
@@ -639,11 +639,10 @@ void MainWindow::removeProject(const QString& Name)
     const int row = m_projectList->currentRow();
     if (outcome.succeeded() && outcome.stampAfterOwnChange != -1 && row >= 0 &&
         m_projectList->names().at(row) == Name) {
-        QStringList names = AppState::listedNames();
-        names.removeOne(Name);
-        AppState::setListedNames(names, outcome.stampAfterOwnChange);
-        names.clear();
+        // Let go of the listing first, as after a creation.
+        AppState::setListedNames({}, -1);
         m_projectList->removeName(row);
+        AppState::setListedNames(m_projectList->names(), outcome.stampAfterOwnChange);
         if (m_projectList->count() == 0) {
             loadSelectedProject();
             return;

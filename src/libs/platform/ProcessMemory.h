@@ -1,0 +1,12 @@
+#pragma once
+
+// How the process's memory allocator is set up, once, before any thread.
+class ProcessMemory
+{
+public:
+    // Small blocks are merged with their free neighbours when freed rather
+    // than kept aside: a list of a million names, once freed, would
+    // otherwise cost some later, larger allocation a pass over every one of
+    // them, a pause of a few hundred milliseconds wherever it falls.
+    static void prepare();
+};
