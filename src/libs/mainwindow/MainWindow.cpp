@@ -27,6 +27,7 @@
 #include <platform/MessageService.h>
 #include <platform/NameOrder.h>
 #include <platform/Platform.h>
+#include <platform/ProcessMemory.h>
 #include <platform/WindowFinder.h>
 #include <platformgui/BackgroundWork.h>
 #include <platformgui/HelpKey.h>
@@ -331,6 +332,13 @@ void MainWindow::refreshProjectList()
     QStringList names = takeStartupListing(folder);
     const bool startupFill = !names.isEmpty();
     if (!startupFill) {
+        // Another folder's list is of no use while this one is read: let go
+        // of it first, so two lists of a large folder are never held at once.
+        if (folder != m_listFolder) {
+            AppState::setListedNames({}, -1);
+            m_projectList->setNames({});
+            ProcessMemory::returnFreed();
+        }
         ProjectStore::Listing listing = BackgroundWork::run(this, QStringLiteral("Чтение списка проектов…"),
                                                             [folder] { return ProjectStore::list(folder); });
         AppState::setListedProjectsFolder(listing.identity);
@@ -345,6 +353,7 @@ void MainWindow::refreshProjectList()
     m_projectList->setLayoutMode(startupFill ? QListView::Batched : QListView::SinglePass);
     // Replacing the names reports no change of row: emptying the list is no selection.
     m_projectList->setNames(std::move(names));
+    m_listFolder = folder;
     if (m_projectList->count() == 0) {
         m_openButton->setEnabled(false);
         m_deleteButton->setEnabled(false);

@@ -102,6 +102,8 @@ private:
     QToolButton* m_exitButton = nullptr;
     std::future<ProjectStore::Listing> m_startupListing;
     // Set while the window waits for its first paint to fill the list.
+    // The projects folder the list shows.
+    QString m_listFolder;
     bool m_listingDeferred = false;
     // The selection's load: the latest selection, the one being read, and its result.
     quint64 m_loadGeneration = 0;

@@ -9,4 +9,8 @@ public:
     // otherwise cost some later, larger allocation a pass over every one of
     // them, a pause of a few hundred milliseconds wherever it falls.
     static void prepare();
+    // Gives the memory of what was freed back to the system, from every
+    // thread's pool: what a large list held is then free for the next one
+    // rather than kept beside it.
+    static void returnFreed();
 };

@@ -10,3 +10,10 @@ void ProcessMemory::prepare()
     mallopt(M_MXFAST, 0);
 #endif
 }
+
+void ProcessMemory::returnFreed()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
