@@ -29,6 +29,7 @@ private Q_SLOTS:
     void controls();
     void listsSubFoldersOnly();
     void listIsReadAtEachShowing();
+    void longListIsInSightAtOnceAndWhole();
     void tabOrderAndInitialFocus();
     void choices_data();
     void choices();
@@ -200,6 +201,29 @@ void TestSourceProjectDialog::listIsReadAtEachShowing()
     env.dir.makeProject(QStringLiteral("program/Projects/B"));
     d.form.show();
     QCOMPARE(d.entries(), (QStringList{"A", "B"}));
+}
+
+// A long list is laid out in batches: the first entry, selected, is in
+// sight at once; a key that jumps past the rows placed so far still
+// reaches its entry and brings it into view.
+void TestSourceProjectDialog::longListIsInSightAtOnceAndWhole()
+{
+    TestEnvironment env;
+    for (int i = 0; i < 5000; ++i) {
+        env.dir.makeDir(QStringLiteral("program/Projects/Проект %1").arg(i, 4, 10, QLatin1Char('0')));
+    }
+    Dialog d;
+    d.showActive();
+    QListView* list = d.list();
+    const QModelIndex last = list->model()->index(4999, 0);
+    QCOMPARE(currentEntry(list), QStringLiteral("Проект 0000"));
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(0, 0))));
+    QVERIFY(!list->visualRect(last).isValid());
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(currentEntry(list), QStringLiteral("Проект 4999"));
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(last)));
+    QTest::mouseClick(d.copy(), Qt::LeftButton);
+    QCOMPARE(d.form.chosenProject(), env.projectsFolder() + QStringLiteral("/Проект 4999"));
 }
 
 void TestSourceProjectDialog::tabOrderAndInitialFocus()
