@@ -1,5 +1,7 @@
 #include <platform/FileSystem.h>
 
+#include <platform/NameOrder.h>
+
 #include <QDir>
 
 FileSystem::~FileSystem() = default;
@@ -48,6 +50,13 @@ QStringList FileSystem::subFolderNames(const QString& folder)
             names.append(name);
         }
     }
+    return names;
+}
+
+QStringList FileSystem::sortedSubFolderNames(const QString& folder)
+{
+    QStringList names = subFolderNames(folder);
+    NameOrder::sort(&names);
     return names;
 }
 
