@@ -622,6 +622,10 @@ private:
                 }
                 m_readsEnded = true;
                 m_forMain.notify_one();
+                // Decoders with nothing left to do end now, not when this
+                // thread's list is done: a thread asleep can take a while to
+                // wake and end.
+                m_forDecoders.notify_all();
                 return;
             }
             pushRead(chunk);
@@ -634,7 +638,7 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_forDecoders.wait(lock, [this] { return m_closing || m_firstToDecode; });
+            m_forDecoders.wait(lock, [this] { return m_closing || m_readsEnded || m_firstToDecode; });
             if (!m_firstToDecode) {
                 return;
             }
