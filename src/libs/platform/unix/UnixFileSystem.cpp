@@ -442,7 +442,7 @@ public:
                 lock.lock();
                 popInFlight();
                 recycle(next);
-            } else if (!m_readerStarted && !m_readsEnded) {
+            } else if (!m_readerRunning && !m_readsEnded) {
                 readHere(lock);
             } else if (next && next->state == ReadChunk::State::Read) {
                 // Needed next, and no other thread has taken it.
@@ -479,19 +479,26 @@ private:
     }
 
     // A read on this thread, while no thread reads: once two reads have
-    // returned names the folder is a large one, and a thread goes on reading.
+    // returned names the folder is a large one, and a thread goes on
+    // reading, from the first read after it is running: a thread can take a
+    // while to start.
     void readHere(std::unique_lock<std::mutex>& lock)
     {
         ReadChunk* chunk = takeFree();
+        m_readingHere = true;
         lock.unlock();
         if (!chunk) {
             chunk = ReadChunk::make(m_order != nullptr);
         }
         const bool got = chunk && chunk->read(m_fd);
         lock.lock();
+        // The reader goes on once this thread lets go of the lock.
+        m_readingHere = false;
+        m_forReader.notify_one();
         if (!got) {
             // The end, or no memory for another read: the names read so far.
             m_readsEnded = true;
+            m_forDecoders.notify_all();
             if (chunk) {
                 recycle(chunk);
             }
@@ -604,9 +611,14 @@ private:
     void readAll()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        m_readerRunning = true;
         for (;;) {
-            m_forReader.wait(lock, [this] { return m_closing || m_inFlightCount < MostInFlight; });
-            if (m_closing) {
+            // Not while the list's thread is still at a read of its own.
+            m_forReader.wait(lock, [this] {
+                return m_closing || m_readsEnded || (!m_readingHere && m_inFlightCount < MostInFlight);
+            });
+            if (m_closing || m_readsEnded) {
+                m_forMain.notify_one();
                 return;
             }
             ReadChunk* chunk = takeFree();
@@ -723,6 +735,8 @@ private:
     size_t m_freeCount = 0;
     int m_readsHere = 0;
     bool m_readerStarted = false;
+    bool m_readerRunning = false;
+    bool m_readingHere = false;
     bool m_readsEnded = false;
     bool m_closing = false;
     bool m_noMoreThreads = false;
