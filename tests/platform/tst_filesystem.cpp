@@ -2,6 +2,7 @@
 #include "FaultyFileSystem.h"
 #include "TestDir.h"
 #include <platform/FileHandle.h>
+#include <platform/NameOrder.h>
 #include <platform/unix/UnixFileSystem.h>
 
 #include <QFile>
@@ -148,8 +149,12 @@ void TestFileSystem::subFolderNamesAgreeWithTheFullListing()
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("link to folder"),
                                  QStringLiteral("Ёж")}));
+    QCOMPARE(fs.sortedSubFolderNames(dir.path()),
+             (QStringList{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("link to folder"),
+                          QStringLiteral("Ёж")}));
     QVERIFY(fs.subFolderNames(dir.path(QStringLiteral("missing"))).isEmpty());
     QVERIFY(fs.subFolderNames(dir.path(QStringLiteral("C"))).isEmpty());
+    QVERIFY(fs.sortedSubFolderNames(dir.path(QStringLiteral("missing"))).isEmpty());
 }
 
 void TestFileSystem::subFolderNamesOfALargeFolder_data()
@@ -160,9 +165,10 @@ void TestFileSystem::subFolderNamesOfALargeFolder_data()
     QTest::newRow("files and hidden folders among folders") << "mixed";
 }
 
-// A folder read in many pieces, decoded by several threads: the same names
-// as the full listing gives, none lost or doubled at the pieces' seams, and
-// every kind of entry judged as in a small folder.
+// A folder read in many pieces, decoded and keyed by several threads: the
+// same names as the full listing gives, none lost or doubled at the pieces'
+// seams, every kind of entry judged as in a small folder, and sorted as the
+// names read are sorted, those alike but for their letter case among them.
 void TestFileSystem::subFolderNamesOfALargeFolder()
 {
     QFETCH(QString, extra);
@@ -182,6 +188,10 @@ void TestFileSystem::subFolderNamesOfALargeFolder()
         } else {
             dir.makeDir(name);
             made.append(name);
+            if (i % 100 == 0) {
+                dir.makeDir(name.toUpper());
+                made.append(name.toUpper());
+            }
         }
     }
     UnixFileSystem fs;
@@ -194,6 +204,9 @@ void TestFileSystem::subFolderNamesOfALargeFolder()
                         QStringLiteral("Ёж")};
     made.sort();
     QCOMPARE(names, made);
+    QStringList sorted = fs.subFolderNames(dir.path());
+    NameOrder::sort(&sorted);
+    QCOMPARE(fs.sortedSubFolderNames(dir.path()), sorted);
 }
 
 void TestFileSystem::hasSubFolderAgreesWithTheFullListing_data()

@@ -4,16 +4,13 @@
 
 #include <core/ProgramFiles.h>
 #include <platform/FileSystem.h>
-#include <platform/NameOrder.h>
 #include <platform/OpenFileFinder.h>
 #include <platform/Platform.h>
 
 QStringList ProjectStore::projectNames(const QString& projectsFolder)
 {
     // Listed as folder + separator, so an empty setting lists the root as it always has.
-    QStringList names = Platform::fileSystem().subFolderNames(projectsFolder + FileSystem::separator());
-    NameOrder::sort(&names);
-    return names;
+    return Platform::fileSystem().sortedSubFolderNames(projectsFolder + FileSystem::separator());
 }
 
 bool ProjectStore::containsFolder(const QString& projectsFolder, const QString& name)

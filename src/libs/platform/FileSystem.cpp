@@ -2,6 +2,7 @@
 
 #include <platform/FileHandle.h>
 #include <platform/FolderHandle.h>
+#include <platform/NameOrder.h>
 
 #include <QDir>
 
@@ -51,6 +52,13 @@ QStringList FileSystem::subFolderNames(const QString& folder)
             names.append(name);
         }
     }
+    return names;
+}
+
+QStringList FileSystem::sortedSubFolderNames(const QString& folder)
+{
+    QStringList names = subFolderNames(folder);
+    NameOrder::sort(&names);
     return names;
 }
 

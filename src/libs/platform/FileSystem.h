@@ -49,6 +49,8 @@ public:
     // counts as a folder), "." and ".." left out, in no particular order;
     // empty when the folder cannot be listed.
     virtual QStringList subFolderNames(const QString& folder);
+    // The same names in the order of NameOrder::sort().
+    virtual QStringList sortedSubFolderNames(const QString& folder);
     // Whether entries() returns a folder whose name equals name, letter case
     // aside; "." and ".." count. False when the folder cannot be listed.
     virtual bool hasSubFolder(const QString& folder, const QString& name);

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
-#include <latch>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -174,88 +175,69 @@ struct KeyOrder
 // Below this many names per thread, a thread costs more than it saves.
 constexpr qsizetype NamesPerThread = 1024;
 constexpr unsigned MaxThreads = 16;
+// Several buckets per thread: smaller ones, whose keys the processor keeps
+// at hand, and taken in turn, so no thread waits long for the last.
+constexpr unsigned BucketsPerThread = 4;
+constexpr unsigned MaxBuckets = 255;
 
-unsigned threadsFor(qsizetype count)
+// Names already keyed sort quickly: below this many per thread, the time a
+// thread takes to start is more than it saves.
+constexpr qsizetype KeyedNamesPerThread = 16 * 1024;
+
+unsigned threadsFor(qsizetype count, qsizetype perThread = NamesPerThread)
 {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return unsigned(std::clamp<qsizetype>(count / NamesPerThread, 1, std::min(cores, MaxThreads)));
+    return unsigned(std::clamp<qsizetype>(count / perThread, 1, std::min(cores, MaxThreads)));
 }
 
-// A large list sorted by several threads, each keying names with a
-// collator of its own: a folder of a million projects is listed in little
-// more than the time the system takes to read it. The names are spread over
-// one bucket per thread by splitters taken from a sample; once every name
-// is keyed, each thread sorts its bucket and moves its names into their
-// places, the buckets following each other. The names are keyed in small
-// blocks taken in turn, so a thread the system starts late does less.
-class ParallelSort
+// work(0) to work(count - 1), each on a thread of its own; this thread does
+// work(0), and the share of any thread the system would not give.
+void onThreads(unsigned count, const std::function<void(unsigned)>& work)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    unsigned started = 1;
+    for (; started < count; ++started) {
+        try {
+            threads.emplace_back(work, started);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(0);
+    for (unsigned part = started; part < count; ++part) {
+        work(part);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+// The keys of a large list made by several threads, each with a collator
+// of its own, in small blocks taken in turn, so a thread the system starts
+// late does less.
+class ParallelKeys
 {
 public:
-    ParallelSort(QStringList* names, qsizetype first, const UCollator* collator, const QByteArray& collation,
-                 unsigned buckets)
-        : m_names(names), m_first(first), m_count(size_t(names->size() - first)), m_collator(collator),
-          m_collation(collation), m_buckets(buckets), m_keys(new const char*[m_count]),
-          m_bucketOf(new uint8_t[m_count]), m_entries(new Entry[m_count]), m_order(new uint32_t[m_count]),
-          m_shared(keyRoom(*names, first, buckets)), m_keyed(std::ptrdiff_t(buckets)),
-          m_sorted(std::ptrdiff_t(buckets))
+    ParallelKeys(const QStringList& names, qsizetype first, const UCollator* collator,
+                 const QByteArray& collation, unsigned threads)
+        : m_names(names.constData() + first), m_count(size_t(names.size() - first)), m_collator(collator),
+          m_collation(collation), m_keys(new const char*[m_count]), m_shared(keyRoom(names, first, threads))
     {
-        m_stores.reserve(buckets);
-        for (unsigned bucket = 0; bucket < buckets; ++bucket) {
+        m_stores.reserve(threads);
+        for (unsigned thread = 0; thread < threads; ++thread) {
             m_stores.emplace_back(&m_shared);
         }
-        // Detached once here: from now on the threads only read and move names.
-        m_from = m_names->data();
-        chooseSplitters();
+        onThreads(threads, [this](unsigned thread) { keyShare(thread); });
     }
 
-    void run()
+    const char* const* keys() const { return m_keys.get(); }
+
+    void release()
     {
-        std::vector<std::thread> threads;
-        threads.reserve(m_buckets - 1);
-        unsigned started = 1;
-        for (; started < m_buckets; ++started) {
-            try {
-                threads.emplace_back([this, bucket = started] {
-                    keyShare(bucket);
-                    m_keyed.arrive_and_wait();
-                    sortBucket(bucket);
-                    m_sorted.count_down();
-                    m_placesReady.wait();
-                    place(bucket);
-                });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        // This thread also does the buckets of threads that could not be had.
-        keyShare(0);
-        m_keyed.arrive_and_wait(std::ptrdiff_t(1 + m_buckets - started));
-        sortBucket(0);
-        for (unsigned bucket = started; bucket < m_buckets; ++bucket) {
-            sortBucket(bucket);
-        }
-        m_sorted.arrive_and_wait(std::ptrdiff_t(1 + m_buckets - started));
-        // The keys are done with before the list the names go to is made:
-        // the two never take memory at once.
         m_stores = std::vector<KeyStore>();
-        m_sampleKeys = KeyStore();
         m_keys.reset();
-        m_entries.reset();
         m_shared.release();
-        m_list.resize(m_names->size());
-        m_to = m_list.data();
-        for (qsizetype i = 0; i < m_first; ++i) {
-            m_to[i] = std::move(m_from[i]);
-        }
-        m_placesReady.count_down();
-        place(0);
-        for (unsigned bucket = started; bucket < m_buckets; ++bucket) {
-            place(bucket);
-        }
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
-        *m_names = std::move(m_list);
     }
 
 private:
@@ -270,27 +252,6 @@ private:
         return room;
     }
 
-    // Every so many names of the listing, keyed and sorted here; each
-    // bucket ends at one of them.
-    void chooseSplitters()
-    {
-        constexpr size_t PerBucket = 32;
-        const size_t size = std::min(m_count, size_t(m_buckets) * PerBucket);
-        std::vector<std::pair<const char*, uint32_t>> sample(size);
-        for (size_t s = 0; s < size; ++s) {
-            const auto index = uint32_t(s * m_count / size);
-            sample[s] = {m_sampleKeys.add(m_collator, m_from[m_first + qsizetype(index)]), index};
-        }
-        std::sort(sample.begin(), sample.end(), [](const auto& a, const auto& b) {
-            const int byKey = std::strcmp(a.first, b.first);
-            return byKey < 0 || (byKey == 0 && a.second < b.second);
-        });
-        for (unsigned bucket = 1; bucket < m_buckets; ++bucket) {
-            m_splitters.push_back(sample[bucket * size / m_buckets]);
-        }
-    }
-
-    // Blocks of names keyed, and each name's bucket found, until none is left.
     void keyShare(unsigned thread)
     {
         constexpr size_t Block = 256;
@@ -303,10 +264,6 @@ private:
             collator = m_collator;
         }
         KeyStore& store = m_stores[thread];
-        const auto before = [this](uint32_t index, const std::pair<const char*, uint32_t>& splitter) {
-            const int byKey = std::strcmp(m_keys[index], splitter.first);
-            return byKey < 0 || (byKey == 0 && index < splitter.second);
-        };
         for (;;) {
             const size_t begin = m_next.fetch_add(Block, std::memory_order_relaxed);
             if (begin >= m_count) {
@@ -314,57 +271,150 @@ private:
             }
             const size_t end = std::min(begin + Block, m_count);
             for (size_t i = begin; i < end; ++i) {
-                m_keys[i] = store.add(collator, m_from[m_first + qsizetype(i)]);
-                m_bucketOf[i] =
-                    uint8_t(std::upper_bound(m_splitters.begin(), m_splitters.end(), uint32_t(i), before) -
-                            m_splitters.begin());
+                m_keys[i] = store.add(collator, m_names[i]);
             }
         }
     }
 
-    // The names of one bucket in their order. Keys are compared eight bytes at a time, as numbers held in a
-    // small array the processor keeps at hand: all of them first, then
-    // again, a further eight bytes on, only those that were alike. The keys
-    // between two splitters share what the splitters share, which is skipped.
-    void sortBucket(unsigned bucket)
+    const QString* const m_names;
+    const size_t m_count;
+    const UCollator* const m_collator;
+    const QByteArray m_collation;
+    std::unique_ptr<const char*[]> m_keys;
+    // All that is allocated for the keys is allocated here, by the thread
+    // that sorts: memory taken by threads of their own stays with them.
+    SharedBlocks m_shared;
+    std::vector<KeyStore> m_stores; // one per thread
+    std::atomic<size_t> m_next{0};
+    std::mutex m_sharedCollator;
+};
+
+// Where the threads of a sort wait for each other between its steps. They
+// spin a while before they sleep: a thread asleep can take a millisecond or
+// more to wake, as long as a whole step takes.
+class StepBarrier
+{
+public:
+    explicit StepBarrier(unsigned threads) : m_threads(threads) {}
+
+    // arrivals: for how many threads this one arrives.
+    void arriveAndWait(unsigned arrivals)
     {
-        size_t before = 0;
-        size_t count = 0;
-        for (size_t i = 0; i < m_count; ++i) {
-            before += m_bucketOf[i] < bucket;
-            count += m_bucketOf[i] == bucket;
+        const unsigned step = m_step.load(std::memory_order_acquire);
+        if (m_arrived.fetch_add(arrivals, std::memory_order_acq_rel) + arrivals == m_threads) {
+            m_arrived.store(0, std::memory_order_relaxed);
+            m_step.fetch_add(1, std::memory_order_release);
+            m_step.notify_all();
+            return;
         }
-        // The buckets follow each other in the arrays as in the list.
-        Entry* const entries = m_entries.get() + before;
-        Entry* entry = entries;
-        for (size_t i = 0; i < m_count; ++i) {
-            if (m_bucketOf[i] == bucket) {
-                *entry++ = {0, 0, uint32_t(i)};
+        const auto spinUntil = std::chrono::steady_clock::now() + SpinTime;
+        while (m_step.load(std::memory_order_acquire) == step) {
+            if (std::chrono::steady_clock::now() < spinUntil) {
+                std::this_thread::yield();
+            } else {
+                m_step.wait(step, std::memory_order_acquire);
             }
         }
-        size_t common = 0;
-        if (bucket > 0 && bucket < m_buckets - 1) {
-            const char* low = m_splitters[bucket - 1].first;
-            const char* high = m_splitters[bucket].first;
-            while (low[common] != '\0' && low[common] == high[common]) {
-                ++common;
-            }
-        }
-        sortFrom(entries, entries + count, common);
-        for (size_t k = 0; k < count; ++k) {
-            m_order[before + k] = entries[k].index;
-        }
-        m_before[bucket] = before;
-        m_size[bucket] = count;
     }
 
-    // The names of a sorted bucket moved to where the buckets before it end.
-    void place(unsigned bucket)
+private:
+    static constexpr std::chrono::milliseconds SpinTime{20};
+    const unsigned m_threads;
+    std::atomic<unsigned> m_arrived{0};
+    std::atomic<unsigned> m_step{0};
+};
+
+// A large list sorted by its keys on several threads: a folder of a
+// million projects is sorted in a few dozen milliseconds. The names are
+// spread over buckets by splitters taken from a sample, several buckets per
+// thread, each small enough that the processor keeps its keys at hand. The
+// keys are read in the order they are in memory, block after block, twice:
+// once for each name's bucket, once to put it there. Then each bucket is
+// sorted, and its names moved to their places in a new list, the buckets
+// following each other.
+class KeyedSort
+{
+public:
+    KeyedSort(QStringList* names, qsizetype first, const char* const* keys, unsigned threads)
+        : m_names(names), m_first(first), m_count(size_t(names->size() - first)), m_keys(keys),
+          m_threads(threads), m_buckets(std::min(threads * BucketsPerThread, MaxBuckets)),
+          m_blocks((m_count + Block - 1) / Block), m_bucketOf(new uint8_t[m_count]),
+          m_entries(new Entry[m_count]), m_bounds(m_buckets), m_common(m_buckets), m_before(m_buckets + 1),
+          m_blockStarts(m_blocks * m_buckets)
     {
-        QString* to = m_to + m_first + qsizetype(m_before[bucket]);
-        const uint32_t* order = m_order.get() + m_before[bucket];
-        for (size_t k = 0; k < m_size[bucket]; ++k) {
-            *to++ = std::move(m_from[m_first + qsizetype(order[k])]);
+        // Detached once here: from now on the threads only read and move names.
+        m_from = m_names->data();
+        chooseSplitters();
+    }
+
+    // Sorts the names, on threads started once for all the steps: a thread
+    // takes long to start. releaseKeys frees the keys once the order is
+    // known, before the sorted list is made.
+    void run(const std::function<void()>& releaseKeys)
+    {
+        StepBarrier stepDone(m_threads);
+        std::vector<std::thread> threads;
+        threads.reserve(m_threads - 1);
+        unsigned missing = 0;
+        for (unsigned thread = 1; thread < m_threads; ++thread) {
+            try {
+                threads.emplace_back([this, &stepDone] { steps(stepDone, nullptr); });
+            } catch (const std::system_error&) {
+                // The others take its share; this thread arrives for it.
+                ++missing;
+            }
+        }
+        steps(stepDone, &releaseKeys, 1 + missing);
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        *m_names = std::move(m_list);
+    }
+
+private:
+    static constexpr size_t Block = 16 * 1024;
+    enum Step
+    {
+        Find,
+        Fill,
+        Sort,
+        Place,
+        Steps
+    };
+
+    // What every thread does, each step's parts taken in turn; between the
+    // steps, this thread (the one with releaseKeys) does what only it does
+    // while the others wait.
+    void steps(StepBarrier& stepDone, const std::function<void()>* releaseKeys, unsigned arrivals = 1)
+    {
+        const bool main = releaseKeys != nullptr;
+        forEach(Find, m_blocks, &KeyedSort::findBuckets);
+        stepDone.arriveAndWait(arrivals);
+        if (main) {
+            planBuckets();
+        }
+        stepDone.arriveAndWait(arrivals);
+        forEach(Fill, m_blocks, &KeyedSort::fillBuckets);
+        stepDone.arriveAndWait(arrivals);
+        forEach(Sort, m_buckets, &KeyedSort::sortBucket);
+        stepDone.arriveAndWait(arrivals);
+        if (main) {
+            // The keys are done with before the list the names go to is
+            // made: the two never take memory at once.
+            m_bucketOf.reset();
+            (*releaseKeys)();
+            makeList();
+        }
+        stepDone.arriveAndWait(arrivals);
+        forEach(Place, m_buckets, &KeyedSort::placeBucket);
+    }
+
+    void makeList()
+    {
+        m_list = QStringList(m_names->size());
+        m_to = m_list.data();
+        for (qsizetype i = 0; i < m_first; ++i) {
+            m_to[i] = std::move(m_from[i]);
         }
     }
 
@@ -376,22 +426,173 @@ private:
         uint32_t low;
         uint32_t index;
         uint64_t bytes() const { return (uint64_t(high) << 32) | low; }
-    };
-
-    // Sorts entries whose keys agree up to offset.
-    void sortFrom(Entry* begin, Entry* end, size_t offset) const
-    {
-        for (Entry* entry = begin; entry != end; ++entry) {
-            const char* key = m_keys[entry->index] + offset;
+        static Entry of(const char* key, uint32_t index)
+        {
             uint64_t bytes = 0;
             bool ended = false;
             for (int byte = 0; byte < 8; ++byte) {
                 ended = ended || key[byte] == '\0';
                 bytes = (bytes << 8) | (ended ? 0 : uint8_t(key[byte]));
             }
-            entry->high = uint32_t(bytes >> 32);
-            entry->low = uint32_t(bytes);
+            return {uint32_t(bytes >> 32), uint32_t(bytes), index};
         }
+    };
+
+    // A name's key and its place in the list, which orders names alike: a
+    // total order, so however the work is split the result is that of one
+    // stable sort.
+    using Splitter = std::pair<const char*, uint32_t>;
+    static bool comesBefore(const Splitter& a, const Splitter& b)
+    {
+        const int byKey = std::strcmp(a.first, b.first);
+        return byKey < 0 || (byKey == 0 && a.second < b.second);
+    }
+
+    static size_t sharedLength(const char* a, const char* b, size_t most)
+    {
+        size_t same = 0;
+        while (same < most && a[same] == b[same]) {
+            ++same;
+        }
+        return same;
+    }
+
+    // The lowest and highest key of a bucket: every key between the two
+    // starts as both do, and what they share is skipped when it is sorted.
+    // Noted for the first and last bucket only: the splitters bound the others.
+    struct Bounds
+    {
+        const char* lowest = nullptr;
+        const char* highest = nullptr;
+        void widen(const char* key)
+        {
+            if (!lowest || std::strcmp(key, lowest) < 0) {
+                lowest = key;
+            }
+            if (!highest || std::strcmp(key, highest) > 0) {
+                highest = key;
+            }
+        }
+        void widen(const Bounds& other)
+        {
+            if (other.lowest) {
+                widen(other.lowest);
+                widen(other.highest);
+            }
+        }
+        size_t commonPrefix() const
+        {
+            return lowest ? sharedLength(lowest, highest, std::strlen(lowest)) : 0;
+        }
+    };
+
+    // Every so many names of the list; each bucket ends at one of them.
+    void chooseSplitters()
+    {
+        constexpr size_t PerBucket = 32;
+        const size_t size = std::min(m_count, size_t(m_buckets) * PerBucket);
+        std::vector<Splitter> sample(size);
+        for (size_t s = 0; s < size; ++s) {
+            const auto index = uint32_t(s * m_count / size);
+            sample[s] = {m_keys[index], index};
+        }
+        std::sort(sample.begin(), sample.end(), comesBefore);
+        for (unsigned bucket = 1; bucket < m_buckets; ++bucket) {
+            m_splitters.push_back(sample[bucket * size / m_buckets]);
+        }
+    }
+
+    // Parts, blocks or buckets, taken in turn until none is left: a thread
+    // the system starts late, or whose parts go quickly, takes fewer.
+    void forEach(Step step, size_t parts, void (KeyedSort::*work)(size_t))
+    {
+        for (;;) {
+            const size_t part = m_next[step].fetch_add(1, std::memory_order_relaxed);
+            if (part >= parts) {
+                return;
+            }
+            (this->*work)(part);
+        }
+    }
+
+    size_t blockEnd(size_t block) const { return std::min((block + 1) * Block, m_count); }
+
+    // The bucket of each name of a block, and how many of the block go to
+    // each bucket.
+    void findBuckets(size_t block)
+    {
+        Bounds bounds[MaxBuckets];
+        size_t* const counts = m_blockStarts.data() + block * m_buckets;
+        for (size_t i = block * Block; i < blockEnd(block); ++i) {
+            const Splitter name{m_keys[i], uint32_t(i)};
+            const auto bucket =
+                uint8_t(std::upper_bound(m_splitters.begin(), m_splitters.end(), name, comesBefore) -
+                        m_splitters.begin());
+            m_bucketOf[i] = bucket;
+            if (bucket == 0 || bucket == m_buckets - 1) {
+                bounds[bucket].widen(name.first);
+            }
+            ++counts[bucket];
+        }
+        const std::lock_guard<std::mutex> lock(m_boundsMutex);
+        for (unsigned bucket = 0; bucket < m_buckets; ++bucket) {
+            m_bounds[bucket].widen(bounds[bucket]);
+        }
+    }
+
+    // What the keys of a bucket share: what the splitters around it share,
+    // or for the first and the last, what its lowest and highest share.
+    size_t commonPrefix(unsigned bucket) const
+    {
+        if (bucket == 0 || bucket == m_buckets - 1) {
+            return m_bounds[bucket].commonPrefix();
+        }
+        const char* low = m_splitters[bucket - 1].first;
+        return sharedLength(low, m_splitters[bucket].first, std::strlen(low));
+    }
+
+    // Where each bucket starts, and where each block's names in it go: the
+    // blocks' in the order of the blocks, so each bucket holds its names in
+    // the order they came.
+    void planBuckets()
+    {
+        size_t at = 0;
+        for (unsigned bucket = 0; bucket < m_buckets; ++bucket) {
+            m_before[bucket] = at;
+            m_common[bucket] = commonPrefix(bucket);
+            for (size_t block = 0; block < m_blocks; ++block) {
+                size_t& start = m_blockStarts[block * m_buckets + bucket];
+                const size_t count = start;
+                start = at;
+                at += count;
+            }
+        }
+        m_before[m_buckets] = at;
+    }
+
+    // The names of a block put in their buckets, each with the first eight
+    // bytes of its key past what its bucket shares.
+    void fillBuckets(size_t block)
+    {
+        size_t* const starts = m_blockStarts.data() + block * m_buckets;
+        for (size_t i = block * Block; i < blockEnd(block); ++i) {
+            const uint8_t bucket = m_bucketOf[i];
+            m_entries[starts[bucket]++] = Entry::of(m_keys[i] + m_common[bucket], uint32_t(i));
+        }
+    }
+
+    void sortBucket(size_t bucket)
+    {
+        sortFrom(m_entries.get() + m_before[bucket], m_entries.get() + m_before[bucket + 1],
+                 m_common[bucket]);
+    }
+
+    // Sorts entries whose keys agree up to offset and which hold the eight
+    // bytes there. Keys are compared eight bytes at a time, as numbers held
+    // in a small array the processor keeps at hand: all of them first, then
+    // those that were alike, from where they stop being alike.
+    void sortFrom(Entry* begin, Entry* end, size_t offset) const
+    {
         std::sort(begin, end, [](const Entry& a, const Entry& b) {
             return a.bytes() != b.bytes() ? a.bytes() < b.bytes() : a.index < b.index;
         });
@@ -403,41 +604,77 @@ private:
                 ++runEnd;
             }
             if (runEnd - run > 1 && (run->low & 0xFF) != 0) {
-                sortFrom(run, runEnd, offset + 8);
+                const size_t next = offset + 8 + commonPrefix(run, runEnd, offset + 8);
+                for (Entry* alike = run; alike != runEnd; ++alike) {
+                    *alike = Entry::of(m_keys[alike->index] + next, alike->index);
+                }
+                sortFrom(run, runEnd, next);
             }
             run = runEnd;
+        }
+    }
+
+    // How many bytes past offset the keys of entries all share.
+    size_t commonPrefix(const Entry* begin, const Entry* end, size_t offset) const
+    {
+        const char* first = m_keys[begin->index] + offset;
+        size_t common = std::strlen(first);
+        for (const Entry* entry = begin + 1; entry != end && common > 0; ++entry) {
+            common = sharedLength(first, m_keys[entry->index] + offset, common);
+        }
+        return common;
+    }
+
+    // The names of a sorted bucket moved to where the buckets before it
+    // end; each name asked for a few ahead, as they are all over the list.
+    void placeBucket(size_t bucket)
+    {
+        constexpr size_t Ahead = 16;
+        QString* to = m_to + m_first + qsizetype(m_before[bucket]);
+        const Entry* const begin = m_entries.get() + m_before[bucket];
+        const Entry* const end = m_entries.get() + m_before[bucket + 1];
+        for (const Entry* entry = begin; entry != end; ++entry) {
+            if (end - entry > qsizetype(Ahead)) {
+                __builtin_prefetch(m_from + m_first + qsizetype(entry[Ahead].index));
+            }
+            *to++ = std::move(m_from[m_first + qsizetype(entry->index)]);
         }
     }
 
     QStringList* const m_names;
     const qsizetype m_first;
     const size_t m_count;
-    const UCollator* const m_collator;
-    const QByteArray m_collation;
+    const char* const* const m_keys;
+    const unsigned m_threads;
     const unsigned m_buckets;
+    const size_t m_blocks;
     QString* m_from = nullptr;
-    QStringList m_list;
     QString* m_to = nullptr;
-    std::unique_ptr<const char*[]> m_keys;
-    const std::unique_ptr<uint8_t[]> m_bucketOf;
+    std::unique_ptr<uint8_t[]> m_bucketOf;
+    // The names' indexes in order, bucket after bucket, once sorted.
     std::unique_ptr<Entry[]> m_entries;
-    // The names' indexes in order, bucket after bucket.
-    const std::unique_ptr<uint32_t[]> m_order;
-    // All that is allocated for the sort is allocated here, by the thread
-    // that sorts: memory taken by threads of their own stays with them.
-    SharedBlocks m_shared;
-    std::vector<KeyStore> m_stores; // one per thread
-    KeyStore m_sampleKeys;
-    std::vector<std::pair<const char*, uint32_t>> m_splitters;
-    // Per bucket: how many names go before it, and how many it has.
-    size_t m_before[MaxThreads] = {};
-    size_t m_size[MaxThreads] = {};
-    std::atomic<size_t> m_next{0};
-    std::mutex m_sharedCollator;
-    std::latch m_keyed;
-    std::latch m_sorted;
-    std::latch m_placesReady{1};
+    std::vector<Splitter> m_splitters;
+    std::vector<Bounds> m_bounds;
+    std::mutex m_boundsMutex;
+    // Per bucket: what its keys share, and where it starts in the entries.
+    std::vector<size_t> m_common;
+    std::vector<size_t> m_before;
+    // Per block and bucket: how many names, then where the next one goes.
+    std::vector<size_t> m_blockStarts;
+    // Per step, the next part to take.
+    std::atomic<size_t> m_next[Steps] = {};
+    QStringList m_list;
 };
+
+// Comparing keys compares bytes, where every collator comparison would walk
+// both names through the collation tables.
+void sortInOneThread(QStringList* names, qsizetype first, const char* const* keys)
+{
+    std::vector<uint32_t> order(size_t(names->size() - first));
+    std::iota(order.begin(), order.end(), uint32_t(0));
+    std::sort(order.begin(), order.end(), KeyOrder{keys});
+    permute(names, first, order);
+}
 
 void sortRange(QStringList* names, qsizetype first)
 {
@@ -455,22 +692,18 @@ void sortRange(QStringList* names, qsizetype first)
         return;
     }
     const unsigned parts = threadsFor(count);
-    if (parts > 1) {
-        ParallelSort(names, first, icu.get(), collation, parts).run();
+    if (parts == 1) {
+        KeyStore store;
+        std::vector<const char*> keys;
+        keys.reserve(size_t(count));
+        for (qsizetype i = first; i < names->size(); ++i) {
+            keys.push_back(store.add(icu.get(), names->at(i)));
+        }
+        sortInOneThread(names, first, keys.data());
         return;
     }
-    // One key per name: comparing keys compares bytes, where every collator
-    // comparison would walk both names through the collation tables.
-    KeyStore store;
-    std::vector<const char*> keys;
-    keys.reserve(size_t(count));
-    for (qsizetype i = first; i < names->size(); ++i) {
-        keys.push_back(store.add(icu.get(), names->at(i)));
-    }
-    std::vector<uint32_t> order(static_cast<size_t>(count));
-    std::iota(order.begin(), order.end(), uint32_t(0));
-    std::sort(order.begin(), order.end(), KeyOrder{keys.data()});
-    permute(names, first, order);
+    ParallelKeys keys(*names, first, icu.get(), collation, parts);
+    KeyedSort(names, first, keys.keys(), parts).run([&keys] { keys.release(); });
 }
 
 } // namespace
@@ -509,4 +742,42 @@ qsizetype NameOrder::insertionPoint(const QStringList& names, const QString& nam
                             reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size())) == UCOL_LESS;
     };
     return std::upper_bound(names.begin(), names.end(), name, before) - names.begin();
+}
+
+NameOrder::NameOrder()
+    : m_collation(collationOf(listingCollator().locale())), m_collator(openCollator(m_collation).release())
+{}
+
+NameOrder::NameOrder(const NameOrder& other)
+    : m_collation(other.m_collation),
+      m_collator(other.m_collator ? openCollator(m_collation).release() : nullptr)
+{}
+
+NameOrder::~NameOrder()
+{
+    CollatorDeleter()(m_collator);
+}
+
+int NameOrder::keyOf(QStringView name, char* key, int room) const
+{
+    return ucol_getSortKey(m_collator, reinterpret_cast<const UChar*>(name.utf16()), int32_t(name.size()),
+                           reinterpret_cast<uint8_t*>(key), room);
+}
+
+void NameOrder::sortByKeys(QStringList* names, std::vector<const char*> keys,
+                           const std::function<void()>& releaseKeys)
+{
+    const auto keysDone = [&] {
+        keys = std::vector<const char*>();
+        releaseKeys();
+    };
+    const unsigned parts = threadsFor(names->size(), KeyedNamesPerThread);
+    if (parts > 1) {
+        KeyedSort(names, 0, keys.data(), parts).run(keysDone);
+        return;
+    }
+    if (names->size() > 1) {
+        sortInOneThread(names, 0, keys.data());
+    }
+    keysDone();
 }

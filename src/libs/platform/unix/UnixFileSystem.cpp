@@ -12,11 +12,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <system_error>
@@ -171,57 +172,79 @@ QStringList UnixFileSystem::entries(const QString& folder)
 namespace {
 
 // What one read of a folder returned, and the folders among its entries
-// once they are decoded: hidden names, "." and ".." among them, are never
-// projects, and neither is a file; only a link or an entry of unknown type
-// needs a look, through the folder's descriptor. All its memory is taken
-// by the thread that reads, so the threads that decode allocate nothing and
-// every name of the list is made where the list is: memory that threads of
-// their own would each keep is never taken.
-struct ReadChunk
+// once they are decoded, with their sort keys where the listing is sorted:
+// hidden names, "." and ".." among them, are never projects, and neither is
+// a file; only a link or an entry of unknown type needs a look, through the
+// folder's descriptor.
+//
+// Each lives in memory mapped from the system for it, not taken from the
+// allocator: the threads that read and decode make and reuse reads without
+// it, so they never wait while the thread the list is for allocates (its
+// first large allocation may first tidy up all an earlier list gave back,
+// which for a million names takes a good part of a second), and they keep
+// no memory of their own once the listing is done.
+class ReadChunk
 {
+public:
     // Large reads: on a share every read of the folder is a round trip.
     static constexpr size_t Size = 128 * 1024;
+    static constexpr uint32_t NoKey = UINT32_MAX;
+    enum class State
+    {
+        Read,
+        Decoding,
+        Decoded,
+    };
+    // Where a name is in the text, and where its key is in the keys.
     struct Span
     {
         uint32_t offset;
         uint32_t length;
+        uint32_t key;
     };
-    std::unique_ptr<char[]> bytes{new char[Size]};
-    size_t length = 0;
-    // The decoded names one after the other: UTF-8 never takes fewer code
-    // units than UTF-16, so they fit in as many units as the read has bytes.
-    std::unique_ptr<char16_t[]> text{new char16_t[Size]};
-    std::vector<Span> spans;
-    bool decoded = false;
 
-    ReadChunk()
+    // keyed: with room for keys. nullptr when the system has no memory to give.
+    static ReadChunk* make(bool keyed)
     {
-        constexpr size_t SmallestEntry = 24; // an entry of one letter, as getdents64 aligns it
-        spans.reserve(Size / SmallestEntry);
+        const size_t size = mappingSize(keyed);
+        void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return memory == MAP_FAILED ? nullptr
+                                    : new (memory) ReadChunk(static_cast<char*>(memory), size, keyed);
+    }
+
+    static void destroy(ReadChunk* chunk)
+    {
+        const size_t size = chunk->m_mappingSize;
+        chunk->~ReadChunk();
+        ::munmap(chunk, size);
     }
 
     // False at the end of the folder, or on an error, which ends the
     // listing with what was read, as readdir would.
     bool read(int fd)
     {
+        m_spanCount = 0;
+        m_keysUsed = 0;
+        state = State::Read;
         for (;;) {
-            const long got = ::syscall(SYS_getdents64, fd, bytes.get(), Size);
+            const long got = ::syscall(SYS_getdents64, fd, m_bytes, Size);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
-            length = got > 0 ? size_t(got) : 0;
+            m_length = got > 0 ? size_t(got) : 0;
             return got > 0;
         }
     }
 
-    void decode(int dfd)
+    // The names, and with an order their keys.
+    void decode(int dfd, const NameOrder* order)
     {
         NameDecoder decoder;
         QStringView name;
         uint32_t used = 0;
-        for (size_t at = 0; at < length;) {
+        for (size_t at = 0; at < m_length;) {
             // The layout getdents64 fills, as the C library declares it.
-            const auto* d = reinterpret_cast<const dirent64*>(bytes.get() + at);
+            const auto* d = reinterpret_cast<const dirent64*>(m_bytes + at);
             at += d->d_reclen;
             if (d->d_name[0] == '.') {
                 continue;
@@ -234,155 +257,498 @@ struct ReadChunk
                 }
             }
             if (decoder.decode(d->d_name, &name)) {
-                std::memcpy(text.get() + used, name.utf16(), size_t(name.size()) * sizeof(char16_t));
-                spans.push_back({used, uint32_t(name.size())});
+                char16_t* const copy = m_text + used;
+                std::memcpy(copy, name.utf16(), size_t(name.size()) * sizeof(char16_t));
+                const QStringView kept(copy, name.size());
+                m_spans[m_spanCount++] = {used, uint32_t(name.size()), order ? addKey(*order, kept) : NoKey};
                 used += uint32_t(name.size());
             }
         }
     }
 
-    // The names, in the order read, at the end of names.
-    void appendTo(QStringList* names) const
+    // The bytes read, given back to the system while the names wait to be
+    // put in the list: they are not looked at again.
+    void releaseBytes() { ::madvise(m_bytes, Size, MADV_DONTNEED); }
+
+    const Span* begin() const { return m_spans; }
+    const Span* end() const { return m_spans + m_spanCount; }
+    QStringView name(const Span& span) const { return QStringView(m_text + span.offset, span.length); }
+    const char* keys() const { return m_keys; }
+    uint32_t keysUsed() const { return m_keysUsed; }
+
+    State state = State::Read;
+    // The next in the list of reads the chunk is in: those not yet placed,
+    // or the free ones.
+    ReadChunk* next = nullptr;
+    // The next read waiting to be decoded.
+    ReadChunk* nextToDecode = nullptr;
+
+private:
+    static constexpr size_t SmallestEntry = 24; // an entry of one letter, as getdents64 aligns it
+    static constexpr size_t MaxSpans = Size / SmallestEntry;
+    // The chunk itself takes the first page: the bytes read start on a page
+    // of their own, so they can be given back.
+    static constexpr size_t HeaderSize = 4096;
+    // The decoded names one after the other: UTF-8 never takes fewer code
+    // units than UTF-16, so they fit in as many units as the read has bytes.
+    static constexpr size_t TextSize = Size * sizeof(char16_t);
+    static constexpr size_t SpansSize = MaxSpans * sizeof(Span);
+    // Most keys take fewer bytes than their names; one that does not fit is
+    // made when the names are put in the list.
+    static constexpr size_t KeysSize = Size;
+
+    static size_t mappingSize(bool keyed)
     {
-        const auto* chars = reinterpret_cast<const QChar*>(text.get());
-        for (const Span& span : spans) {
-            // Made at its exact size.
-            names->append(QString(chars + span.offset, span.length));
-        }
+        return HeaderSize + Size + TextSize + SpansSize + (keyed ? KeysSize : 0);
     }
+
+    ReadChunk(char* memory, size_t mappingSize, bool keyed)
+        : m_mappingSize(mappingSize), m_bytes(memory + HeaderSize),
+          m_text(reinterpret_cast<char16_t*>(m_bytes + Size)),
+          m_spans(reinterpret_cast<Span*>(m_bytes + Size + TextSize)),
+          m_keys(keyed ? m_bytes + Size + TextSize + SpansSize : nullptr)
+    {
+        static_assert(sizeof(ReadChunk) <= HeaderSize);
+    }
+
+    uint32_t addKey(const NameOrder& order, QStringView name)
+    {
+        if (!m_keys || !order.hasKeys()) {
+            return NoKey;
+        }
+        const int room = int(KeysSize - m_keysUsed);
+        const int size = order.keyOf(name, m_keys + m_keysUsed, room);
+        if (size <= 0 || size > room) {
+            return NoKey;
+        }
+        const uint32_t at = m_keysUsed;
+        m_keysUsed += uint32_t(size);
+        return at;
+    }
+
+    const size_t m_mappingSize;
+    char* const m_bytes;
+    char16_t* const m_text;
+    Span* const m_spans;
+    char* const m_keys;
+    size_t m_length = 0;
+    size_t m_spanCount = 0;
+    uint32_t m_keysUsed = 0;
 };
 
-// Decodes what a large listing reads on threads of its own while the
-// listing goes on; this thread puts each read's names in the list, in the
-// order read, as soon as they are decoded. A folder of a single read is
-// decoded where it is listed, without a thread.
-class ChunkDecoder
+// The keys of a listing, in memory mapped for them: given back whole to
+// the system once the sort is done with them, where keys taken from the
+// allocator among the names would leave holes it keeps.
+class KeyMemory
 {
 public:
-    explicit ChunkDecoder(int dfd) : m_dfd(dfd) {}
-    ~ChunkDecoder()
+    KeyMemory() = default;
+    KeyMemory(const KeyMemory&) = delete;
+    KeyMemory& operator=(const KeyMemory&) = delete;
+    ~KeyMemory() { release(); }
+
+    // Room for size bytes.
+    char* take(size_t size)
+    {
+        if (m_used + size > m_size) {
+            grow(size);
+        }
+        char* const room = m_block + m_used;
+        m_used += size;
+        return room;
+    }
+
+    void release()
+    {
+        for (const Block& block : m_blocks) {
+            ::munmap(block.memory, block.size);
+        }
+        m_blocks.clear();
+        m_block = nullptr;
+        m_size = 0;
+        m_used = 0;
+    }
+
+private:
+    // A few megabytes at a time; what is never written takes no memory.
+    static constexpr size_t BlockSize = 4 * 1024 * 1024;
+    struct Block
+    {
+        void* memory;
+        size_t size;
+    };
+
+    void grow(size_t atLeast)
+    {
+        const size_t size = std::max(atLeast, BlockSize);
+        void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        m_blocks.push_back({memory, size});
+        m_block = static_cast<char*>(memory);
+        m_size = size;
+        m_used = 0;
+    }
+
+    std::vector<Block> m_blocks;
+    char* m_block = nullptr;
+    size_t m_size = 0;
+    size_t m_used = 0;
+};
+
+// Reads a large folder on a thread of its own and decodes each read on
+// others, while the thread the list is for puts the names of every read in
+// the list, in the order read, as soon as that read is decoded: the folder
+// is listed in little more than the time the system takes to read it.
+// Where the names are to be sorted, their keys are made as they are
+// decoded, so the sort does not wait for them after the last read. A folder
+// of a single read is read and decoded where it is listed, without a thread.
+//
+// Every name of the list, and every key kept, is allocated by the thread
+// the list is for: memory that threads of their own would each keep is
+// never taken.
+class FolderListing
+{
+public:
+    // order: the names keyed by it as they are decoded, their keys kept in
+    // keyMemory; nullptr for none.
+    FolderListing(int fd, const NameOrder* order, KeyMemory* keyMemory)
+        : m_fd(fd), m_order(order), m_keyMemory(keyMemory)
+    {}
+
+    ~FolderListing()
+    {
+        stop();
+        for (ReadChunk* list : {m_firstInFlight, m_firstFree}) {
+            while (ReadChunk* chunk = list) {
+                list = chunk->next;
+                ReadChunk::destroy(chunk);
+            }
+        }
+    }
+
+    // The names, in the order read.
+    QStringList read()
+    {
+        QStringList names;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            ReadChunk* const next = m_firstInFlight;
+            if (next && next->state == ReadChunk::State::Decoded) {
+                // The list's end is this thread's alone: no lock while the names go in.
+                lock.unlock();
+                place(*next, &names);
+                lock.lock();
+                popInFlight();
+                recycle(next);
+            } else if (!m_readerRunning && !m_readsEnded) {
+                readHere(lock);
+            } else if (next && next->state == ReadChunk::State::Read) {
+                // Needed next, and no other thread has taken it.
+                decodeHere(lock);
+            } else if (m_readsEnded && !m_firstInFlight) {
+                break;
+            } else {
+                m_forMain.wait(lock);
+            }
+            startDecoderIfBehind();
+        }
+        lock.unlock();
+        stop();
+        return names;
+    }
+
+    // The names' keys, in the order of the names.
+    std::vector<const char*> takeKeys() { return std::move(m_keys); }
+
+private:
+    static constexpr size_t MaxDecoders = 6;
+    // Free reads kept for use again; any more go back to the system.
+    static constexpr size_t KeptFree = MaxDecoders + 4;
+    // Reads not yet in the list past which the reader waits: a bound on the
+    // memory while this thread is held up.
+    static constexpr size_t MostInFlight = 1024;
+
+    // Besides the thread that reads and the one the list is for: more
+    // decode no faster than the system reads.
+    static size_t decoderCount()
+    {
+        const unsigned cores = std::max(3u, std::thread::hardware_concurrency());
+        return std::min<size_t>(cores - 2, MaxDecoders);
+    }
+
+    // A read on this thread, while no thread reads: once two reads have
+    // returned names the folder is a large one, and a thread goes on
+    // reading, from the first read after it is running: a thread can take a
+    // while to start.
+    void readHere(std::unique_lock<std::mutex>& lock)
+    {
+        ReadChunk* chunk = takeFree();
+        m_readingHere = true;
+        lock.unlock();
+        if (!chunk) {
+            chunk = ReadChunk::make(m_order != nullptr);
+        }
+        const bool got = chunk && chunk->read(m_fd);
+        lock.lock();
+        // The reader goes on once this thread lets go of the lock.
+        m_readingHere = false;
+        m_forReader.notify_one();
+        if (!got) {
+            // The end, or no memory for another read: the names read so far.
+            m_readsEnded = true;
+            m_forDecoders.notify_all();
+            if (chunk) {
+                recycle(chunk);
+            }
+            return;
+        }
+        pushRead(chunk);
+        if (++m_readsHere == 2) {
+            startReader();
+        }
+    }
+
+    void decodeHere(std::unique_lock<std::mutex>& lock)
+    {
+        ReadChunk* chunk = takeToDecode();
+        lock.unlock();
+        chunk->decode(m_fd, m_order);
+        lock.lock();
+        chunk->state = ReadChunk::State::Decoded;
+    }
+
+    ReadChunk* takeFree()
+    {
+        ReadChunk* chunk = m_firstFree;
+        if (chunk) {
+            m_firstFree = chunk->next;
+            chunk->next = nullptr;
+            --m_freeCount;
+        }
+        return chunk;
+    }
+
+    void recycle(ReadChunk* chunk)
+    {
+        if (m_freeCount >= KeptFree) {
+            ReadChunk::destroy(chunk);
+        } else {
+            chunk->next = m_firstFree;
+            m_firstFree = chunk;
+            ++m_freeCount;
+        }
+        m_forReader.notify_one();
+    }
+
+    // A read at the end of those not yet placed, and of those to decode.
+    void pushRead(ReadChunk* chunk)
+    {
+        chunk->next = nullptr;
+        (m_firstInFlight ? m_lastInFlight->next : m_firstInFlight) = chunk;
+        m_lastInFlight = chunk;
+        ++m_inFlightCount;
+        chunk->nextToDecode = nullptr;
+        (m_firstToDecode ? m_lastToDecode->nextToDecode : m_firstToDecode) = chunk;
+        m_lastToDecode = chunk;
+        ++m_toDecodeCount;
+    }
+
+    void popInFlight()
+    {
+        m_firstInFlight = m_firstInFlight->next;
+        --m_inFlightCount;
+    }
+
+    // The oldest read waiting to be decoded, now being decoded.
+    ReadChunk* takeToDecode()
+    {
+        ReadChunk* chunk = m_firstToDecode;
+        m_firstToDecode = chunk->nextToDecode;
+        --m_toDecodeCount;
+        chunk->state = ReadChunk::State::Decoding;
+        return chunk;
+    }
+
+    void startReader()
+    {
+        try {
+            m_reader = std::thread([this] { readAll(); });
+            m_readerStarted = true;
+        } catch (const std::system_error&) {
+            // No thread to be had: this one reads.
+            return;
+        }
+        startDecoder();
+    }
+
+    // One more decoder while reads wait for one.
+    void startDecoderIfBehind()
+    {
+        if (m_readerStarted && m_decoders.size() < decoderCount() && m_toDecodeCount >= 2) {
+            startDecoder();
+        }
+    }
+
+    void startDecoder()
+    {
+        if (m_noMoreThreads) {
+            return;
+        }
+        // The collator of each decoder is made here, with the rest of the memory.
+        m_decoderOrders.push_back(m_order ? std::make_unique<NameOrder>(*m_order) : nullptr);
+        const NameOrder* order = m_decoderOrders.back().get();
+        try {
+            m_decoders.emplace_back([this, order] { decodeAll(order); });
+        } catch (const std::system_error&) {
+            // No more threads to be had: those there are do the work.
+            m_decoderOrders.pop_back();
+            m_noMoreThreads = true;
+        }
+    }
+
+    void readAll()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_readerRunning = true;
+        for (;;) {
+            // Not while the list's thread is still at a read of its own.
+            m_forReader.wait(lock, [this] {
+                return m_closing || m_readsEnded || (!m_readingHere && m_inFlightCount < MostInFlight);
+            });
+            if (m_closing || m_readsEnded) {
+                m_forMain.notify_one();
+                return;
+            }
+            ReadChunk* chunk = takeFree();
+            lock.unlock();
+            if (!chunk) {
+                chunk = ReadChunk::make(m_order != nullptr);
+            }
+            const bool got = chunk && chunk->read(m_fd);
+            lock.lock();
+            if (!got) {
+                if (chunk) {
+                    recycle(chunk);
+                }
+                m_readsEnded = true;
+                m_forMain.notify_one();
+                // Decoders with nothing left to do end now, not when this
+                // thread's list is done: a thread asleep can take a while to
+                // wake and end.
+                m_forDecoders.notify_all();
+                return;
+            }
+            pushRead(chunk);
+            m_forDecoders.notify_one();
+            m_forMain.notify_one();
+        }
+    }
+
+    void decodeAll(const NameOrder* order)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_forDecoders.wait(lock, [this] { return m_closing || m_readsEnded || m_firstToDecode; });
+            if (!m_firstToDecode) {
+                return;
+            }
+            ReadChunk* chunk = takeToDecode();
+            // Many reads wait for this thread's list: the bytes of this one
+            // are not kept while its names wait too.
+            const bool behind = m_inFlightCount > KeptFree;
+            lock.unlock();
+            chunk->decode(m_fd, order);
+            if (behind) {
+                chunk->releaseBytes();
+            }
+            lock.lock();
+            chunk->state = ReadChunk::State::Decoded;
+            m_forMain.notify_one();
+        }
+    }
+
+    // A decoded read's names at the end of the list, each made at its
+    // exact size, and their keys kept: the read is used again.
+    void place(const ReadChunk& chunk, QStringList* names)
+    {
+        const char* keys = nullptr;
+        if (m_order && chunk.keysUsed() > 0) {
+            char* const kept = m_keyMemory->take(chunk.keysUsed());
+            std::memcpy(kept, chunk.keys(), chunk.keysUsed());
+            keys = kept;
+        }
+        for (const ReadChunk::Span& span : chunk) {
+            const QStringView name = chunk.name(span);
+            names->append(name.toString());
+            if (m_order) {
+                m_keys.push_back(span.key != ReadChunk::NoKey ? keys + span.key : keyMadeHere(name));
+            }
+        }
+    }
+
+    // The key of a name its decoder could not key, in memory of its own.
+    const char* keyMadeHere(QStringView name)
+    {
+        const int size = m_order->keyOf(name, nullptr, 0);
+        char* const key = m_keyMemory->take(size_t(std::max(size, 1)));
+        if (size <= 0 || m_order->keyOf(name, key, size) != size) {
+            key[0] = '\0';
+        }
+        return key;
+    }
+
+    void stop()
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_closing = true;
         }
-        m_wake.notify_all();
-        for (std::thread& thread : m_threads) {
+        m_forReader.notify_all();
+        m_forDecoders.notify_all();
+        if (m_reader.joinable()) {
+            m_reader.join();
+        }
+        for (std::thread& thread : m_decoders) {
             thread.join();
         }
+        m_decoders.clear();
     }
 
-    void add(std::unique_ptr<ReadChunk> chunk)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_queue.push_back(chunk.get());
-            m_chunks.push_back(std::move(chunk));
-        }
-        // One more thread for each read after the first, up to the cores there are.
-        if (m_chunks.size() > 1 && m_threads.size() < threadCount()) {
-            try {
-                m_threads.emplace_back([this] { serve(); });
-            } catch (const std::system_error&) {
-                // No more threads to be had: those there are do the work.
-            }
-        }
-        m_wake.notify_one();
-        placeDecoded(false);
-    }
-
-    // This thread helps with what is still waiting, then puts in the list
-    // whatever is not in it yet.
-    QStringList finish()
-    {
-        while (ReadChunk* chunk = take()) {
-            decode(chunk);
-        }
-        placeDecoded(true);
-        return std::move(m_names);
-    }
-
-private:
-    // Besides the thread that reads: more decode no faster than the system
-    // reads.
-    static unsigned threadCount()
-    {
-        constexpr unsigned MaxThreads = 7;
-        return std::min(std::max(1u, std::thread::hardware_concurrency()) - 1, MaxThreads);
-    }
-
-    ReadChunk* take()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_queue.empty()) {
-            return nullptr;
-        }
-        ReadChunk* chunk = m_queue.front();
-        m_queue.pop_front();
-        return chunk;
-    }
-
-    void serve()
-    {
-        for (;;) {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_closing || !m_queue.empty(); });
-            if (m_queue.empty()) {
-                return;
-            }
-            ReadChunk* chunk = m_queue.front();
-            m_queue.pop_front();
-            lock.unlock();
-            decode(chunk);
-        }
-    }
-
-    void decode(ReadChunk* chunk)
-    {
-        chunk->decode(m_dfd);
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            chunk->decoded = true;
-        }
-        m_decoded.notify_all();
-    }
-
-    // The decoded reads that follow those in the list, into it; with all,
-    // every read, waiting for those still being decoded.
-    void placeDecoded(bool all)
-    {
-        while (m_placed < m_chunks.size()) {
-            ReadChunk* next = m_chunks[m_placed].get();
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                if (all) {
-                    m_decoded.wait(lock, [next] { return next->decoded; });
-                } else if (!next->decoded) {
-                    return;
-                }
-            }
-            next->appendTo(&m_names);
-            m_chunks[m_placed].reset();
-            ++m_placed;
-        }
-    }
-
-    const int m_dfd;
+    const int m_fd;
+    const NameOrder* const m_order;
     std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_decoded;
-    // In the order of the reads; those in the list already are gone.
-    std::vector<std::unique_ptr<ReadChunk>> m_chunks;
-    std::deque<ReadChunk*> m_queue;
-    size_t m_placed = 0;
+    std::condition_variable m_forMain;
+    std::condition_variable m_forReader;
+    std::condition_variable m_forDecoders;
+    // The reads not yet in the list, in the order read; among them those
+    // still to be decoded; and the free ones. Lists through the reads
+    // themselves: the reader and the decoders allocate nothing.
+    ReadChunk* m_firstInFlight = nullptr;
+    ReadChunk* m_lastInFlight = nullptr;
+    size_t m_inFlightCount = 0;
+    ReadChunk* m_firstToDecode = nullptr;
+    ReadChunk* m_lastToDecode = nullptr;
+    size_t m_toDecodeCount = 0;
+    ReadChunk* m_firstFree = nullptr;
+    size_t m_freeCount = 0;
+    int m_readsHere = 0;
+    bool m_readerStarted = false;
+    bool m_readerRunning = false;
+    bool m_readingHere = false;
+    bool m_readsEnded = false;
     bool m_closing = false;
-    QStringList m_names;
-    std::vector<std::thread> m_threads;
+    bool m_noMoreThreads = false;
+    std::thread m_reader;
+    std::vector<std::thread> m_decoders;
+    std::vector<std::unique_ptr<NameOrder>> m_decoderOrders;
+    KeyMemory* const m_keyMemory;
+    std::vector<const char*> m_keys;
 };
 
-} // namespace
-
-QStringList UnixFileSystem::subFolderNames(const QString& folder)
+// The sub-folders' names; with an order, sorted by it.
+QStringList listSubFolders(const QString& folder, const NameOrder* order)
 {
     const QByteArray path = native(folder);
     if (path.isEmpty()) {
@@ -393,19 +759,34 @@ QStringList UnixFileSystem::subFolderNames(const QString& folder)
         return {};
     }
     QStringList names;
+    KeyMemory keyMemory;
+    std::vector<const char*> keys;
     {
-        ChunkDecoder decoder(fd);
-        for (;;) {
-            auto chunk = std::make_unique<ReadChunk>();
-            if (!chunk->read(fd)) {
-                break;
-            }
-            decoder.add(std::move(chunk));
-        }
-        names = decoder.finish();
+        FolderListing listing(fd, order, &keyMemory);
+        names = listing.read();
+        keys = listing.takeKeys();
     }
     ::close(fd);
+    if (order) {
+        NameOrder::sortByKeys(&names, std::move(keys), [&keyMemory] { keyMemory.release(); });
+    }
     return names;
+}
+
+} // namespace
+
+QStringList UnixFileSystem::subFolderNames(const QString& folder)
+{
+    return listSubFolders(folder, nullptr);
+}
+
+QStringList UnixFileSystem::sortedSubFolderNames(const QString& folder)
+{
+    const NameOrder order;
+    if (!order.hasKeys()) {
+        return FileSystem::sortedSubFolderNames(folder);
+    }
+    return listSubFolders(folder, &order);
 }
 
 bool UnixFileSystem::hasSubFolder(const QString& folder, const QString& name)

@@ -18,6 +18,7 @@ public:
 
     QStringList entries(const QString& folder) override;
     QStringList subFolderNames(const QString& folder) override;
+    QStringList sortedSubFolderNames(const QString& folder) override;
     bool hasSubFolder(const QString& folder, const QString& name) override;
     qint64 changeStamp(const QString& folder) override;
     bool isDirectory(const QString& path) override;
