@@ -19,6 +19,8 @@ private Q_SLOTS:
     void dotsComeFirst();
     void largeListsSortAsOneSortDoes_data();
     void largeListsSortAsOneSortDoes();
+    void keyedListsSortAsOneSortDoes_data();
+    void keyedListsSortAsOneSortDoes();
 };
 
 namespace {
@@ -169,6 +171,49 @@ void TestNameOrder::largeListsSortAsOneSortDoes()
     } else {
         NameOrder::sort(&sorted);
     }
+    QCOMPARE(sorted, sortedByComparisons(names, QLocale(collation)));
+}
+
+void TestNameOrder::keyedListsSortAsOneSortDoes_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("collation");
+    QTest::addColumn<int>("count");
+    QTest::newRow("ru_RU: one thread") << "ru_RU"
+                                       << "ru_RU" << 3000;
+    QTest::newRow("ru_RU: several threads") << "ru_RU"
+                                            << "ru_RU" << 70000;
+    QTest::newRow("C.UTF-8: several threads") << "C.UTF-8"
+                                              << "en_US" << 70000;
+}
+
+// The sort a listing uses, by keys made as the names were read: long enough
+// for several threads, it orders as one stable sort by the collator does,
+// and lets go of the keys once.
+void TestNameOrder::keyedListsSortAsOneSortDoes()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, collation);
+    QFETCH(int, count);
+    QLocale::setDefault(QLocale(locale));
+    const QStringList names = mixedNames(count);
+    const NameOrder order;
+    QVERIFY(order.hasKeys());
+    std::vector<QByteArray> keyBytes;
+    std::vector<const char*> keys;
+    keyBytes.reserve(size_t(count));
+    for (const QString& name : names) {
+        QByteArray key(1024, '\0');
+        const int size = order.keyOf(name, key.data(), int(key.size()));
+        QVERIFY(size > 0 && size <= key.size());
+        key.truncate(size);
+        keyBytes.push_back(key);
+        keys.push_back(keyBytes.back().constData());
+    }
+    QStringList sorted = names;
+    int released = 0;
+    NameOrder::sortByKeys(&sorted, keys, [&] { ++released; });
+    QCOMPARE(released, 1);
     QCOMPARE(sorted, sortedByComparisons(names, QLocale(collation)));
 }
 
