@@ -118,12 +118,6 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
     if (isWorkbookInUse(*project)) {
         return Outcome::failed(QString::fromUtf8(lockedMessage), Outcome::Status::Locked);
     }
-    std::vector<FolderHandle::Entry> entries;
-    // A sub-folder would keep the folder after its files were gone, leaving
-    // a project without its data: refused before anything is deleted.
-    if (!project->entries(&entries) || holdsSubFolder(entries)) {
-        return Outcome::failed(cannotRemoveFolder);
-    }
 
     // Out of sight in one step: from here on no list shows a project that
     // has lost some of its files, and a kill leaves the hidden folder whole.
@@ -152,10 +146,14 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
         }
     }
     // Checked once more now that nobody can find the workbook by its name.
-    entries.clear();
     if (isWorkbookInUse(*project)) {
         return restore(QString::fromUtf8(lockedMessage), Outcome::Status::Locked);
     }
+    // Listed once, out of sight, so the files deleted are all there are. A
+    // sub-folder would keep the folder after its files were gone, leaving a
+    // project without its data: refused, and put back, before anything is
+    // deleted.
+    std::vector<FolderHandle::Entry> entries;
     if (!project->entries(&entries) || holdsSubFolder(entries)) {
         return restore(cannotRemoveFolder);
     }
