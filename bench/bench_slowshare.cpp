@@ -371,7 +371,7 @@ Measured saveOne(SlowShareWindow& w, int serial)
 
 using Action = Measured (*)(SlowShareWindow&, int);
 
-// The least each action needs, as the issue counts it.
+// The least each action needs, as its target counts it.
 struct Target
 {
     int templateFiles = 1; // the template folder's workbook; a copy's source has one too
