@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "DialogDriver.h"
 #include "Startup.h"
 #include <core/AppState.h>
 #include <core/CurrentProject.h>
@@ -7,6 +8,9 @@
 #include <designkit/ObjectNames.h>
 #include <designkit/ProjectListView.h>
 #include <mainwindow/MainWindow.h>
+#include <platform/ProcessMemory.h>
+#include <platformgui/BackgroundWork.h>
+#include <platformgui/DesktopServices.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,9 +23,6 @@
 #include <QStringListModel>
 #include <QTimer>
 #include <QWindow>
-#include <platform/ProcessMemory.h>
-#include <platformgui/BackgroundWork.h>
-#include <platformgui/DesktopServices.h>
 
 #include <benchmark/benchmark.h>
 
@@ -95,11 +96,6 @@ struct BareList
     QStringListModel model;
 };
 
-template <typename T> T* childOf(QWidget* window, const char* name)
-{
-    return window->findChild<T*>(QLatin1String(name));
-}
-
 void countItems(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -126,52 +122,30 @@ void BM_RefreshProjectList_Baseline(benchmark::State& state)
     countItems(state);
 }
 
-// The modal dialog of that class once it is shown with no step of its own
-// under way (a step longer than the wait budget runs the event loop, where
-// a dialog may not be up yet); a source dialog once its list is filled.
-QWidget* idleDialog(const char* className)
-{
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog || !dialog->inherits(className) || !dialog->isVisible() || BackgroundWork::isWaiting()) {
-        return nullptr;
-    }
-    if (auto* list = dialog->findChild<QListView*>(QLatin1String(ObjectNames::projectList));
-        list && list->model()->rowCount() == 0) {
-        return nullptr;
-    }
-    return dialog;
-}
-
 // Presses the button of the modal dialog of that class as soon as it is
 // idle, after filling in the project's name; then runs then().
 void answerDialog(const char* className, const char* button, const QString& name,
                   std::function<void()> then = {})
 {
-    auto* poll = new QTimer;
-    poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [=] {
-        QWidget* dialog = idleDialog(className);
-        if (!dialog) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        if (!name.isEmpty()) {
-            childOf<QLineEdit>(dialog, ObjectNames::nameBox)->setText(name);
-        }
-        if (then) {
-            then();
-        }
-        childOf<QAbstractButton>(dialog, button)->click();
-    });
-    poll->start();
+    DialogDriver::when([className] { return DialogDriver::idleDialog(className) != nullptr; },
+                       [=] {
+                           QWidget* dialog = DialogDriver::idleDialog(className);
+                           if (!name.isEmpty()) {
+                               DialogDriver::childOf<QLineEdit>(dialog, ObjectNames::nameBox)->setText(name);
+                           }
+                           if (then) {
+                               then();
+                           }
+                           DialogDriver::childOf<QAbstractButton>(dialog, button)->click();
+                       },
+                       0);
 }
 
 void BM_CreateProject(benchmark::State& state)
 {
     ShownMainWindow window(int(state.range(0)));
     const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
-    auto* newCommand = childOf<QAbstractButton>(window.form.get(), "newButton");
+    auto* newCommand = DialogDriver::childOf<QAbstractButton>(window.form.get(), "newButton");
     int serial = 0;
     for (auto _ : state) {
         const QString name = BenchSupport::freshName(++serial);
@@ -217,7 +191,7 @@ void BM_CopyProject(benchmark::State& state)
 {
     ShownMainWindow window(int(state.range(0)));
     const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
-    auto* newCommand = childOf<QAbstractButton>(window.form.get(), "newButton");
+    auto* newCommand = DialogDriver::childOf<QAbstractButton>(window.form.get(), "newButton");
     int serial = 0;
     for (auto _ : state) {
         const QString name = BenchSupport::freshName(++serial);
@@ -299,7 +273,7 @@ void BM_RemoveProject(benchmark::State& state)
 {
     ShownMainWindow window(int(state.range(0)));
     const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
-    auto* deleteCommand = childOf<QAbstractButton>(window.form.get(), "deleteButton");
+    auto* deleteCommand = DialogDriver::childOf<QAbstractButton>(window.form.get(), "deleteButton");
     auto* list = static_cast<ProjectListView*>(window.list);
     int serial = 0;
     for (auto _ : state) {

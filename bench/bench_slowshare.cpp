@@ -1,4 +1,5 @@
 #include "BenchSupport.h"
+#include "DialogDriver.h"
 #include "FaultyFileSystem.h"
 #include "Startup.h"
 #include <core/AppState.h>
@@ -64,38 +65,6 @@ void waitExposed(QWidget* widget)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     QApplication::processEvents();
-}
-
-template <typename T> T* childOf(QWidget* window, const char* name)
-{
-    return window->findChild<T*>(QLatin1String(name));
-}
-
-// Runs action once ready() holds, looking every millisecond from whatever
-// event loop runs, a dialog's own included.
-void when(std::function<bool()> ready, std::function<void()> action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(1);
-    QObject::connect(poll, &QTimer::timeout, poll,
-                     [poll, ready = std::move(ready), action = std::move(action)] {
-                         if (!ready()) {
-                             return;
-                         }
-                         poll->stop();
-                         poll->deleteLater();
-                         action();
-                     });
-    poll->start();
-}
-
-// The modal dialog of that class, shown, with no step of its own under way.
-QWidget* idleDialog(const char* className)
-{
-    QWidget* dialog = QApplication::activeModalWidget();
-    return dialog && dialog->inherits(className) && dialog->isVisible() && !BackgroundWork::isWaiting()
-               ? dialog
-               : nullptr;
 }
 
 struct Measured
@@ -203,9 +172,9 @@ struct SlowShareWindow
         form = std::make_unique<MainWindow>();
         form->show();
         waitExposed(form.get());
-        list = childOf<ProjectListView>(form.get(), ObjectNames::projectList);
-        frame = childOf<TitledFrame>(form.get(), ObjectNames::projectFrame);
-        creator = childOf<QLineEdit>(form.get(), ObjectNames::creatorBox);
+        list = DialogDriver::childOf<ProjectListView>(form.get(), ObjectNames::projectList);
+        frame = DialogDriver::childOf<TitledFrame>(form.get(), ObjectNames::projectFrame);
+        creator = DialogDriver::childOf<QLineEdit>(form.get(), ObjectNames::creatorBox);
         settle();
     }
     ~SlowShareWindow() { g_share->delayMs = 0; }
@@ -231,7 +200,10 @@ struct SlowShareWindow
         list->setCurrentRow(row);
         settle();
     }
-    QAbstractButton* button(const char* name) const { return childOf<QAbstractButton>(form.get(), name); }
+    QAbstractButton* button(const char* name) const
+    {
+        return DialogDriver::childOf<QAbstractButton>(form.get(), name);
+    }
 
     QString folder;
     std::unique_ptr<MainWindow> form;
@@ -280,25 +252,29 @@ Measured createOrCopy(SlowShareWindow& w, int serial, bool copy)
 {
     const QString name = BenchSupport::freshName(serial);
     ActionClock clock;
-    when(
-        [] { return idleDialog("CreateProjectDialog") != nullptr; },
+    DialogDriver::when(
+        [] { return DialogDriver::idleDialog("CreateProjectDialog") != nullptr; },
         [&] {
-            QWidget* dialog = idleDialog("CreateProjectDialog");
-            childOf<QLineEdit>(dialog, ObjectNames::nameBox)->setText(name);
+            QWidget* dialog = DialogDriver::idleDialog("CreateProjectDialog");
+            DialogDriver::childOf<QLineEdit>(dialog, ObjectNames::nameBox)->setText(name);
             clock.start([&] { return w.shows(name); });
             if (copy) {
-                when(
+                DialogDriver::when(
                     [] {
-                        QWidget* sources = idleDialog("SourceProjectDialog");
+                        QWidget* sources = DialogDriver::idleDialog("SourceProjectDialog");
                         return sources &&
-                               childOf<ProjectListView>(sources, ObjectNames::projectList)->count() > 0;
+                               DialogDriver::childOf<ProjectListView>(sources, ObjectNames::projectList)
+                                       ->count() > 0;
                     },
                     [] {
-                        childOf<QAbstractButton>(idleDialog("SourceProjectDialog"), ObjectNames::copyButton)
+                        DialogDriver::childOf<QAbstractButton>(
+                            DialogDriver::idleDialog("SourceProjectDialog"), ObjectNames::copyButton)
                             ->click();
                     });
             }
-            childOf<QAbstractButton>(dialog, copy ? ObjectNames::copyButton : ObjectNames::okButton)->click();
+            DialogDriver::childOf<QAbstractButton>(dialog,
+                                                   copy ? ObjectNames::copyButton : ObjectNames::okButton)
+                ->click();
         });
     w.button(ObjectNames::newButton)->click();
     clock.waitShown();
@@ -334,7 +310,7 @@ Measured removeOne(SlowShareWindow& w, int serial)
     w.settle();
     w.select(name);
     ActionClock clock;
-    when(
+    DialogDriver::when(
         [] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             return box && box->isVisible();
@@ -356,13 +332,14 @@ Measured saveOne(SlowShareWindow& w, int serial)
 {
     const QString text = QStringLiteral("Изменено %1").arg(serial);
     ActionClock clock;
-    when([] { return idleDialog("EditProjectDialog") != nullptr; },
-         [&] {
-             QWidget* dialog = idleDialog("EditProjectDialog");
-             childOf<QLineEdit>(dialog, ObjectNames::creatorBox)->setText(text);
-             clock.start([&] { return w.shows(w.list->currentName()) && w.creator->text() == text; });
-             childOf<QAbstractButton>(dialog, ObjectNames::saveButton)->click();
-         });
+    DialogDriver::when([] { return DialogDriver::idleDialog("EditProjectDialog") != nullptr; },
+                       [&] {
+                           QWidget* dialog = DialogDriver::idleDialog("EditProjectDialog");
+                           DialogDriver::childOf<QLineEdit>(dialog, ObjectNames::creatorBox)->setText(text);
+                           clock.start(
+                               [&] { return w.shows(w.list->currentName()) && w.creator->text() == text; });
+                           DialogDriver::childOf<QAbstractButton>(dialog, ObjectNames::saveButton)->click();
+                       });
     w.button(ObjectNames::editButton)->click();
     clock.waitShown();
     w.settle();

@@ -1,9 +1,12 @@
+#include "DialogDriver.h"
 #include "Startup.h"
 #include <core/AppState.h>
 #include <designkit/ObjectNames.h>
 #include <designkit/ProjectListView.h>
 #include <mainwindow/MainWindow.h>
+#include <platform/ProcessMemory.h>
 #include <platformgui/BackgroundWork.h>
+#include <platformgui/DesktopServices.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,8 +17,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
-#include <platform/ProcessMemory.h>
-#include <platformgui/DesktopServices.h>
 
 #include <chrono>
 #include <cstdio>
@@ -69,31 +70,6 @@ void waitUntil(const std::function<bool()>& ready, const char* what)
     }
 }
 
-// Runs action once ready() holds, from whatever event loop runs then.
-void when(std::function<bool()> ready, std::function<void()> action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(1);
-    QObject::connect(poll, &QTimer::timeout, poll,
-                     [poll, ready = std::move(ready), action = std::move(action)] {
-                         if (!ready()) {
-                             return;
-                         }
-                         poll->stop();
-                         poll->deleteLater();
-                         action();
-                     });
-    poll->start();
-}
-
-QWidget* idleDialog(const char* className)
-{
-    QWidget* dialog = QApplication::activeModalWidget();
-    return dialog && dialog->inherits(className) && dialog->isVisible() && !BackgroundWork::isWaiting()
-               ? dialog
-               : nullptr;
-}
-
 class Session
 {
 public:
@@ -122,26 +98,27 @@ private:
 
     void create(const QString& name, bool copy)
     {
-        when([] { return idleDialog("CreateProjectDialog") != nullptr; },
-             [name, copy] {
-                 QWidget* dialog = idleDialog("CreateProjectDialog");
-                 childOf<QLineEdit>(dialog, ObjectNames::nameBox)->setText(name);
-                 if (copy) {
-                     when(
-                         [] {
-                             QWidget* sources = idleDialog("SourceProjectDialog");
-                             return sources &&
-                                    childOf<ProjectListView>(sources, ObjectNames::projectList)->count() > 0;
-                         },
-                         [] {
-                             childOf<QAbstractButton>(idleDialog("SourceProjectDialog"),
-                                                      ObjectNames::copyButton)
-                                 ->click();
-                         });
-                 }
-                 childOf<QAbstractButton>(dialog, copy ? ObjectNames::copyButton : ObjectNames::okButton)
-                     ->click();
-             });
+        DialogDriver::when(
+            [] { return DialogDriver::idleDialog("CreateProjectDialog") != nullptr; },
+            [name, copy] {
+                QWidget* dialog = DialogDriver::idleDialog("CreateProjectDialog");
+                childOf<QLineEdit>(dialog, ObjectNames::nameBox)->setText(name);
+                if (copy) {
+                    DialogDriver::when(
+                        [] {
+                            QWidget* sources = DialogDriver::idleDialog("SourceProjectDialog");
+                            return sources &&
+                                   childOf<ProjectListView>(sources, ObjectNames::projectList)->count() > 0;
+                        },
+                        [] {
+                            childOf<QAbstractButton>(DialogDriver::idleDialog("SourceProjectDialog"),
+                                                     ObjectNames::copyButton)
+                                ->click();
+                        });
+                }
+                childOf<QAbstractButton>(dialog, copy ? ObjectNames::copyButton : ObjectNames::okButton)
+                    ->click();
+            });
         childOf<QAbstractButton>(m_form, ObjectNames::newButton)->click();
         settle();
         if (m_list->currentName() != name) {
@@ -153,7 +130,7 @@ private:
     {
         m_list->setCurrentRow(int(m_list->names().indexOf(name)));
         settle();
-        when(
+        DialogDriver::when(
             [] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 return box && box->isVisible();

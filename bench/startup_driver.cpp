@@ -1,12 +1,12 @@
 #include "Startup.h"
 #include <core/AppState.h>
+#include <platform/ProcessMemory.h>
+#include <platformgui/DesktopServices.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
-#include <platform/ProcessMemory.h>
-#include <platformgui/DesktopServices.h>
 
 #include <chrono>
 #include <cstdio>

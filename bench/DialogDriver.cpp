@@ -1,0 +1,37 @@
+#include "DialogDriver.h"
+
+#include <designkit/ObjectNames.h>
+#include <platformgui/BackgroundWork.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QTimer>
+
+void DialogDriver::when(std::function<bool()> ready, std::function<void()> action, int intervalMs)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(intervalMs);
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [poll, ready = std::move(ready), action = std::move(action)] {
+                         if (!ready()) {
+                             return;
+                         }
+                         poll->stop();
+                         poll->deleteLater();
+                         action();
+                     });
+    poll->start();
+}
+
+QWidget* DialogDriver::idleDialog(const char* className)
+{
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || !dialog->inherits(className) || !dialog->isVisible() || BackgroundWork::isWaiting()) {
+        return nullptr;
+    }
+    if (auto* list = dialog->findChild<QListView*>(QLatin1String(ObjectNames::projectList));
+        list && list->model()->rowCount() == 0) {
+        return nullptr;
+    }
+    return dialog;
+}
