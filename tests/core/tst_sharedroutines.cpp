@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 #include <core/AppState.h>
+#include <core/ProjectStore.h>
 #include <core/SharedRoutines.h>
 
 #include <QFile>
@@ -20,24 +21,27 @@ private Q_SLOTS:
 void TestSharedRoutines::projectExists_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("listed"); // answered by a listing taken before, or by the folder itself
     QTest::addColumn<bool>("exists");
-    QTest::newRow("same name") << "Альфа" << true;
-    QTest::newRow("cyrillic other case") << "аЛЬФА" << true;
-    QTest::newRow("latin other case") << "beta" << true;
-    QTest::newRow("ordinary file") << "Файл" << false;
-    QTest::newRow("hidden folder") << ".hidden" << false;
-    QTest::newRow("trailing blank") << "Альфа " << false;
-    QTest::newRow("dot") << "." << true;
-    QTest::newRow("dot dot") << ".." << true;
-    QTest::newRow("missing") << "Гамма" << false;
-    QTest::newRow("link to a folder") << "Ссылка" << true;
-    QTest::newRow("link to a file") << "На файл" << false;
-    QTest::newRow("broken link") << "Обрыв" << false;
+    const QList<std::pair<const char*, bool>> cases{
+        {"Альфа", true},    {"аЛЬФА", true},  {"beta", true},  {"Файл", false},   {".hidden", false},
+        {"Альфа ", false},  {".", true},      {"..", true},    {"Гамма", false},  {"Ссылка", true},
+        {"На файл", false}, {"Обрыв", false}, {"Альф", false}, {"Альфаа", false},
+    };
+    for (const auto& [name, exists] : cases) {
+        for (const bool listed : {false, true}) {
+            QTest::addRow("%s, %s", name, listed ? "listed" : "read")
+                << QString::fromUtf8(name) << listed << exists;
+        }
+    }
 }
 
+// The existence test gives the same answer whether the folder is read or a
+// listing taken since its last change answers.
 void TestSharedRoutines::projectExists()
 {
     QFETCH(QString, name);
+    QFETCH(bool, listed);
     QFETCH(bool, exists);
     TestEnvironment env;
     env.dir.makeDir(QStringLiteral("program/Projects/Альфа"));
@@ -50,14 +54,22 @@ void TestSharedRoutines::projectExists()
                 env.dir.path(QStringLiteral("program/Projects/На файл")));
     QFile::link(env.dir.path(QStringLiteral("program/gone")),
                 env.dir.path(QStringLiteral("program/Projects/Обрыв")));
-    QCOMPARE(SharedRoutines::projectExists(name), exists);
+    ProjectStore::Listing listing;
+    listing.folder = AppState::projectsFolder();
+    if (listed) {
+        listing = ProjectStore::list(AppState::projectsFolder());
+        QVERIFY(ProjectStore::isCurrent(listing, AppState::projectsFolder()));
+    }
+    QCOMPARE(ProjectStore::containsProject(listing, name), exists);
 }
 
 void TestSharedRoutines::projectExistsInMissingFolderIsFalse()
 {
     TestEnvironment env;
     AppState::setProjectsFolder(env.dir.path(QStringLiteral("nowhere")));
-    QVERIFY(!SharedRoutines::projectExists(QStringLiteral(".")));
+    ProjectStore::Listing listing;
+    listing.folder = AppState::projectsFolder();
+    QVERIFY(!ProjectStore::containsProject(listing, QStringLiteral(".")));
     QVERIFY(env.messages.messages.isEmpty());
 }
 

@@ -2,13 +2,9 @@
 
 #include <core/AppState.h>
 #include <core/ProgramFiles.h>
-#include <core/ProjectStore.h>
-#include <platform/FileSystem.h>
 #include <platform/HelpService.h>
 #include <platform/MessageService.h>
 #include <platform/Platform.h>
-
-#include <algorithm>
 
 void SharedRoutines::showMessage(const QString& text)
 {
@@ -21,11 +17,6 @@ bool SharedRoutines::report(const Outcome& outcome)
         showMessage(outcome.message);
     }
     return outcome.succeeded();
-}
-
-bool SharedRoutines::projectExists(const QString& name)
-{
-    return ProjectStore::containsProject(listedProjects(), name);
 }
 
 ProjectStore::Listing SharedRoutines::listedProjects()

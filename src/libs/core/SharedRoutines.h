@@ -13,9 +13,6 @@ public:
     static void showMessage(const QString& text);
     // Shows what the outcome has to say, if anything; whether it succeeded.
     static bool report(const Outcome& outcome);
-    // Whether the projects folder has a folder named name, letter case aside.
-    // The name is compared as given: it is not trimmed.
-    static bool projectExists(const QString& name);
     // The projects folder's listing the main window holds, taken where the
     // window's state is kept, for work elsewhere (see ProjectStore).
     static ProjectStore::Listing listedProjects();
