@@ -1,11 +1,11 @@
 #include <core/ProjectStore.h>
 
-#include <algorithm>
-
 #include <core/ProgramFiles.h>
 #include <platform/FileSystem.h>
 #include <platform/OpenFileFinder.h>
 #include <platform/Platform.h>
+
+#include <algorithm>
 
 QStringList ProjectStore::projectNames(const QString& projectsFolder)
 {

@@ -415,7 +415,7 @@ void MainWindow::loadSelectedProject()
     // share that is two round trips after every creation and save.
     const std::shared_ptr<ProjectRecord> current = CurrentProject::get();
     if (current->folder() == m_pendingPath && current->holdsWhatItWrote() && !m_pendingLoad.valid()) {
-        m_deleteButton->setEnabled(true);
+        m_deleteButton->setEnabled(current->lastLoadFoundProject());
         showSelectedProject();
         return;
     }

@@ -101,9 +101,9 @@ private:
     QToolButton* m_helpButton = nullptr;
     QToolButton* m_exitButton = nullptr;
     std::future<ProjectStore::Listing> m_startupListing;
-    // Set while the window waits for its first paint to fill the list.
     // The projects folder the list shows.
     QString m_listFolder;
+    // Set while the window waits for its first paint to fill the list.
     bool m_listingDeferred = false;
     // The selection's load: the latest selection, the one being read, and its result.
     quint64 m_loadGeneration = 0;
