@@ -68,15 +68,18 @@ QByteArray runProgram(const char* program, const std::vector<QByteArray>& args)
     return output;
 }
 
-Run runDriver(int projects, int splashDelayMs)
+// floor: the driver only walks the folder, as the floor of a listing does.
+Run runDriver(int projects, int splashDelayMs, bool floor = false)
 {
     const QByteArray spawnTime =
         QByteArray::number(static_cast<qint64>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                    std::chrono::steady_clock::now().time_since_epoch())
                                                    .count()));
-    const QByteArray output = runProgram(
-        STARTUP_DRIVER, {BenchSupport::programFolderWith(projects).toLocal8Bit(),
-                         QByteArray::number(splashDelayMs), QByteArray::number(projects), spawnTime});
+    const QByteArray folder = BenchSupport::programFolderWith(projects).toLocal8Bit();
+    const QByteArray rows = QByteArray::number(projects);
+    const QByteArray output =
+        floor ? runProgram(STARTUP_DRIVER, {QByteArrayLiteral("--floor"), folder, rows, spawnTime})
+              : runProgram(STARTUP_DRIVER, {folder, QByteArray::number(splashDelayMs), rows, spawnTime});
     long long keyNs = 0;
     long long startNs = 0;
     Run run;
@@ -137,6 +140,16 @@ void BM_Startup_ProcessToPainted(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// A process of the same program that only walks the folder, as the floor
+// of a listing does: its start and the system's reading of the folder.
+void BM_Startup_ProcessToPainted_Floor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.SetIterationTime(runDriver(int(state.range(0)), 0, true).startToPaint);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_Startup_ProcessToPainted_EmptyFolder(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -194,6 +207,7 @@ BENCHMARK(BM_Startup_ProcessToPainted)
     ->UseManualTime()
     ->Iterations(5)
     ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_Startup_ProcessToPainted_Floor)->Apply(BenchSupport::entryCounts)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_Startup_ProcessToPainted_EmptyFolder)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_PeakMemoryPerProject)->Apply(BenchSupport::entryCounts)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SessionPeakMemoryPerProject)->Apply(BenchSupport::entryCounts)->UseManualTime()->Iterations(3);

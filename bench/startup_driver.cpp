@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "Startup.h"
 #include <core/AppState.h>
 #include <platform/ProcessMemory.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
 
 // The program's own start-up, run by bench_startup: it presses a character
@@ -19,6 +21,7 @@
 // closes the window.
 //
 //   startup_driver PROGRAM_FOLDER SPLASH_DELAY_MS EXPECTED_ROWS SPAWN_TIME_NS
+//   startup_driver --floor PROGRAM_FOLDER EXPECTED_ROWS SPAWN_TIME_NS
 
 namespace {
 
@@ -78,10 +81,29 @@ private:
 
 } // namespace
 
+// The floor of the same start-up: a process of this program that walks
+// the projects folder as BenchSupport::floorListing does, and nothing else.
+int floor(const char* programFolder, long expectedRows, qint64 spawnTime)
+{
+    const long rows = BenchSupport::floorListing(QString::fromLocal8Bit(programFolder) + QStringLiteral("/Projects"));
+    const qint64 done = now();
+    if (rows != expectedRows) {
+        std::fprintf(stderr, "%ld folders, not %ld\n", rows, expectedRows);
+        return 1;
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("0 %lld %ld\n", static_cast<long long>(done - spawnTime), usage.ru_maxrss);
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
     // Set up as the program sets it up.
     ProcessMemory::prepare();
+    if (argc == 5 && std::strcmp(argv[1], "--floor") == 0) {
+        return floor(argv[2], std::atol(argv[3]), std::atoll(argv[4]));
+    }
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s PROGRAM_FOLDER SPLASH_DELAY_MS EXPECTED_ROWS SPAWN_TIME_NS\n",
                      argv[0]);

@@ -340,16 +340,23 @@ public:
           m_threads(threads), m_buckets(std::min(threads * BucketsPerThread, MaxBuckets)),
           m_blocks((m_count + Block - 1) / Block), m_bucketOf(new uint8_t[m_count]),
           m_entries(new Entry[m_count]), m_bounds(m_buckets), m_common(m_buckets), m_before(m_buckets + 1),
-          m_blockStarts(m_blocks * m_buckets)
+          m_blockStarts(m_blocks * m_buckets), m_sorted(QTypedArrayData<QString>::allocate(names->size()))
     {
+        if (!m_sorted.d) {
+            throw std::bad_alloc();
+        }
         // Detached once here: from now on the threads only read and move names.
         m_from = m_names->data();
+        m_to = m_sorted.data();
+        for (qsizetype i = 0; i < m_first; ++i) {
+            new (m_to + i) QString(std::move(m_from[i]));
+        }
         chooseSplitters();
     }
 
     // Sorts the names, on threads started once for all the steps: a thread
     // takes long to start. releaseKeys frees the keys once the order is
-    // known, before the sorted list is made.
+    // known, before the names are moved to the sorted list.
     void run(const std::function<void()>& releaseKeys)
     {
         StepBarrier stepDone(m_threads);
@@ -368,7 +375,8 @@ public:
         for (std::thread& thread : threads) {
             thread.join();
         }
-        *m_names = std::move(m_list);
+        m_sorted.size = m_names->size();
+        *m_names = QStringList(std::move(m_sorted));
     }
 
 private:
@@ -399,23 +407,14 @@ private:
         forEach(Sort, m_buckets, &KeyedSort::sortBucket);
         stepDone.arriveAndWait(arrivals);
         if (main) {
-            // The keys are done with before the list the names go to is
-            // made: the two never take memory at once.
+            // The keys are done with before the names go to their new list:
+            // its memory is the system's to give until the names are put in
+            // it, so the two never take memory at once.
             m_bucketOf.reset();
             (*releaseKeys)();
-            makeList();
         }
         stepDone.arriveAndWait(arrivals);
         forEach(Place, m_buckets, &KeyedSort::placeBucket);
-    }
-
-    void makeList()
-    {
-        m_list = QStringList(m_names->size());
-        m_to = m_list.data();
-        for (qsizetype i = 0; i < m_first; ++i) {
-            m_to[i] = std::move(m_from[i]);
-        }
     }
 
     // Twelve bytes: a sort of a million names takes a few megabytes less.
@@ -637,7 +636,7 @@ private:
             if (end - entry > qsizetype(Ahead)) {
                 __builtin_prefetch(m_from + m_first + qsizetype(entry[Ahead].index));
             }
-            *to++ = std::move(m_from[m_first + qsizetype(entry->index)]);
+            new (to++) QString(std::move(m_from[m_first + qsizetype(entry->index)]));
         }
     }
 
@@ -663,7 +662,9 @@ private:
     std::vector<size_t> m_blockStarts;
     // Per step, the next part to take.
     std::atomic<size_t> m_next[Steps] = {};
-    QStringList m_list;
+    // The sorted list, its names moved in by every thread at once: a list
+    // made whole first would have one thread fill it with empty names.
+    QArrayDataPointer<QString> m_sorted;
 };
 
 // Comparing keys compares bytes, where every collator comparison would walk
