@@ -207,7 +207,10 @@ BENCHMARK(BM_Startup_ProcessToPainted)
     ->UseManualTime()
     ->Iterations(5)
     ->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_Startup_ProcessToPainted_Floor)->Apply(BenchSupport::entryCounts)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Startup_ProcessToPainted_Floor)
+    ->Apply(BenchSupport::entryCounts)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(BM_Startup_ProcessToPainted_EmptyFolder)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_PeakMemoryPerProject)->Apply(BenchSupport::entryCounts)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SessionPeakMemoryPerProject)->Apply(BenchSupport::entryCounts)->UseManualTime()->Iterations(3);

@@ -85,7 +85,8 @@ private:
 // the projects folder as BenchSupport::floorListing does, and nothing else.
 int floor(const char* programFolder, long expectedRows, qint64 spawnTime)
 {
-    const long rows = BenchSupport::floorListing(QString::fromLocal8Bit(programFolder) + QStringLiteral("/Projects"));
+    const long rows =
+        BenchSupport::floorListing(QString::fromLocal8Bit(programFolder) + QStringLiteral("/Projects"));
     const qint64 done = now();
     if (rows != expectedRows) {
         std::fprintf(stderr, "%ld folders, not %ld\n", rows, expectedRows);
