@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -450,7 +451,9 @@ public:
             } else if (m_readsEnded && !m_firstInFlight) {
                 break;
             } else {
-                m_forMain.wait(lock);
+                if (!watchForChange(lock)) {
+                    m_forMain.wait(lock);
+                }
             }
             startDecoderIfBehind();
         }
@@ -469,6 +472,8 @@ private:
     // Reads not yet in the list past which the reader waits: a bound on the
     // memory while this thread is held up.
     static constexpr size_t MostInFlight = 1024;
+    // How long a thread with nothing to do watches for work before it sleeps.
+    static constexpr std::chrono::microseconds WatchTime{1000};
 
     // Besides the thread that reads and the one the list is for: more
     // decode no faster than the system reads.
@@ -494,11 +499,11 @@ private:
         lock.lock();
         // The reader goes on once this thread lets go of the lock.
         m_readingHere = false;
-        m_forReader.notify_one();
+        wake(m_forReader);
         if (!got) {
             // The end, or no memory for another read: the names read so far.
             m_readsEnded = true;
-            m_forDecoders.notify_all();
+            wakeAll(m_forDecoders);
             if (chunk) {
                 recycle(chunk);
             }
@@ -539,7 +544,7 @@ private:
             m_firstFree = chunk;
             ++m_freeCount;
         }
-        m_forReader.notify_one();
+        wake(m_forReader);
     }
 
     // A read at the end of those not yet placed, and of those to decode.
@@ -618,7 +623,7 @@ private:
                 return m_closing || m_readsEnded || (!m_readingHere && m_inFlightCount < MostInFlight);
             });
             if (m_closing || m_readsEnded) {
-                m_forMain.notify_one();
+                wake(m_forMain);
                 return;
             }
             ReadChunk* chunk = takeFree();
@@ -633,16 +638,16 @@ private:
                     recycle(chunk);
                 }
                 m_readsEnded = true;
-                m_forMain.notify_one();
+                wake(m_forMain);
                 // Decoders with nothing left to do end now, not when this
                 // thread's list is done: a thread asleep can take a while to
                 // wake and end.
-                m_forDecoders.notify_all();
+                wakeAll(m_forDecoders);
                 return;
             }
             pushRead(chunk);
-            m_forDecoders.notify_one();
-            m_forMain.notify_one();
+            wake(m_forDecoders);
+            wake(m_forMain);
         }
     }
 
@@ -650,7 +655,13 @@ private:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_forDecoders.wait(lock, [this] { return m_closing || m_readsEnded || m_firstToDecode; });
+            const auto workOrEnd = [this] {
+                return m_closing || m_readsEnded || m_firstToDecode;
+            };
+            if (!workOrEnd()) {
+                watchForChange(lock);
+            }
+            m_forDecoders.wait(lock, workOrEnd);
             if (!m_firstToDecode) {
                 return;
             }
@@ -665,7 +676,7 @@ private:
             }
             lock.lock();
             chunk->state = ReadChunk::State::Decoded;
-            m_forMain.notify_one();
+            wake(m_forMain);
         }
     }
 
@@ -699,14 +710,54 @@ private:
         return key;
     }
 
+    // What another thread waits for has changed: it is woken, or, while
+    // it watches, sees the change.
+    void wake(std::condition_variable& waiting)
+    {
+        m_changes.fetch_add(1, std::memory_order_release);
+        waiting.notify_one();
+    }
+
+    void wakeAll(std::condition_variable& waiting)
+    {
+        m_changes.fetch_add(1, std::memory_order_release);
+        waiting.notify_all();
+    }
+
+    // Before a thread sleeps it watches a while for a change, the lock let
+    // go meanwhile: one woken from sleep for every read takes longer to run
+    // again than a read takes, on a virtual machine most of all. True when
+    // something changed, by the time the lock is held again.
+    bool watchForChange(std::unique_lock<std::mutex>& lock)
+    {
+        const unsigned seen = m_changes.load(std::memory_order_acquire);
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + WatchTime;
+        for (unsigned turn = 1; m_changes.load(std::memory_order_acquire) == seen; ++turn) {
+            pauseBriefly();
+            if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until) {
+                break;
+            }
+        }
+        lock.lock();
+        return m_changes.load(std::memory_order_relaxed) != seen;
+    }
+
+    static void pauseBriefly()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
     void stop()
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_closing = true;
         }
-        m_forReader.notify_all();
-        m_forDecoders.notify_all();
+        wakeAll(m_forReader);
+        wakeAll(m_forDecoders);
         if (m_reader.joinable()) {
             m_reader.join();
         }
@@ -722,6 +773,8 @@ private:
     std::condition_variable m_forMain;
     std::condition_variable m_forReader;
     std::condition_variable m_forDecoders;
+    // Counts every change another thread may wait for.
+    std::atomic<unsigned> m_changes{0};
     // The reads not yet in the list, in the order read; among them those
     // still to be decoded; and the free ones. Lists through the reads
     // themselves: the reader and the decoders allocate nothing.
