@@ -348,9 +348,6 @@ public:
         // Detached once here: from now on the threads only read and move names.
         m_from = m_names->data();
         m_to = m_sorted.data();
-        for (qsizetype i = 0; i < m_first; ++i) {
-            new (m_to + i) QString(std::move(m_from[i]));
-        }
         chooseSplitters();
     }
 
@@ -374,6 +371,11 @@ public:
         steps(stepDone, &releaseKeys, 1 + missing);
         for (std::thread& thread : threads) {
             thread.join();
+        }
+        // The names kept ahead of the sorted ones, last: nothing is moved
+        // before the sort can no longer fail.
+        for (qsizetype i = 0; i < m_first; ++i) {
+            new (m_to + i) QString(std::move(m_from[i]));
         }
         m_sorted.size = m_names->size();
         *m_names = QStringList(std::move(m_sorted));
