@@ -4,8 +4,20 @@
 #include <platformgui/BackgroundWork.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QTimer>
+#include <QWindow>
+
+void DialogDriver::waitExposed(QWidget* widget)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!(widget->windowHandle() && widget->windowHandle()->isExposed()) && timer.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QApplication::processEvents();
+}
 
 void DialogDriver::when(std::function<bool()> ready, std::function<void()> action, int intervalMs)
 {

@@ -15,6 +15,9 @@ public:
         return window->findChild<T*>(QLatin1String(name));
     }
 
+    // Once the window system shows widget (at most 5 s), its events handled.
+    static void waitExposed(QWidget* widget);
+
     // Runs action once ready() holds, looking every intervalMs.
     static void when(std::function<bool()> ready, std::function<void()> action, int intervalMs = 1);
 

@@ -15,14 +15,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QStringListModel>
 #include <QTimer>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -35,16 +33,6 @@
 
 namespace {
 
-void waitExposed(QWidget* widget)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!(widget->windowHandle() && widget->windowHandle()->isExposed()) && timer.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    QApplication::processEvents();
-}
-
 // The main window over a projects folder of n projects, shown and painted.
 struct ShownMainWindow
 {
@@ -55,7 +43,7 @@ struct ShownMainWindow
         CurrentProject::reset();
         form = std::make_unique<MainWindow>();
         form->show();
-        waitExposed(form.get());
+        DialogDriver::waitExposed(form.get());
         list = form->findChild<QListView*>(QLatin1String(ObjectNames::projectList));
     }
     // What the user sees change: the list, painted once.
@@ -84,7 +72,7 @@ struct BareList
         view.setModel(&model);
         view.resize(249, 200);
         view.show();
-        waitExposed(&view);
+        DialogDriver::waitExposed(&view);
     }
     void refresh(const QString& folder)
     {

@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -56,16 +55,6 @@ std::mutex g_traceMutex;
 QStringList g_traced;
 // Operations an action took, by benchmark, for its baseline.
 std::map<std::string, int> g_operations;
-
-void waitExposed(QWidget* widget)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!(widget->windowHandle() && widget->windowHandle()->isExposed()) && timer.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    QApplication::processEvents();
-}
 
 struct Measured
 {
@@ -171,7 +160,7 @@ struct SlowShareWindow
         CurrentProject::reset();
         form = std::make_unique<MainWindow>();
         form->show();
-        waitExposed(form.get());
+        DialogDriver::waitExposed(form.get());
         list = DialogDriver::childOf<ProjectListView>(form.get(), ObjectNames::projectList);
         frame = DialogDriver::childOf<TitledFrame>(form.get(), ObjectNames::projectFrame);
         creator = DialogDriver::childOf<QLineEdit>(form.get(), ObjectNames::creatorBox);

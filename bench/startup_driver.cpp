@@ -83,7 +83,7 @@ private:
 
 // The floor of the same start-up: a process of this program that walks
 // the projects folder as BenchSupport::floorListing does, and nothing else.
-int floor(const char* programFolder, long expectedRows, qint64 spawnTime)
+int runFloor(const char* programFolder, long expectedRows, qint64 spawnTime)
 {
     const long rows =
         BenchSupport::floorListing(QString::fromLocal8Bit(programFolder) + QStringLiteral("/Projects"));
@@ -103,11 +103,13 @@ int main(int argc, char* argv[])
     // Set up as the program sets it up.
     ProcessMemory::prepare();
     if (argc == 5 && std::strcmp(argv[1], "--floor") == 0) {
-        return floor(argv[2], std::atol(argv[3]), std::atoll(argv[4]));
+        return runFloor(argv[2], std::atol(argv[3]), std::atoll(argv[4]));
     }
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER SPLASH_DELAY_MS EXPECTED_ROWS SPAWN_TIME_NS\n",
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s PROGRAM_FOLDER SPLASH_DELAY_MS EXPECTED_ROWS SPAWN_TIME_NS\n"
+                     "       %s --floor PROGRAM_FOLDER EXPECTED_ROWS SPAWN_TIME_NS\n",
+                     argv[0], argv[0]);
         return 2;
     }
     QApplication app(argc, argv);

@@ -46,7 +46,6 @@ public:
 
     // How long a locking open waits for a lock held elsewhere before it fails.
     void setLockWait(int milliseconds) { m_lockWaitMs = milliseconds; }
-    int lockWait() const { return m_lockWaitMs; }
 
 protected:
     friend class UnixFolderHandle;
