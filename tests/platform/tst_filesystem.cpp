@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <numeric>
+#include <random>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -160,9 +163,12 @@ void TestFileSystem::subFolderNamesAgreeWithTheFullListing()
 void TestFileSystem::subFolderNamesOfALargeFolder_data()
 {
     QTest::addColumn<QString>("extra"); // what the thousands of entries beside every kind are
-    QTest::newRow("folders") << "folders";
-    QTest::newRow("links to folders") << "links";
-    QTest::newRow("files and hidden folders among folders") << "mixed";
+    QTest::addColumn<int>("count");
+    QTest::newRow("folders") << "folders" << 6000;
+    QTest::newRow("links to folders") << "links" << 6000;
+    QTest::newRow("files and hidden folders among folders") << "mixed" << 6000;
+    // Enough for a sort by several threads, by the buckets found as it read.
+    QTest::newRow("folders for a sort by threads") << "folders" << 34000;
 }
 
 // A folder read in many pieces, decoded and keyed by several threads: the
@@ -172,9 +178,15 @@ void TestFileSystem::subFolderNamesOfALargeFolder_data()
 void TestFileSystem::subFolderNamesOfALargeFolder()
 {
     QFETCH(QString, extra);
+    QFETCH(int, count);
     EveryKindDir dir;
     QStringList made;
-    for (int i = 0; i < 6000; ++i) {
+    // Made in no order: a file system that lists names as they were made
+    // lists them so.
+    std::vector<int> serials(static_cast<size_t>(count));
+    std::iota(serials.begin(), serials.end(), 0);
+    std::shuffle(serials.begin(), serials.end(), std::mt19937(2026));
+    for (const int i : serials) {
         const QString name =
             QStringLiteral("Проект %1 — ещё одно длинное имя, чтобы чтений было много").arg(i);
         const int kind = extra == QLatin1String("mixed") ? i % 3 : 0;

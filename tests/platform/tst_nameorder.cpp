@@ -1,9 +1,11 @@
+#include <platform/KeyBuckets.h>
 #include <platform/NameOrder.h>
 
 #include <QCollator>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 // The order of listed names: the locale's collation (the root collation
@@ -179,24 +181,43 @@ void TestNameOrder::keyedListsSortAsOneSortDoes_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("collation");
     QTest::addColumn<int>("count");
+    // "none"; "first names": the buckets' splitters from the first names,
+    // as a listing of a folder that lists its names in no order finds them;
+    // "made in order": from first names that are the lowest of all, as a
+    // folder listed in the order its names were made gives them.
+    QTest::addColumn<QString>("buckets");
     QTest::newRow("ru_RU: one thread") << "ru_RU"
-                                       << "ru_RU" << 3000;
+                                       << "ru_RU" << 3000 << "none";
     QTest::newRow("ru_RU: several threads") << "ru_RU"
-                                            << "ru_RU" << 70000;
+                                            << "ru_RU" << 70000 << "none";
     QTest::newRow("C.UTF-8: several threads") << "C.UTF-8"
-                                              << "en_US" << 70000;
+                                              << "en_US" << 70000 << "none";
+    QTest::newRow("ru_RU: buckets of the first names") << "ru_RU"
+                                                       << "ru_RU" << 70000 << "first names";
+    QTest::newRow("C.UTF-8: buckets of the first names") << "C.UTF-8"
+                                                         << "en_US" << 70000 << "first names";
+    QTest::newRow("ru_RU: buckets of names listed as made") << "ru_RU"
+                                                            << "ru_RU" << 70000 << "made in order";
+    QTest::newRow("ru_RU: buckets, one thread") << "ru_RU"
+                                                << "ru_RU" << 3000 << "first names";
 }
 
-// The sort a listing uses, by keys made as the names were read: long enough
-// for several threads, it orders as one stable sort by the collator does,
-// and lets go of the keys once.
+// The sort a listing uses, by keys made as the names were read, and by the
+// buckets it found for them as it read: long enough for several threads, it
+// orders as one stable sort by the collator does, and lets go of the keys
+// once. The names repeat, so many keys equal a splitter's.
 void TestNameOrder::keyedListsSortAsOneSortDoes()
 {
     QFETCH(QString, locale);
     QFETCH(QString, collation);
     QFETCH(int, count);
+    QFETCH(QString, buckets);
     QLocale::setDefault(QLocale(locale));
-    const QStringList names = mixedNames(count);
+    QStringList names = mixedNames(count);
+    if (buckets == QLatin1String("made in order")) {
+        const QStringList lowest = sortedByComparisons(names, QLocale(collation)).mid(0, 5000);
+        names = lowest + names.mid(5000);
+    }
     const NameOrder order;
     QVERIFY(order.hasKeys());
     std::vector<QByteArray> keyBytes;
@@ -210,9 +231,20 @@ void TestNameOrder::keyedListsSortAsOneSortDoes()
         keyBytes.push_back(key);
         keys.push_back(keyBytes.back().constData());
     }
+    std::unique_ptr<KeyBuckets> found;
+    if (buckets != QLatin1String("none")) {
+        constexpr size_t Sample = 2048;
+        found = std::make_unique<KeyBuckets>(std::vector<const char*>(keys.begin(), keys.begin() + Sample));
+        for (size_t i = Sample; i < keys.size(); ++i) {
+            // Some as the reading threads find them, some left to the list's.
+            found->add(keys[i], i % 5 == 0 ? KeyBuckets::Undecided : found->bucketOf(keys[i]));
+        }
+        QCOMPARE(found->size(), keys.size());
+    }
     QStringList sorted = names;
     int released = 0;
-    NameOrder::sortByKeys(&sorted, keys, [&] { ++released; });
+    NameOrder::sortByKeys(
+        &sorted, keys, [&] { ++released; }, found.get());
     QCOMPARE(released, 1);
     QCOMPARE(sorted, sortedByComparisons(names, QLocale(collation)));
 }

@@ -1,5 +1,7 @@
 #include <platform/NameOrder.h>
 
+#include <platform/KeyBuckets.h>
+
 #include <QCollator>
 
 #include <unicode/ucol.h>
@@ -178,7 +180,7 @@ constexpr unsigned MaxThreads = 16;
 // Several buckets per thread: smaller ones, whose keys the processor keeps
 // at hand, and taken in turn, so no thread waits long for the last.
 constexpr unsigned BucketsPerThread = 4;
-constexpr unsigned MaxBuckets = 255;
+constexpr unsigned MaxBuckets = KeyBuckets::Count;
 
 // Names already keyed sort quickly: below this many per thread, the time a
 // thread takes to start is more than it saves.
@@ -336,19 +338,40 @@ class KeyedSort
 {
 public:
     KeyedSort(QStringList* names, qsizetype first, const char* const* keys, unsigned threads)
-        : m_names(names), m_first(first), m_count(size_t(names->size() - first)), m_keys(keys),
-          m_threads(threads), m_buckets(std::min(threads * BucketsPerThread, MaxBuckets)),
-          m_blocks((m_count + Block - 1) / Block), m_bucketOf(new uint8_t[m_count]),
-          m_entries(new Entry[m_count]), m_bounds(m_buckets), m_common(m_buckets), m_before(m_buckets + 1),
-          m_blockStarts(m_blocks * m_buckets), m_sorted(QTypedArrayData<QString>::allocate(names->size()))
+        : KeyedSort(names, first, keys, threads, std::min(threads * BucketsPerThread, MaxBuckets))
     {
-        if (!m_sorted.d) {
-            throw std::bad_alloc();
-        }
-        // Detached once here: from now on the threads only read and move names.
-        m_from = m_names->data();
-        m_to = m_sorted.data();
+        m_bucketOf.resize(m_count);
+        m_blockStarts.resize(m_blocks * m_buckets);
         chooseSplitters();
+    }
+
+    // With the buckets a listing filled as it read the names.
+    KeyedSort(QStringList* names, const char* const* keys, unsigned threads, KeyBuckets* buckets)
+        : KeyedSort(names, 0, keys, threads, KeyBuckets::Count)
+    {
+        m_splitters = buckets->splitters();
+        m_bucketOf = buckets->takeBucketOfNames();
+        m_blockStarts = buckets->takeBlockCounts();
+        m_blockStarts.resize(m_blocks * m_buckets);
+        for (const unsigned bucket : {0u, m_buckets - 1}) {
+            if (buckets->lowest(bucket)) {
+                m_bounds[bucket].widen(buckets->lowest(bucket));
+                m_bounds[bucket].widen(buckets->highest(bucket));
+            }
+        }
+        m_bucketsFound = true;
+    }
+
+    // Whether the names of buckets spread over them evenly enough for a sort
+    // by threads: none takes more than a thread's share.
+    static bool spreadEvenly(const KeyBuckets& buckets, unsigned threads)
+    {
+        const std::vector<size_t>& counts = buckets.blockCounts();
+        std::vector<size_t> totals(KeyBuckets::Count);
+        for (size_t at = 0; at < counts.size(); ++at) {
+            totals[at % KeyBuckets::Count] += counts[at];
+        }
+        return *std::max_element(totals.begin(), totals.end()) <= buckets.size() / threads;
     }
 
     // Sorts the names, on threads started once for all the steps: a thread
@@ -382,7 +405,22 @@ public:
     }
 
 private:
-    static constexpr size_t Block = 16 * 1024;
+    KeyedSort(QStringList* names, qsizetype first, const char* const* keys, unsigned threads,
+              unsigned buckets)
+        : m_names(names), m_first(first), m_count(size_t(names->size() - first)), m_keys(keys),
+          m_threads(threads), m_buckets(buckets), m_blocks((m_count + Block - 1) / Block),
+          m_entries(new Entry[m_count]), m_bounds(m_buckets), m_common(m_buckets), m_before(m_buckets + 1),
+          m_sorted(QTypedArrayData<QString>::allocate(names->size()))
+    {
+        if (!m_sorted.d) {
+            throw std::bad_alloc();
+        }
+        // Detached once here: from now on the threads only read and move names.
+        m_from = m_names->data();
+        m_to = m_sorted.data();
+    }
+
+    static constexpr size_t Block = KeyBuckets::BlockSize;
     enum Step
     {
         Find,
@@ -398,7 +436,7 @@ private:
     void steps(StepBarrier& stepDone, const std::function<void()>* releaseKeys, unsigned arrivals = 1)
     {
         const bool main = releaseKeys != nullptr;
-        forEach(Find, m_blocks, &KeyedSort::findBuckets);
+        forEach(Find, m_bucketsFound ? 0 : m_blocks, &KeyedSort::findBuckets);
         stepDone.arriveAndWait(arrivals);
         if (main) {
             planBuckets();
@@ -412,7 +450,7 @@ private:
             // The keys are done with before the names go to their new list:
             // its memory is the system's to give until the names are put in
             // it, so the two never take memory at once.
-            m_bucketOf.reset();
+            m_bucketOf = std::vector<uint8_t>();
             (*releaseKeys)();
         }
         stepDone.arriveAndWait(arrivals);
@@ -651,7 +689,8 @@ private:
     const size_t m_blocks;
     QString* m_from = nullptr;
     QString* m_to = nullptr;
-    std::unique_ptr<uint8_t[]> m_bucketOf;
+    std::vector<uint8_t> m_bucketOf;
+    bool m_bucketsFound = false;
     // The names' indexes in order, bucket after bucket, once sorted.
     std::unique_ptr<Entry[]> m_entries;
     std::vector<Splitter> m_splitters;
@@ -768,7 +807,7 @@ int NameOrder::keyOf(QStringView name, char* key, int room) const
 }
 
 void NameOrder::sortByKeys(QStringList* names, std::vector<const char*> keys,
-                           const std::function<void()>& releaseKeys)
+                           const std::function<void()>& releaseKeys, KeyBuckets* buckets)
 {
     const auto keysDone = [&] {
         keys = std::vector<const char*>();
@@ -776,7 +815,13 @@ void NameOrder::sortByKeys(QStringList* names, std::vector<const char*> keys,
     };
     const unsigned parts = threadsFor(names->size(), KeyedNamesPerThread);
     if (parts > 1) {
-        KeyedSort(names, 0, keys.data(), parts).run(keysDone);
+        // Buckets from a sample that was no fair one (a folder listed in the
+        // order its names were made) are left for a sample of the whole list.
+        if (buckets && buckets->size() == size_t(names->size()) && KeyedSort::spreadEvenly(*buckets, parts)) {
+            KeyedSort(names, keys.data(), parts, buckets).run(keysDone);
+        } else {
+            KeyedSort(names, 0, keys.data(), parts).run(keysDone);
+        }
         return;
     }
     if (names->size() > 1) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class KeyBuckets;
 struct UCollator;
 
 // The order in which listings show names: by the system locale's collation
@@ -41,9 +42,10 @@ public:
     // names as sort() orders them, keys[i] the key of (*names)[i]. Once the
     // order is known the keys are read no more: releaseKeys is called, and
     // frees them before the sorted list is made, so the two never take
-    // memory at once.
+    // memory at once. buckets, where given, hold every name, and the sort
+    // takes what of them it can use.
     static void sortByKeys(QStringList* names, std::vector<const char*> keys,
-                           const std::function<void()>& releaseKeys);
+                           const std::function<void()>& releaseKeys, KeyBuckets* buckets = nullptr);
 
 private:
     QByteArray m_collation;

@@ -1,5 +1,6 @@
 #include <platform/unix/UnixFileSystem.h>
 
+#include <platform/KeyBuckets.h>
 #include <platform/NameOrder.h>
 #include <platform/unix/UnixFileHandle.h>
 #include <platform/unix/UnixFolderHandle.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <sys/file.h>
@@ -196,11 +198,13 @@ public:
         Decoding,
         Decoded,
     };
-    // Where a name is in the text, and where its key is in the keys.
+    // Where a name is in the text, where its key is in the keys, and the
+    // key's bucket where it was found.
     struct Span
     {
         uint32_t offset;
-        uint32_t length;
+        uint16_t length;
+        uint8_t bucket;
         uint32_t key;
     };
 
@@ -224,8 +228,6 @@ public:
     // listing with what was read, as readdir would.
     bool read(int fd)
     {
-        m_spanCount = 0;
-        m_keysUsed = 0;
         state = State::Read;
         for (;;) {
             const long got = ::syscall(SYS_getdents64, fd, m_bytes, Size);
@@ -233,17 +235,28 @@ public:
                 continue;
             }
             m_length = got > 0 ? size_t(got) : 0;
+            split();
             return got > 0;
         }
     }
 
-    // The names, and with an order their keys.
-    void decode(int dfd, const NameOrder* order)
+    size_t parts() const { return m_partCount; }
+
+    // The names of a part, and with an order their keys, and with buckets
+    // the keys' buckets. Parts are decoded by any thread, each into room of
+    // its own.
+    void decode(size_t part, int dfd, const NameOrder* order, const KeyBuckets* buckets)
     {
         NameDecoder decoder;
         QStringView name;
+        const size_t begin = m_partBegin[part];
+        const size_t end = m_partBegin[part + 1];
+        char16_t* const text = m_text + begin;
+        Span* const spans = m_spans + begin / SmallestEntry;
+        size_t spanCount = 0;
         uint32_t used = 0;
-        for (size_t at = 0; at < m_length;) {
+        uint32_t keysUsed = 0;
+        for (size_t at = begin; at < end;) {
             // The layout getdents64 fills, as the C library declares it.
             const auto* d = reinterpret_cast<const dirent64*>(m_bytes + at);
             at += d->d_reclen;
@@ -258,26 +271,36 @@ public:
                 }
             }
             if (decoder.decode(d->d_name, &name)) {
-                char16_t* const copy = m_text + used;
+                char16_t* const copy = text + used;
                 std::memcpy(copy, name.utf16(), size_t(name.size()) * sizeof(char16_t));
                 const QStringView kept(copy, name.size());
-                m_spans[m_spanCount++] = {used, uint32_t(name.size()), order ? addKey(*order, kept) : NoKey};
+                const uint32_t key = order ? addKey(*order, kept, begin, end - begin, &keysUsed) : NoKey;
+                const uint8_t bucket =
+                    buckets && key != NoKey ? buckets->bucketOf(m_keys + key) : KeyBuckets::Undecided;
+                spans[spanCount++] = {uint32_t(begin) + used, uint16_t(name.size()), bucket, key};
                 used += uint32_t(name.size());
             }
         }
+        m_partSpans[part] = spanCount;
+        m_partKeysUsed[part] = keysUsed;
     }
 
     // The bytes read, given back to the system while the names wait to be
     // put in the list: they are not looked at again.
     void releaseBytes() { ::madvise(m_bytes, Size, MADV_DONTNEED); }
 
-    const Span* begin() const { return m_spans; }
-    const Span* end() const { return m_spans + m_spanCount; }
+    const Span* begin(size_t part) const { return m_spans + m_partBegin[part] / SmallestEntry; }
+    const Span* end(size_t part) const { return begin(part) + m_partSpans[part]; }
     QStringView name(const Span& span) const { return QStringView(m_text + span.offset, span.length); }
-    const char* keys() const { return m_keys; }
-    uint32_t keysUsed() const { return m_keysUsed; }
+    // The keys of a part, and where the keys of its spans count from.
+    const char* keys(size_t part) const { return m_keys + m_partBegin[part]; }
+    uint32_t keysStart(size_t part) const { return uint32_t(m_partBegin[part]); }
+    uint32_t keysUsed(size_t part) const { return m_partKeysUsed[part]; }
 
     State state = State::Read;
+    // Parts not yet taken by a thread to decode, and not yet decoded.
+    size_t partsTaken = 0;
+    size_t partsLeft = 0;
     // The next in the list of reads the chunk is in: those not yet placed,
     // or the free ones.
     ReadChunk* next = nullptr;
@@ -285,6 +308,10 @@ public:
     ReadChunk* nextToDecode = nullptr;
 
 private:
+    // A read is decoded in parts by several threads: the last read of a
+    // folder, which everything after it waits for, is decoded in a fraction
+    // of the time one thread would take.
+    static constexpr size_t MostParts = 4;
     static constexpr size_t SmallestEntry = 24; // an entry of one letter, as getdents64 aligns it
     static constexpr size_t MaxSpans = Size / SmallestEntry;
     // The chunk itself takes the first page: the bytes read start on a page
@@ -294,8 +321,8 @@ private:
     // units than UTF-16, so they fit in as many units as the read has bytes.
     static constexpr size_t TextSize = Size * sizeof(char16_t);
     static constexpr size_t SpansSize = MaxSpans * sizeof(Span);
-    // Most keys take fewer bytes than their names; one that does not fit is
-    // made when the names are put in the list.
+    // Most keys take fewer bytes than their names' entries; one that does
+    // not fit in its part's share is made when the names are put in the list.
     static constexpr size_t KeysSize = Size;
 
     static size_t mappingSize(bool keyed)
@@ -312,18 +339,46 @@ private:
         static_assert(sizeof(ReadChunk) <= HeaderSize);
     }
 
-    uint32_t addKey(const NameOrder& order, QStringView name)
+    // Parts of about equal size, each a whole number of entries. Each part
+    // decodes into the text, spans and keys at its own share of the read:
+    // its names take no more units than its bytes, and no more spans than
+    // entries of the smallest size fit in them.
+    void split()
+    {
+        m_partBegin[0] = 0;
+        m_partCount = 1;
+        size_t at = 0;
+        for (size_t part = 1; part < MostParts; ++part) {
+            const size_t target = m_length * part / MostParts;
+            while (at < target) {
+                at += reinterpret_cast<const dirent64*>(m_bytes + at)->d_reclen;
+            }
+            if (at >= m_length) {
+                break;
+            }
+            if (at > m_partBegin[m_partCount - 1]) {
+                m_partBegin[m_partCount++] = at;
+            }
+        }
+        m_partBegin[m_partCount] = m_length;
+        partsTaken = 0;
+        partsLeft = m_partCount;
+    }
+
+    // The key at the next free byte of the part's share, room bytes from
+    // start; its offset among the read's keys.
+    uint32_t addKey(const NameOrder& order, QStringView name, size_t start, size_t room, uint32_t* used)
     {
         if (!m_keys || !order.hasKeys()) {
             return NoKey;
         }
-        const int room = int(KeysSize - m_keysUsed);
-        const int size = order.keyOf(name, m_keys + m_keysUsed, room);
-        if (size <= 0 || size > room) {
+        const int left = int(room - *used);
+        const int size = order.keyOf(name, m_keys + start + *used, left);
+        if (size <= 0 || size > left) {
             return NoKey;
         }
-        const uint32_t at = m_keysUsed;
-        m_keysUsed += uint32_t(size);
+        const uint32_t at = uint32_t(start) + *used;
+        *used += uint32_t(size);
         return at;
     }
 
@@ -333,8 +388,10 @@ private:
     Span* const m_spans;
     char* const m_keys;
     size_t m_length = 0;
-    size_t m_spanCount = 0;
-    uint32_t m_keysUsed = 0;
+    size_t m_partCount = 0;
+    size_t m_partBegin[MostParts + 1] = {};
+    size_t m_partSpans[MostParts] = {};
+    uint32_t m_partKeysUsed[MostParts] = {};
 };
 
 // The keys of a listing, in memory mapped for them: given back whole to
@@ -440,13 +497,17 @@ public:
                 // The list's end is this thread's alone: no lock while the names go in.
                 lock.unlock();
                 place(*next, &names);
+                const bool bucketsMade = makeBuckets(names);
                 lock.lock();
+                if (bucketsMade) {
+                    m_sharedBuckets = m_buckets.get();
+                }
                 popInFlight();
                 recycle(next);
             } else if (!m_readerRunning && !m_readsEnded) {
                 readHere(lock);
-            } else if (next && next->state == ReadChunk::State::Read) {
-                // Needed next, and no other thread has taken it.
+            } else if (next && next == m_firstToDecode) {
+                // Needed next, and parts of it no other thread has taken.
                 decodeHere(lock);
             } else if (m_readsEnded && !m_firstInFlight) {
                 break;
@@ -464,6 +525,8 @@ public:
 
     // The names' keys, in the order of the names.
     std::vector<const char*> takeKeys() { return std::move(m_keys); }
+    // The keys' buckets, of a large folder listed in order: nullptr for none.
+    std::unique_ptr<KeyBuckets> takeBuckets() { return std::move(m_buckets); }
 
 private:
     static constexpr size_t MaxDecoders = 6;
@@ -474,6 +537,9 @@ private:
     static constexpr size_t MostInFlight = 1024;
     // How long a thread with nothing to do watches for work before it sleeps.
     static constexpr std::chrono::microseconds WatchTime{1000};
+    // The names whose keys choose the buckets' splitters: a read's worth,
+    // and in the order the folder lists them.
+    static constexpr qsizetype BucketSample = 2048;
 
     // Besides the thread that reads and the one the list is for: more
     // decode no faster than the system reads.
@@ -515,13 +581,27 @@ private:
         }
     }
 
+    // Once a large folder's first names are in the list, the buckets of
+    // its sort; true when they are made.
+    bool makeBuckets(const QStringList& names)
+    {
+        if (m_buckets || !m_readerStarted || !m_order || !m_order->hasKeys() || names.size() < BucketSample) {
+            return false;
+        }
+        m_buckets = std::make_unique<KeyBuckets>(m_keys);
+        return true;
+    }
+
     void decodeHere(std::unique_lock<std::mutex>& lock)
     {
-        ReadChunk* chunk = takeToDecode();
+        ReadChunk* chunk = m_firstToDecode;
+        const size_t part = takePartToDecode();
         lock.unlock();
-        chunk->decode(m_fd, m_order);
+        chunk->decode(part, m_fd, m_order, m_buckets.get());
         lock.lock();
-        chunk->state = ReadChunk::State::Decoded;
+        if (--chunk->partsLeft == 0) {
+            chunk->state = ReadChunk::State::Decoded;
+        }
     }
 
     ReadChunk* takeFree()
@@ -566,14 +646,18 @@ private:
         --m_inFlightCount;
     }
 
-    // The oldest read waiting to be decoded, now being decoded.
-    ReadChunk* takeToDecode()
+    // A part of the oldest read waiting to be decoded, now being decoded;
+    // the read waits no more once every part is taken.
+    size_t takePartToDecode()
     {
         ReadChunk* chunk = m_firstToDecode;
-        m_firstToDecode = chunk->nextToDecode;
-        --m_toDecodeCount;
+        const size_t part = chunk->partsTaken++;
+        if (chunk->partsTaken == chunk->parts()) {
+            m_firstToDecode = chunk->nextToDecode;
+            --m_toDecodeCount;
+        }
         chunk->state = ReadChunk::State::Decoding;
-        return chunk;
+        return part;
     }
 
     void startReader()
@@ -665,16 +749,24 @@ private:
             if (!m_firstToDecode) {
                 return;
             }
-            ReadChunk* chunk = takeToDecode();
+            ReadChunk* chunk = m_firstToDecode;
+            const size_t part = takePartToDecode();
+            const KeyBuckets* buckets = m_sharedBuckets;
             // Many reads wait for this thread's list: the bytes of this one
             // are not kept while its names wait too.
             const bool behind = m_inFlightCount > KeptFree;
             lock.unlock();
-            chunk->decode(m_fd, order);
-            if (behind) {
-                chunk->releaseBytes();
-            }
+            chunk->decode(part, m_fd, order, buckets);
             lock.lock();
+            if (--chunk->partsLeft > 0) {
+                continue;
+            }
+            if (behind) {
+                // Before the read is decoded: once it is, it may be read into again.
+                lock.unlock();
+                chunk->releaseBytes();
+                lock.lock();
+            }
             chunk->state = ReadChunk::State::Decoded;
             wake(m_forMain);
         }
@@ -684,17 +776,24 @@ private:
     // exact size, and their keys kept: the read is used again.
     void place(const ReadChunk& chunk, QStringList* names)
     {
-        const char* keys = nullptr;
-        if (m_order && chunk.keysUsed() > 0) {
-            char* const kept = m_keyMemory->take(chunk.keysUsed());
-            std::memcpy(kept, chunk.keys(), chunk.keysUsed());
-            keys = kept;
-        }
-        for (const ReadChunk::Span& span : chunk) {
-            const QStringView name = chunk.name(span);
-            names->append(name.toString());
-            if (m_order) {
-                m_keys.push_back(span.key != ReadChunk::NoKey ? keys + span.key : keyMadeHere(name));
+        for (size_t part = 0; part < chunk.parts(); ++part) {
+            const char* keys = nullptr;
+            if (m_order && chunk.keysUsed(part) > 0) {
+                char* const kept = m_keyMemory->take(chunk.keysUsed(part));
+                std::memcpy(kept, chunk.keys(part), chunk.keysUsed(part));
+                keys = kept;
+            }
+            for (const ReadChunk::Span* span = chunk.begin(part); span != chunk.end(part); ++span) {
+                const QStringView name = chunk.name(*span);
+                names->append(name.toString());
+                if (m_order) {
+                    m_keys.push_back(span->key != ReadChunk::NoKey
+                                         ? keys + (span->key - chunk.keysStart(part))
+                                         : keyMadeHere(name));
+                    if (m_buckets) {
+                        m_buckets->add(m_keys.back(), span->bucket);
+                    }
+                }
             }
         }
     }
@@ -798,6 +897,9 @@ private:
     std::vector<std::unique_ptr<NameOrder>> m_decoderOrders;
     KeyMemory* const m_keyMemory;
     std::vector<const char*> m_keys;
+    // Made by this thread, and once made read by the decoders too.
+    std::unique_ptr<KeyBuckets> m_buckets;
+    const KeyBuckets* m_sharedBuckets = nullptr;
 };
 
 // The sub-folders' names; with an order, sorted by it.
@@ -814,14 +916,17 @@ QStringList listSubFolders(const QString& folder, const NameOrder* order)
     QStringList names;
     KeyMemory keyMemory;
     std::vector<const char*> keys;
+    std::unique_ptr<KeyBuckets> buckets;
     {
         FolderListing listing(fd, order, &keyMemory);
         names = listing.read();
         keys = listing.takeKeys();
+        buckets = listing.takeBuckets();
     }
     ::close(fd);
     if (order) {
-        NameOrder::sortByKeys(&names, std::move(keys), [&keyMemory] { keyMemory.release(); });
+        NameOrder::sortByKeys(
+            &names, std::move(keys), [&keyMemory] { keyMemory.release(); }, buckets.get());
     }
     return names;
 }
