@@ -1,6 +1,7 @@
 #include <platform/NameOrder.h>
 
 #include <platform/KeyBuckets.h>
+#include <platform/ProcessorPause.h>
 
 #include <QCollator>
 
@@ -292,8 +293,10 @@ private:
 };
 
 // Where the threads of a sort wait for each other between its steps. They
-// spin a while before they sleep: a thread asleep can take a millisecond or
-// more to wake, as long as a whole step takes.
+// watch for up to a millisecond before they sleep: a thread asleep can take
+// that long to wake. They pause the processor meanwhile rather than yield
+// it: on a virtual machine whose host is short of processors, yields were
+// a tenth of a listing's time, taken from the threads doing the work.
 class StepBarrier
 {
 public:
@@ -310,9 +313,9 @@ public:
             return;
         }
         const auto spinUntil = std::chrono::steady_clock::now() + SpinTime;
-        while (m_step.load(std::memory_order_acquire) == step) {
-            if (std::chrono::steady_clock::now() < spinUntil) {
-                std::this_thread::yield();
+        for (unsigned turn = 1; m_step.load(std::memory_order_acquire) == step; ++turn) {
+            if (turn % 64 != 0 || std::chrono::steady_clock::now() < spinUntil) {
+                pauseProcessor();
             } else {
                 m_step.wait(step, std::memory_order_acquire);
             }
@@ -320,7 +323,7 @@ public:
     }
 
 private:
-    static constexpr std::chrono::milliseconds SpinTime{20};
+    static constexpr std::chrono::milliseconds SpinTime{1};
     const unsigned m_threads;
     std::atomic<unsigned> m_arrived{0};
     std::atomic<unsigned> m_step{0};
@@ -360,6 +363,7 @@ public:
             }
         }
         m_bucketsFound = true;
+        planBuckets();
     }
 
     // Whether the names of buckets spread over them evenly enough for a sort
@@ -436,12 +440,15 @@ private:
     void steps(StepBarrier& stepDone, const std::function<void()>* releaseKeys, unsigned arrivals = 1)
     {
         const bool main = releaseKeys != nullptr;
-        forEach(Find, m_bucketsFound ? 0 : m_blocks, &KeyedSort::findBuckets);
-        stepDone.arriveAndWait(arrivals);
-        if (main) {
-            planBuckets();
+        // Buckets found as the names were read are planned before the threads start.
+        if (!m_bucketsFound) {
+            forEach(Find, m_blocks, &KeyedSort::findBuckets);
+            stepDone.arriveAndWait(arrivals);
+            if (main) {
+                planBuckets();
+            }
+            stepDone.arriveAndWait(arrivals);
         }
-        stepDone.arriveAndWait(arrivals);
         forEach(Fill, m_blocks, &KeyedSort::fillBuckets);
         stepDone.arriveAndWait(arrivals);
         forEach(Sort, m_buckets, &KeyedSort::sortBucket);

@@ -2,6 +2,7 @@
 
 #include <platform/KeyBuckets.h>
 #include <platform/NameOrder.h>
+#include <platform/ProcessorPause.h>
 #include <platform/unix/UnixFileHandle.h>
 #include <platform/unix/UnixFolderHandle.h>
 
@@ -833,20 +834,13 @@ private:
         lock.unlock();
         const auto until = std::chrono::steady_clock::now() + WatchTime;
         for (unsigned turn = 1; m_changes.load(std::memory_order_acquire) == seen; ++turn) {
-            pauseBriefly();
+            pauseProcessor();
             if (turn % 64 == 0 && std::chrono::steady_clock::now() >= until) {
                 break;
             }
         }
         lock.lock();
         return m_changes.load(std::memory_order_relaxed) != seen;
-    }
-
-    static void pauseBriefly()
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
     }
 
     void stop()
