@@ -334,9 +334,10 @@ private:
 // spread over buckets by splitters taken from a sample, several buckets per
 // thread, each small enough that the processor keeps its keys at hand. The
 // keys are read in the order they are in memory, block after block, twice:
-// once for each name's bucket, once to put it there. Then each bucket is
-// sorted, and its names moved to their places in a new list, the buckets
-// following each other.
+// once for each name's bucket, once to put it there. A listing that found
+// the buckets as it read the names (KeyBuckets) spares the first. Then each
+// bucket is sorted, and its names moved to their places in a new list, the
+// buckets following each other.
 class KeyedSort
 {
 public:

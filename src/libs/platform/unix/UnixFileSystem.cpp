@@ -299,7 +299,8 @@ public:
     uint32_t keysUsed(size_t part) const { return m_partKeysUsed[part]; }
 
     State state = State::Read;
-    // Parts not yet taken by a thread to decode, and not yet decoded.
+    // How many parts threads have taken to decode, and how many are not
+    // decoded yet.
     size_t partsTaken = 0;
     size_t partsLeft = 0;
     // The next in the list of reads the chunk is in: those not yet placed,
@@ -526,7 +527,8 @@ public:
 
     // The names' keys, in the order of the names.
     std::vector<const char*> takeKeys() { return std::move(m_keys); }
-    // The keys' buckets, of a large folder listed in order: nullptr for none.
+    // The buckets of the keys, for a large folder listed with an order;
+    // nullptr otherwise.
     std::unique_ptr<KeyBuckets> takeBuckets() { return std::move(m_buckets); }
 
 private:
