@@ -114,19 +114,22 @@ class NameDecoder
 {
 public:
     // The name as a view into the decoder's buffer, valid until the next call.
-    bool decode(const char* raw, QStringView* name)
+    bool decode(const char* raw, QStringView* name) { return decode(raw, m_buffer, name); }
+
+    // The name decoded into room for as many code units as raw has bytes.
+    bool decode(const char* raw, QChar* into, QStringView* name)
     {
         const QByteArrayView bytes(raw);
         // A leading byte-order mark would be dropped by the decoding.
         if (bytes.startsWith("\xEF\xBB\xBF")) {
             return false;
         }
-        const QChar* end = m_decoder.appendToBuffer(m_buffer, bytes);
+        const QChar* end = m_decoder.appendToBuffer(into, bytes);
         if (m_decoder.hasError()) {
             m_decoder.resetState();
             return false;
         }
-        *name = QStringView(m_buffer, end - m_buffer);
+        *name = QStringView(into, end - into);
         return true;
     }
 
@@ -271,11 +274,9 @@ public:
                     continue;
                 }
             }
-            if (decoder.decode(d->d_name, &name)) {
-                char16_t* const copy = text + used;
-                std::memcpy(copy, name.utf16(), size_t(name.size()) * sizeof(char16_t));
-                const QStringView kept(copy, name.size());
-                const uint32_t key = order ? addKey(*order, kept, begin, end - begin, &keysUsed) : NoKey;
+            // Straight into the text: a name's bytes are fewer than its entry's.
+            if (decoder.decode(d->d_name, reinterpret_cast<QChar*>(text + used), &name)) {
+                const uint32_t key = order ? addKey(*order, name, begin, end - begin, &keysUsed) : NoKey;
                 const uint8_t bucket =
                     buckets && key != NoKey ? buckets->bucketOf(m_keys + key) : KeyBuckets::Undecided;
                 spans[spanCount++] = {uint32_t(begin) + used, uint16_t(name.size()), bucket, key};
