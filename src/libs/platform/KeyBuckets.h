@@ -35,11 +35,10 @@ public:
 
     size_t size() const { return m_bucketOf.size(); }
     const std::vector<Splitter>& splitters() const { return m_splitters; }
-    // Per name, its bucket.
-    const std::vector<uint8_t>& bucketOfNames() const { return m_bucketOf; }
     // Per block of names and bucket, the names of the block in the bucket.
     const std::vector<size_t>& blockCounts() const { return m_blockCounts; }
-    // The two above, for the sort to keep: no name can be added after.
+    // Per name, its bucket, and the counts above, for the sort to keep: no
+    // name can be added after.
     std::vector<uint8_t> takeBucketOfNames() { return std::move(m_bucketOf); }
     std::vector<size_t> takeBlockCounts() { return std::move(m_blockCounts); }
     // The lowest and highest key in the first and last bucket, which no

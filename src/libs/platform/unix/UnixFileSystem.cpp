@@ -142,15 +142,15 @@ private:
 
 // Whether the entry is a folder, or a link to one; the entry's type from the
 // listing where it tells, a stat only where it cannot.
-bool isFolderEntry(int dfd, const dirent* d)
+bool isFolderEntry(int dfd, const char* name, unsigned char type)
 {
-    switch (d->d_type) {
+    switch (type) {
     case DT_DIR:
         return true;
     case DT_LNK:
     case DT_UNKNOWN: {
         struct stat st;
-        return ::fstatat(dfd, d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        return ::fstatat(dfd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     }
     default:
         return false;
@@ -196,12 +196,6 @@ public:
     // Large reads: on a share every read of the folder is a round trip.
     static constexpr size_t Size = 128 * 1024;
     static constexpr uint32_t NoKey = UINT32_MAX;
-    enum class State
-    {
-        Read,
-        Decoding,
-        Decoded,
-    };
     // Where a name is in the text, where its key is in the keys, and the
     // key's bucket where it was found.
     struct Span
@@ -232,7 +226,7 @@ public:
     // listing with what was read, as readdir would.
     bool read(int fd)
     {
-        state = State::Read;
+        decoded = false;
         for (;;) {
             const long got = ::syscall(SYS_getdents64, fd, m_bytes, Size);
             if (got < 0 && errno == EINTR) {
@@ -264,15 +258,8 @@ public:
             // The layout getdents64 fills, as the C library declares it.
             const auto* d = reinterpret_cast<const dirent64*>(m_bytes + at);
             at += d->d_reclen;
-            if (d->d_name[0] == '.') {
+            if (d->d_name[0] == '.' || !isFolderEntry(dfd, d->d_name, d->d_type)) {
                 continue;
-            }
-            if (d->d_type != DT_DIR) {
-                struct stat st;
-                if ((d->d_type != DT_LNK && d->d_type != DT_UNKNOWN) ||
-                    ::fstatat(dfd, d->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
-                    continue;
-                }
             }
             // Straight into the text: a name's bytes are fewer than its entry's.
             if (decoder.decode(d->d_name, reinterpret_cast<QChar*>(text + used), &name)) {
@@ -299,7 +286,10 @@ public:
     uint32_t keysStart(size_t part) const { return uint32_t(m_partBegin[part]); }
     uint32_t keysUsed(size_t part) const { return m_partKeysUsed[part]; }
 
-    State state = State::Read;
+    // Whether the names of every part are there to be put in the list: set
+    // apart from partsLeft, since the last part's thread may still give
+    // back the bytes read once it has decoded them.
+    bool decoded = false;
     // How many parts threads have taken to decode, and how many are not
     // decoded yet.
     size_t partsTaken = 0;
@@ -496,7 +486,7 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             ReadChunk* const next = m_firstInFlight;
-            if (next && next->state == ReadChunk::State::Decoded) {
+            if (next && next->decoded) {
                 // The list's end is this thread's alone: no lock while the names go in.
                 lock.unlock();
                 place(*next, &names);
@@ -604,7 +594,7 @@ private:
         chunk->decode(part, m_fd, m_order, m_buckets.get());
         lock.lock();
         if (--chunk->partsLeft == 0) {
-            chunk->state = ReadChunk::State::Decoded;
+            chunk->decoded = true;
         }
     }
 
@@ -660,7 +650,6 @@ private:
             m_firstToDecode = chunk->nextToDecode;
             --m_toDecodeCount;
         }
-        chunk->state = ReadChunk::State::Decoding;
         return part;
     }
 
@@ -771,7 +760,7 @@ private:
                 chunk->releaseBytes();
                 lock.lock();
             }
-            chunk->state = ReadChunk::State::Decoded;
+            chunk->decoded = true;
             wake(m_forMain);
         }
     }
@@ -957,7 +946,7 @@ bool UnixFileSystem::hasSubFolder(const QString& folder, const QString& name)
     while (const dirent* d = ::readdir(dir)) {
         // The name first: only the one entry that matches needs its type.
         if (isHiddenName(d->d_name) || !decoder.decode(d->d_name, &entry) ||
-            entry.compare(name, Qt::CaseInsensitive) != 0 || !isFolderEntry(dfd, d)) {
+            entry.compare(name, Qt::CaseInsensitive) != 0 || !isFolderEntry(dfd, d->d_name, d->d_type)) {
             continue;
         }
         found = true;
