@@ -3,6 +3,7 @@
 #include <platform/KeyBuckets.h>
 #include <platform/NameOrder.h>
 #include <platform/ProcessorPause.h>
+#include <platform/SharedNameText.h>
 #include <platform/unix/UnixFileHandle.h>
 #include <platform/unix/UnixFolderHandle.h>
 
@@ -778,7 +779,7 @@ private:
             }
             for (const ReadChunk::Span* span = chunk.begin(part); span != chunk.end(part); ++span) {
                 const QStringView name = chunk.name(*span);
-                names->append(name.toString());
+                names->append(m_nameText.copy(name));
                 if (m_order) {
                     m_keys.push_back(span->key != ReadChunk::NoKey
                                          ? keys + (span->key - chunk.keysStart(part))
@@ -882,6 +883,8 @@ private:
     std::vector<std::thread> m_decoders;
     std::vector<std::unique_ptr<NameOrder>> m_decoderOrders;
     KeyMemory* const m_keyMemory;
+    // The list's names, in blocks they share.
+    SharedNameText m_nameText;
     std::vector<const char*> m_keys;
     // Made by this thread, and once made read by the decoders too.
     std::unique_ptr<KeyBuckets> m_buckets;
