@@ -18,7 +18,9 @@ QString SharedNameText::copy(QStringView name)
         m_used = 0;
     }
     char16_t* const at = m_block.data() + m_used;
-    std::memcpy(at, name.utf16(), size_t(name.size()) * sizeof(char16_t));
+    if (!name.isEmpty()) {
+        std::memcpy(at, name.utf16(), size_t(name.size()) * sizeof(char16_t));
+    }
     at[name.size()] = u'\0';
     m_used += room;
     m_block.d_ptr()->ref();
