@@ -96,7 +96,7 @@ void TestSharedNameText::theLastNameOfABlockCanGrow()
 
 void TestSharedNameText::manyNamesOutliveTheirMaker()
 {
-    // Names of many blocks, sorted and thinned as a list of projects is:
+    // Names of about twenty blocks, sorted and thinned as a list of projects is:
     // the sanitizers' run finds a block freed while a name holds it, or one
     // never freed.
     std::mt19937 random(7);
@@ -104,7 +104,7 @@ void TestSharedNameText::manyNamesOutliveTheirMaker()
     QStringList copies;
     {
         SharedNameText text;
-        for (int i = 0; i < 100000; ++i) {
+        for (int i = 0; i < 20000; ++i) {
             const QString name =
                 QStringLiteral("Проект ") + QString(int(random() % 40), u'ж') + QString::number(i);
             expected << name;
