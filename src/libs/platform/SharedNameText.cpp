@@ -10,6 +10,7 @@ QString SharedNameText::copy(QStringView name)
         const qsizetype capacity = std::max(room, BlockChars);
         auto [header, text] = QTypedArrayData<char16_t>::allocate(capacity);
         if (!header) {
+            // No memory for a block: a string of its own, which fails as any would.
             return name.toString();
         }
         // The last block lets go of its reference: its names keep it.
