@@ -118,7 +118,6 @@ void TestSharedNameText::manyNamesOutliveTheirMaker()
         expected.removeAt(i);
     }
     QCOMPARE(copies, expected);
-    copies.clear();
 }
 
 QTEST_GUILESS_MAIN(TestSharedNameText)

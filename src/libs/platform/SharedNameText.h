@@ -6,10 +6,10 @@
 // Copies of many names, kept one after the other in blocks they share: a
 // name costs its characters and its QString, not an allocation of its own
 // (for a folder of a million names, a million allocations and a fifth of
-// the listing's memory). Each name holds a reference to its block, as any QString holds its
-// text, so a block lives as long as one of its names does and the names
-// outlive this object. A change to a name copies it first, as for any
-// shared QString.
+// the listing's memory). Each name holds a reference to its block, as any
+// QString holds its text, so a block lives as long as one of its names does
+// and the names outlive this object. A change to a name copies it first, as
+// for any shared QString.
 class SharedNameText
 {
 public:
