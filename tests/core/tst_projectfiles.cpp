@@ -184,7 +184,7 @@ void TestProjectFiles::removeTakesNamesThatAreNoUtf8()
     QVERIFY(writeRaw(foreign.path(), kCp1251Text));
 
     const Outcome outcome = ProjectStore::removeProject(env.projectsFolder(), QStringLiteral("P"),
-                                                        ProjectStore::list(env.projectsFolder()).identity);
+                                                        ProjectStore::list(env.projectsFolder()).held);
     QVERIFY2(outcome.succeeded(), qPrintable(outcome.message));
     // Gone whole: no folder under its name, none hidden away.
     QCOMPARE(rawNames(env.projectsFolder()), QList<QByteArray>());
@@ -368,11 +368,13 @@ void TestProjectFiles::settingTakesOverAForeignLeftover()
 }
 
 // The source was loaded, and then another user put a link to their own
-// files at its path: nothing of theirs reaches the shared project.
+// files at its path: nothing of theirs reaches the shared project, which
+// is copied from the folder that was loaded.
 void TestProjectFiles::copyNeverReadsASourceSwappedSinceItsLoad()
 {
     TestEnvironment env;
     const QString source = env.dir.makeProject(QStringLiteral("program/Projects/Src"), QStringLiteral("c"));
+    env.dir.writeFile(QStringLiteral("program/Projects/Src/orla.xls"), "the source's workbook");
     env.dir.makeProject(QStringLiteral("victim"), QStringLiteral("v"));
     env.dir.writeFile(QStringLiteral("victim/authorized_keys"), "ssh-ed25519 AAAA");
     ProjectRecord p;
@@ -380,10 +382,11 @@ void TestProjectFiles::copyNeverReadsASourceSwappedSinceItsLoad()
     QVERIFY(QFile::rename(source, env.dir.path(QStringLiteral("away"))));
     QVERIFY(QFile::link(env.dir.path(QStringLiteral("victim")), source));
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(!SharedRoutines::report(p.createProject(target, source)));
-    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать descr из папки ") +
-                                                source + QStringLiteral(" в папку ") + target});
-    QVERIFY(!QFile::exists(target));
+    QVERIFY(SharedRoutines::report(p.createProject(target, source)));
+    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             (QStringList{"descr", "orla.xls"}));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/orla.xls")),
+             QByteArray("the source's workbook"));
 }
 
 // A removal that finds, at the hidden name it moved the project to, an

@@ -233,7 +233,7 @@ struct Scene
     QString config;
     QString target; // the project removed, made or saved
     QString source; // the project a copy starts from
-    FolderHandle::Identity listed;
+    std::shared_ptr<FolderHandle> listed;
 
     QString pathOf(const QString& name) const { return projects + QLatin1Char('/') + name; }
     // The names of the projects folder that the operation works on.
@@ -284,7 +284,7 @@ Scene prepare(TestEnvironment& env, int operation)
     makeVictim(env);
     makeProjects(env, scene);
     // As the main window does before any operation.
-    scene.listed = ProjectStore::list(scene.projects).identity;
+    scene.listed = ProjectStore::list(scene.projects).held;
     AppState::setListedProjectsFolder(scene.listed);
     return scene;
 }
@@ -454,13 +454,6 @@ QStringList realFolders(const Scene& scene)
         }
     }
     return folders;
-}
-
-QString folderMessage(const QString& path)
-{
-    return QStringLiteral("Не могу создать папку ") + path +
-           QStringLiteral("\r\nНет доступа или имя проекта содержит недопустимые, \r\nс точки зрения "
-                          "операционной системы, символы.");
 }
 
 } // namespace
@@ -647,7 +640,7 @@ void TestProjectSwaps::replacedProjectsFolderIsNotWritten()
     const QString projects = env.projectsFolder();
     const ProjectStore::Listing listing = ProjectStore::list(projects);
     QCOMPARE(listing.names, (QStringList{"P", "Src"}));
-    AppState::setListedProjectsFolder(listing.identity);
+    AppState::setListedProjectsFolder(listing.held);
 
     const QString listed = env.dir.path(QStringLiteral("program/Projects.listed"));
     QCOMPARE(::rename(native(projects).constData(), native(listed).constData()), 0);
@@ -660,19 +653,18 @@ void TestProjectSwaps::replacedProjectsFolderIsNotWritten()
     ProjectRecord project;
     switch (operation) {
     case Remove: {
-        const Outcome outcome = ProjectStore::removeProject(projects, QStringLiteral("P"), listing.identity);
+        const Outcome outcome = ProjectStore::removeProject(projects, QStringLiteral("P"), listing.held);
         QCOMPARE(outcome.status, Outcome::Status::ProjectsFolderReplaced);
-        QCOMPARE(outcome.message,
-                 QStringLiteral("Не удается удалить папку ") + projects + QStringLiteral("/P"));
+        QCOMPARE(outcome.message, ProjectStore::replacedMessage(projects));
         break;
     }
     case Create:
         QVERIFY(!SharedRoutines::report(project.createProject(target, QString())));
-        QCOMPARE(env.messages.messages, QStringList{folderMessage(target)});
+        QCOMPARE(env.messages.messages, QStringList{ProjectStore::replacedMessage(projects)});
         break;
     default:
         QVERIFY(!SharedRoutines::report(project.createProject(target, projects + QStringLiteral("/Src"))));
-        QCOMPARE(env.messages.messages, QStringList{folderMessage(target)});
+        QCOMPARE(env.messages.messages, QStringList{ProjectStore::replacedMessage(projects)});
         break;
     }
     QCOMPARE(stateOf(projects), mountPointBefore);

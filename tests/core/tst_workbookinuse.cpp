@@ -135,7 +135,7 @@ void TestWorkbookInUse::removalRefusedWhileAProcessHasIt()
     }
 
     const Outcome outcome =
-        ProjectStore::removeProject(projects, QStringLiteral("P"), ProjectStore::list(projects).identity);
+        ProjectStore::removeProject(projects, QStringLiteral("P"), ProjectStore::list(projects).held);
     env.fileSystem.beforeStep = nullptr;
     if (!refused) {
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.message));

@@ -3,6 +3,7 @@
 #include <core/AppState.h>
 #include <core/CurrentProject.h>
 #include <core/ProjectRecord.h>
+#include <core/ProjectStore.h>
 #include <mainwindow/MainWindow.h>
 
 #include <QDir>
@@ -395,8 +396,7 @@ void TestMainWindowRemove::replacedProjectsFolderIsListedAnew()
     env.dir.makeProject(QStringLiteral("program/Projects/Local"));
     env.messages.setNextAnswer(true);
     QTest::mouseClick(f.del(), Qt::LeftButton);
-    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не удается удалить папку ") +
-                                                env.projectsFolder() + QStringLiteral("/Gamma")});
+    QCOMPARE(env.messages.messages, QStringList{ProjectStore::replacedMessage(env.projectsFolder())});
     QVERIFY(env.dir.exists(QStringLiteral("share-away/Gamma/descr")));
     QVERIFY(env.dir.exists(QStringLiteral("program/Projects/Gamma/descr")));
     // The list now shows what is at the path.

@@ -44,8 +44,8 @@ private Q_SLOTS:
     void entryKindNeverFollowsALink_data();
     void entryKindNeverFollowsALink();
     void openFolderFollowsALinkOnlyWhenAsked();
-    void openInFolderOpensOnlyAFileOfThatFolder_data();
-    void openInFolderOpensOnlyAFileOfThatFolder();
+    void projectFolderOpensOnlyAFileOfThatFolder_data();
+    void projectFolderOpensOnlyAFileOfThatFolder();
     void removeUnheldFileTakesOnlyLeftovers_data();
     void removeUnheldFileTakesOnlyLeftovers();
     void handleStaysWithItsFolderAfterThePathIsSwapped();
@@ -587,7 +587,7 @@ void TestFolderHandle::openFolderFollowsALinkOnlyWhenAsked()
     QVERIFY(!(real->identity() == target->identity()));
 }
 
-void TestFolderHandle::openInFolderOpensOnlyAFileOfThatFolder_data()
+void TestFolderHandle::projectFolderOpensOnlyAFileOfThatFolder_data()
 {
     QTest::addColumn<QString>("kind");      // what is at the file's name
     QTest::addColumn<bool>("folderIsLink"); // the folder's path a link to it, as a user may make
@@ -599,11 +599,11 @@ void TestFolderHandle::openInFolderOpensOnlyAFileOfThatFolder_data()
     QTest::newRow("sub-folder") << "folder" << false << false;
 }
 
-// The one-step open a reader uses: the file of that very folder, never what
-// a link at its name points to, never blocking on a FIFO; the identity is
-// the folder's, as a held folder would give it. In a child that an alarm
+// The open a reader uses: the file of that very folder, never what a link
+// at its name points to, never blocking on a FIFO; the folder held is the
+// one at the path, reached through the user's own link too. In a child that an alarm
 // ends, since an open that blocked would never return.
-void TestFolderHandle::openInFolderOpensOnlyAFileOfThatFolder()
+void TestFolderHandle::projectFolderOpensOnlyAFileOfThatFolder()
 {
     QFETCH(QString, kind);
     QFETCH(bool, folderIsLink);
@@ -621,15 +621,19 @@ void TestFolderHandle::openInFolderOpensOnlyAFileOfThatFolder()
     const QString real = dir.path(QStringLiteral("project"));
     const int result = runInBoundedChild([&] {
         UnixFileSystem fs;
-        FileIdentity identity;
-        const std::unique_ptr<FileHandle> file =
-            fs.openInFolder(folder, "descr", FileSystem::OpenMode::ReadShared, &identity);
+        FileSystem::OpenFailure why = FileSystem::OpenFailure::Error;
+        const std::unique_ptr<FolderHandle> project = fs.openProjectFolder(folder, &why);
+        if (!project || why != FileSystem::OpenFailure::None) {
+            return 3;
+        }
+        const std::unique_ptr<FileHandle> file = project->openFile("descr", FileSystem::OpenMode::ReadShared);
         if (!file) {
             return 0;
         }
         bool read = false;
         const std::unique_ptr<FolderHandle> held = fs.openFolder(real);
-        const bool same = held && identity == held->identity() && file->readAll(&read) == "inside" && read;
+        const bool same =
+            held && project->identity() == held->identity() && file->readAll(&read) == "inside" && read;
         return same ? 1 : 2;
     });
     QCOMPARE(result, opened ? 1 : 0);

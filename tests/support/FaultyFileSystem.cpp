@@ -181,19 +181,6 @@ std::unique_ptr<FileHandle> FaultyFileSystem::open(const QString& path, OpenMode
     return wrapFile(m_inner->open(path, mode), path);
 }
 
-std::unique_ptr<FileHandle> FaultyFileSystem::openInFolder(const QString& folder, const QByteArray& name,
-                                                           OpenMode mode, FileIdentity* folderIdentity)
-{
-    // One step, as on a share: the folder's lookup goes with the open.
-    const QString path = folder + QLatin1Char('/') + FolderHandle::displayName(name);
-    step("open", path);
-    const bool writing = mode == OpenMode::Write || mode == OpenMode::WriteExclusive;
-    if (fails(Op::OpenFolder, folder) || fails(Op::Open, path) || (writing && fails(Op::OpenWrite, path))) {
-        return nullptr;
-    }
-    return wrapFile(m_inner->openInFolder(folder, name, mode, folderIdentity), path);
-}
-
 namespace {
 
 // A held folder of the real file system, with the double's faults and its
@@ -214,9 +201,23 @@ public:
         step("list", path());
         return !m_fs->fails(FaultyFileSystem::Op::List, path()) && m_inner->entries(out);
     }
+    QStringList sortedSubFolderNames() override
+    {
+        step("list", path());
+        return m_fs->fails(FaultyFileSystem::Op::List, path()) ? QStringList()
+                                                               : m_inner->sortedSubFolderNames();
+    }
+    bool hasSubFolder(const QString& name) override
+    {
+        step("list", path());
+        return !m_fs->fails(FaultyFileSystem::Op::List, path()) && m_inner->hasSubFolder(name);
+    }
     EntryKind entryKind(const QByteArray& name) override
     {
         step("kind", child(name));
+        if (m_fs->fails(FaultyFileSystem::Op::IoError, child(name))) {
+            return EntryKind::Unknown;
+        }
         return m_inner->entryKind(name);
     }
     Identity entryIdentity(const QByteArray& name) override
@@ -273,6 +274,7 @@ public:
         const bool writing =
             mode == FileSystem::OpenMode::Write || mode == FileSystem::OpenMode::WriteExclusive;
         if (m_fs->fails(FaultyFileSystem::Op::Open, path) ||
+            m_fs->fails(FaultyFileSystem::Op::IoError, path) ||
             (writing && m_fs->fails(FaultyFileSystem::Op::OpenWrite, path))) {
             return nullptr;
         }
@@ -329,4 +331,30 @@ std::unique_ptr<FolderHandle> FaultyFileSystem::openFolder(const QString& path)
     }
     std::unique_ptr<FolderHandle> folder = m_inner->openFolder(path);
     return folder ? std::make_unique<FaultyFolderHandle>(this, std::move(folder)) : nullptr;
+}
+
+std::unique_ptr<FolderHandle> FaultyFileSystem::openProjectFolder(const QString& path, OpenFailure* why)
+{
+    // One step, as on a share: the folder's lookup goes with the open.
+    step("openFolder", path);
+    if (fails(Op::IoError, path)) {
+        *why = OpenFailure::Error;
+        return nullptr;
+    }
+    if (fails(Op::OpenFolder, path)) {
+        *why = OpenFailure::Missing;
+        return nullptr;
+    }
+    std::unique_ptr<FolderHandle> folder = m_inner->openProjectFolder(path, why);
+    return folder ? std::make_unique<FaultyFolderHandle>(this, std::move(folder)) : nullptr;
+}
+
+bool FaultyFileSystem::folderIdentity(const QString& path, FileIdentity* identity)
+{
+    step("stat", path);
+    if (fails(Op::IoError, path)) {
+        *identity = {};
+        return false;
+    }
+    return m_inner->folderIdentity(path, identity);
 }

@@ -37,6 +37,8 @@ public:
         Move,            // moves of entries between held folders, by the entry's path
         List,            // listings of held folders
         OpenFolder,      // folders opened by path or through a held folder
+        IoError,         // entries that cannot be looked at or opened, as on a share that stopped
+                         // answering: an I/O error, never "not there"
     };
 
     // Around the real file system of this platform.
@@ -130,9 +132,9 @@ public:
     bool replaceFile(const QString& from, const QString& to) override;
     bool replacesInOneStep() const override { return m_oneStep; }
     std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) override;
-    std::unique_ptr<FileHandle> openInFolder(const QString& folder, const QByteArray& name, OpenMode mode,
-                                             FileIdentity* folderIdentity) override;
     std::unique_ptr<FolderHandle> openFolder(const QString& path) override;
+    std::unique_ptr<FolderHandle> openProjectFolder(const QString& path, OpenFailure* why) override;
+    bool folderIdentity(const QString& path, FileIdentity* identity) override;
     bool removeUnheldFile(const QString& path) override;
 
     // A file opened through the double: its writes, flush and close fail as

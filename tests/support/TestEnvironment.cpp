@@ -45,5 +45,7 @@ TestEnvironment::~TestEnvironment()
 {
     WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
     CurrentProject::reset();
+    // The listed folder is a handle of this test's file system.
+    AppState::setListedProjectsFolder(nullptr);
     AppState::setProgramFolder(QString());
 }

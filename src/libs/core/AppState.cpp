@@ -10,7 +10,7 @@ namespace {
 QString s_programFolder;
 QString s_configFolder;
 QString s_projectsFolder;
-FolderHandle::Identity s_listedProjectsFolder;
+std::shared_ptr<FolderHandle> s_listedProjectsFolder;
 QStringList s_listedNames;
 qint64 s_listedStamp = -1;
 bool s_userFolders = false;
@@ -57,21 +57,21 @@ QString AppState::projectsFolder()
 void AppState::setProjectsFolder(const QString& folder)
 {
     if (folder != s_projectsFolder) {
-        s_listedProjectsFolder = {};
+        s_listedProjectsFolder.reset();
         s_listedNames.clear();
         s_listedStamp = -1;
     }
     s_projectsFolder = folder;
 }
 
-FolderHandle::Identity AppState::listedProjectsFolder()
+std::shared_ptr<FolderHandle> AppState::listedProjectsFolder()
 {
     return s_listedProjectsFolder;
 }
 
-void AppState::setListedProjectsFolder(const FolderHandle::Identity& identity)
+void AppState::setListedProjectsFolder(std::shared_ptr<FolderHandle> folder)
 {
-    s_listedProjectsFolder = identity;
+    s_listedProjectsFolder = std::move(folder);
 }
 
 QStringList AppState::listedNames()
@@ -125,7 +125,7 @@ void AppState::resetToDefaults()
                     !Platform::fileSystem().isWritableFolder(programFolder());
     s_configFolder = ProgramFiles::templateFolder();
     s_projectsFolder = ProgramFiles::defaultProjectsFolder();
-    s_listedProjectsFolder = {};
+    s_listedProjectsFolder.reset();
     s_listedNames.clear();
     s_listedStamp = -1;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The program-wide settings every window starts from: the program folder, the
 // template folder and the current projects folder.
 class AppState
@@ -25,11 +27,12 @@ public:
     // The current projects folder, stored exactly as chosen or typed.
     static QString projectsFolder();
     static void setProjectsFolder(const QString& folder);
-    // The identity of the projects folder the main window's list was made
-    // from; operations write nothing into another folder at its path. Unknown
-    // until a list is made, and again after the folder is changed.
-    static FolderHandle::Identity listedProjectsFolder();
-    static void setListedProjectsFolder(const FolderHandle::Identity& identity);
+    // The projects folder the main window's list was made from, held open
+    // until the next listing: create, copy, removal and the existence test
+    // work through it, and write nothing when its path leads elsewhere.
+    // Empty until a list is made, and again after the folder is changed.
+    static std::shared_ptr<FolderHandle> listedProjectsFolder();
+    static void setListedProjectsFolder(std::shared_ptr<FolderHandle> folder);
     // The list the main window shows and the folder's change stamp it was
     // made at (-1: unknown): the existence test of a new name uses it while
     // the folder has not changed since.

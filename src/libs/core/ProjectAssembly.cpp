@@ -1,6 +1,7 @@
 #include <core/ProjectAssembly.h>
 
 #include <core/ProgramFiles.h>
+#include <core/ProjectStore.h>
 #include <platform/FileHandle.h>
 #include <platform/FileSystem.h>
 #include <platform/NameOrder.h>
@@ -81,7 +82,7 @@ QString ProjectAssembly::folderCreationMessage(const QString& projectPath)
            QStringLiteral("с точки зрения операционной системы, символы.");
 }
 
-Outcome ProjectAssembly::assemble(const Request& request, FolderHandle::Identity* created)
+Outcome ProjectAssembly::assemble(const Request& request, std::shared_ptr<FolderHandle>* created)
 {
     FileSystem& fs = Platform::fileSystem();
     const QString projectPath = FileSystem::join(request.projectsFolder, request.name);
@@ -92,27 +93,28 @@ Outcome ProjectAssembly::assemble(const Request& request, FolderHandle::Identity
                QStringLiteral(" из папки ") + request.source + QStringLiteral(" в папку ") + projectPath;
     };
 
-    const std::unique_ptr<FolderHandle> projects =
-        fs.openFolder(FileSystem::folderPath(request.projectsFolder));
-    if (!projects) {
-        return Outcome::failed(cannotCreate);
-    }
     // A share that went away leaves its empty mount point at the path: a
     // project made there would land on the local disk.
-    if (request.listedFolder.isKnown() && projects->identity() != request.listedFolder) {
-        return Outcome::failed(cannotCreate, Outcome::Status::ProjectsFolderReplaced);
+    bool replaced = false;
+    const std::shared_ptr<FolderHandle> projects =
+        ProjectStore::listedFolderAtPath(request.projectsFolder, request.listedFolder, &replaced);
+    if (replaced) {
+        return Outcome::failed(ProjectStore::replacedMessage(request.projectsFolder),
+                               Outcome::Status::ProjectsFolderReplaced);
+    }
+    if (!projects) {
+        return Outcome::failed(cannotCreate);
     }
     if (projects->entryKind(name) != FolderHandle::EntryKind::Absent) {
         return Outcome::failed(cannotCreate);
     }
 
-    // A missing source gives a project of its description file alone.
-    const std::unique_ptr<FolderHandle> source = fs.openFolder(FileSystem::folderPath(request.source));
-    // Whatever another user put at the source's path since it was loaded
-    // (a link to their own files) is not copied into a shared project.
-    if (request.sourceFolder.isKnown() && (!source || source->identity() != request.sourceFolder)) {
-        return Outcome::failed(copyMessage(ProgramFiles::descriptionFileName()));
-    }
+    // A project is copied from the very folder it was loaded from: whatever
+    // another user put at its path since (a link to their own files) is not
+    // copied into a shared project. A missing template gives a project of
+    // its description file alone.
+    const std::shared_ptr<FolderHandle> source =
+        request.sourceFolder ? request.sourceFolder : fs.openFolder(FileSystem::folderPath(request.source));
     const std::vector<SourceFile> files = source ? filesToCopy(*source) : std::vector<SourceFile>();
 
     // What cannot fit is refused before anything is made, rather than
@@ -152,7 +154,7 @@ Outcome ProjectAssembly::assemble(const Request& request, FolderHandle::Identity
         return Outcome::failed(cannotCreate);
     }
     const qint64 afterWork = projects->changeStamp();
-    const std::unique_ptr<FolderHandle> work = projects->openFolder(workName, false);
+    const std::shared_ptr<FolderHandle> work = projects->openFolder(workName, false);
     if (!work) {
         discard(*projects, workName, nullptr);
         return Outcome::failed(cannotCreate);
@@ -219,7 +221,7 @@ Outcome ProjectAssembly::assemble(const Request& request, FolderHandle::Identity
     const qint64 afterRename = projects->changeStamp();
     projects->sync();
     if (created) {
-        *created = work->identity();
+        *created = work;
     }
     Outcome outcome = Outcome::done();
     if (request.listedStamp != -1 && beforeWork == request.listedStamp && beforeRename == afterWork) {

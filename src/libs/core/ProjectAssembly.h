@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 // Makes a new project appear whole or not at all. Its files are copied, and
 // its description file written and flushed, in a hidden folder of the
 // projects folder, which is then renamed to the project's name in one step
@@ -19,9 +21,11 @@ public:
     struct Request
     {
         QString projectsFolder;
-        // The projects folder as the list shows it; a folder of another
-        // identity at its path is not written to. Unknown: not checked.
-        FolderHandle::Identity listedFolder;
+        // The projects folder the list was made from, held: the project is
+        // made through it, and not at all when the path leads to another
+        // folder (see ProjectStore::listedFolderAtPath). Empty: the folder
+        // at the path.
+        std::shared_ptr<FolderHandle> listedFolder;
         // The folder's change stamp when it was listed, -1 when unknown: the
         // outcome then says whether this creation was its only change since.
         qint64 listedStamp = -1;
@@ -29,9 +33,9 @@ public:
         // The folder whose regular, visible files the project starts with:
         // the template folder or another project.
         QString source;
-        // The source as it was loaded, when it is a project; a folder of
-        // another identity at its path is not copied from.
-        FolderHandle::Identity sourceFolder;
+        // The source as it was loaded, when it is a project: copied from
+        // through this handle, whatever is at its path now.
+        std::shared_ptr<FolderHandle> sourceFolder;
         // The bytes of the new description file; a description file of the
         // source is not copied, this one takes its place.
         QByteArray description;
@@ -39,8 +43,8 @@ public:
         WorkProgress* progress = nullptr;
     };
 
-    // The project's folder identity goes to created when it is made.
-    static Outcome assemble(const Request& request, FolderHandle::Identity* created = nullptr);
+    // The project's folder, held, goes to created when it is made.
+    static Outcome assemble(const Request& request, std::shared_ptr<FolderHandle>* created = nullptr);
 
     // What is shown when the project's folder cannot be made.
     static QString folderCreationMessage(const QString& projectPath);

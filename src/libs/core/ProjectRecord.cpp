@@ -33,13 +33,13 @@ Outcome ProjectRecord::createProject(const QString& projectPath, const QString& 
     request.progress = progress;
     // A copy comes from the project this record was loaded from.
     if (!sourceFolder.isEmpty() && sourceFolder == m_savableFolder) {
-        request.sourceFolder = m_savableIdentity;
+        request.sourceFolder = m_savableHandle;
     }
-    FolderHandle::Identity created;
+    std::shared_ptr<FolderHandle> created;
     const Outcome outcome = ProjectAssembly::assemble(request, &created);
     if (outcome.succeeded()) {
         m_savableFolder = projectPath;
-        m_savableIdentity = created;
+        m_savableHandle = std::move(created);
         m_lastLoadFoundProject = true;
         rememberWritten();
     }
@@ -89,10 +89,10 @@ Outcome ProjectRecord::save(bool onlyIfUnchanged)
         return Outcome::failed(onlyIfUnchanged ? QString() : message);
     };
 
-    // Written only into the very folder the data were loaded from: another
-    // folder or a link put at its path since is not this project.
-    const std::unique_ptr<FolderHandle> folder = fs.openFolder(m_folder);
-    if (!folder || (m_savableIdentity.isKnown() && folder->identity() != m_savableIdentity)) {
+    // Written only into the very folder the data were loaded from, held
+    // since: another folder or a link put at its path is not this project.
+    const std::shared_ptr<FolderHandle> folder = m_savableHandle ? m_savableHandle : fs.openFolder(m_folder);
+    if (!folder) {
         return refuse(QStringLiteral("Не удается создать файл ") + target);
     }
     // A link or a special file at descr is not replaced: the user put it there.
@@ -157,7 +157,8 @@ void ProjectRecord::rememberWritten()
 
 bool ProjectRecord::isProjectFolder(const QString& folder)
 {
-    const std::unique_ptr<FolderHandle> held = Platform::fileSystem().openFolder(folder);
+    FileSystem::OpenFailure why;
+    const std::unique_ptr<FolderHandle> held = Platform::fileSystem().openProjectFolder(folder, &why);
     return held && held->entryKind(ProgramFiles::descriptionFileName()) == FolderHandle::EntryKind::File;
 }
 
@@ -166,27 +167,44 @@ Outcome ProjectRecord::load(const QString& folder)
     m_written.reset();
     const Outcome notAProject = Outcome::failed(folder + QStringLiteral("\r") +
                                                 QStringLiteral(" не является проектом программы Ardenta !"));
-    // Opened straight away, in the folder whose identity a save checks: on a
-    // share every look costs a round trip, and only a failed open needs to
-    // know whether the folder and the file are there at all.
+    const Outcome cannotOpen =
+        Outcome::failed(QStringLiteral("Не удается открыть файл ") + ProgramFiles::descriptionFile(folder));
+    // What cannot be read now (a share that does not answer) is said as
+    // such; the fields still belong to the project loaded before.
+    const auto unreadable = [&](bool foundProject) {
+        m_lastLoadFoundProject = foundProject;
+        m_folder = folder;
+        m_savableFolder.clear();
+        m_savableHandle.reset();
+        return cannotOpen;
+    };
+    // Held from here on: a save writes into this folder and no other, and a
+    // copy reads from it. Its file is opened straight away: on a share every
+    // look costs a round trip, and only a failed open needs to know whether
+    // the file is there at all.
+    FileSystem::OpenFailure why = FileSystem::OpenFailure::None;
+    std::shared_ptr<FolderHandle> held = Platform::fileSystem().openProjectFolder(folder, &why);
+    if (!held) {
+        if (why == FileSystem::OpenFailure::Error) {
+            return unreadable(false);
+        }
+        m_lastLoadFoundProject = false;
+        return notAProject;
+    }
     // Shared: other instances reading the same project never make this fail;
     // a save in progress is waited for.
-    FolderHandle::Identity identity;
-    std::unique_ptr<FileHandle> file = Platform::fileSystem().openInFolder(
-        folder, ProgramFiles::descriptionFileName(), FileSystem::OpenMode::ReadShared, &identity);
+    std::unique_ptr<FileHandle> file =
+        held->openFile(ProgramFiles::descriptionFileName(), FileSystem::OpenMode::ReadShared);
     if (!file) {
-        const std::unique_ptr<FolderHandle> held = Platform::fileSystem().openFolder(folder);
-        m_lastLoadFoundProject =
-            held && held->entryKind(ProgramFiles::descriptionFileName()) == FolderHandle::EntryKind::File;
-        if (!m_lastLoadFoundProject) {
+        switch (held->entryKind(ProgramFiles::descriptionFileName())) {
+        case FolderHandle::EntryKind::File:
+            return unreadable(true);
+        case FolderHandle::EntryKind::Unknown:
+            return unreadable(false);
+        default:
+            m_lastLoadFoundProject = false;
             return notAProject;
         }
-        m_folder = folder;
-        // The fields still belong to the project loaded before.
-        m_savableFolder.clear();
-        m_savableIdentity = {};
-        return Outcome::failed(QStringLiteral("Не удается открыть файл ") +
-                               ProgramFiles::descriptionFile(folder));
     }
     m_lastLoadFoundProject = true;
     m_folder = folder;
@@ -196,12 +214,17 @@ Outcome ProjectRecord::load(const QString& folder)
     // The folder's own name is the project's name; the stored one is dropped.
     m_data.name = projectNameFromPath(folder);
     m_savableFolder = folder;
-    m_savableIdentity = identity;
+    m_savableHandle = std::move(held);
     return Outcome::done();
 }
 
 bool ProjectRecord::isWorkbookOpen(const QString& projectFolder)
 {
-    const std::unique_ptr<FolderHandle> folder = Platform::fileSystem().openFolder(projectFolder);
-    return folder && ProjectStore::isWorkbookInUse(*folder);
+    FileSystem::OpenFailure why = FileSystem::OpenFailure::None;
+    const std::unique_ptr<FolderHandle> folder =
+        Platform::fileSystem().openProjectFolder(projectFolder, &why);
+    if (!folder) {
+        return why == FileSystem::OpenFailure::Error;
+    }
+    return ProjectStore::isWorkbookInUse(*folder);
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // One project: its fields and its folder, with the operations on its
@@ -59,7 +60,9 @@ public:
     // Whether folder holds a regular file named descr.
     static bool isProjectFolder(const QString& folder);
     // Fills the record from the project folder; the folder's own name
-    // replaces the stored name.
+    // replaces the stored name. A link at the folder's path is followed only
+    // when it is the user's own (see FileSystem::openProjectFolder): another
+    // user's is no project of this user's to show, save into or copy from.
     Outcome load(const QString& folder);
     // Whether the folder of the last load held a description file, whether
     // or not it could be read.
@@ -72,6 +75,8 @@ public:
     // Whether a spreadsheet application has the project's workbook open: a
     // lock file beside it, left for every user of a shared projects folder,
     // or a process of this computer using it (see ProjectStore::isWorkbookInUse).
+    // A folder that cannot be looked at counts as open: nothing is to be
+    // done to a workbook whose use cannot be told.
     static bool isWorkbookOpen(const QString& projectFolder);
 
 private:
@@ -81,10 +86,11 @@ private:
 
     ProjectData m_data;
     QString m_folder;
-    // The folder this record's data belongs to, and its identity; empty
+    // The folder this record's data belongs to, and that folder held: a
+    // save writes into it alone, whatever is at its path by then. Empty
     // until a load or a creation succeeds.
     QString m_savableFolder;
-    FolderHandle::Identity m_savableIdentity;
+    std::shared_ptr<FolderHandle> m_savableHandle;
     bool m_lastLoadFoundProject = false;
     std::optional<ProjectData> m_written;
 };

@@ -22,27 +22,34 @@ ProjectStore::Listing ProjectStore::list(const QString& projectsFolder)
 {
     Listing listing;
     listing.folder = projectsFolder;
-    // The stamp before the names: a change while they are read moves it.
-    listing.stamp = Platform::fileSystem().changeStamp(projectsFolder + FileSystem::separator());
-    if (const std::unique_ptr<FolderHandle> folder =
-            Platform::fileSystem().openFolder(FileSystem::folderPath(projectsFolder))) {
-        listing.identity = folder->identity();
+    std::shared_ptr<FolderHandle> folder =
+        Platform::fileSystem().openFolder(FileSystem::folderPath(projectsFolder));
+    if (!folder) {
+        return listing;
     }
-    listing.names = projectNames(projectsFolder);
+    // The stamp before the names: a change while they are read moves it.
+    listing.stamp = folder->changeStamp();
+    listing.names = folder->sortedSubFolderNames();
+    listing.held = std::move(folder);
     return listing;
 }
 
 bool ProjectStore::isCurrent(const Listing& listing, const QString& projectsFolder)
 {
-    return listing.folder == projectsFolder && listing.stamp != -1 &&
-           Platform::fileSystem().changeStamp(projectsFolder + FileSystem::separator()) == listing.stamp;
+    if (listing.folder != projectsFolder || listing.stamp == -1) {
+        return false;
+    }
+    const qint64 now = listing.held
+                           ? listing.held->changeStamp()
+                           : Platform::fileSystem().changeStamp(projectsFolder + FileSystem::separator());
+    return now == listing.stamp;
 }
 
 bool ProjectStore::containsProject(const Listing& listed, const QString& name)
 {
     // "." and ".." are folders of every projects folder, never listed.
     if (name == QLatin1String(".") || name == QLatin1String("..") || !isCurrent(listed, listed.folder)) {
-        return containsFolder(listed.folder, name);
+        return listed.held ? listed.held->hasSubFolder(name) : containsFolder(listed.folder, name);
     }
     // Folding letter case keeps a name's length: the comparison is only
     // made for names of the same length.
@@ -53,7 +60,34 @@ bool ProjectStore::containsProject(const Listing& listed, const QString& name)
 
 QStringList ProjectStore::currentNames(const Listing& listed)
 {
-    return isCurrent(listed, listed.folder) ? listed.names : projectNames(listed.folder);
+    if (isCurrent(listed, listed.folder)) {
+        return listed.names;
+    }
+    return listed.held ? listed.held->sortedSubFolderNames() : projectNames(listed.folder);
+}
+
+std::shared_ptr<FolderHandle> ProjectStore::listedFolderAtPath(const QString& projectsFolder,
+                                                               const std::shared_ptr<FolderHandle>& listed,
+                                                               bool* replaced)
+{
+    *replaced = false;
+    FileSystem& fs = Platform::fileSystem();
+    const QString path = FileSystem::folderPath(projectsFolder);
+    if (!listed) {
+        return fs.openFolder(path);
+    }
+    FolderHandle::Identity atPath;
+    if (fs.folderIdentity(path, &atPath) && atPath != listed->identity()) {
+        *replaced = true;
+        return nullptr;
+    }
+    return listed;
+}
+
+QString ProjectStore::replacedMessage(const QString& projectsFolder)
+{
+    return QStringLiteral("Папка проектов ") + projectsFolder + QStringLiteral(" заменена другой папкой.") +
+           QStringLiteral("\r\n") + QStringLiteral("Список проектов будет прочитан заново.");
 }
 
 bool ProjectStore::isWorkbookInUse(FolderHandle& project)
@@ -88,19 +122,19 @@ bool holdsSubFolder(const std::vector<FolderHandle::Entry>& entries)
 } // namespace
 
 Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString& name,
-                                    const FolderHandle::Identity& listedFolder, qint64 listedStamp)
+                                    const std::shared_ptr<FolderHandle>& listed, qint64 listedStamp)
 {
     const QString path = FileSystem::join(projectsFolder, name);
     const QString cannotRemoveFolder = QStringLiteral("Не удается удалить папку ") + path;
     const QByteArray entry = FolderHandle::nativeName(name);
 
-    const std::unique_ptr<FolderHandle> projects =
-        Platform::fileSystem().openFolder(FileSystem::folderPath(projectsFolder));
+    bool replaced = false;
+    const std::shared_ptr<FolderHandle> projects = listedFolderAtPath(projectsFolder, listed, &replaced);
+    if (replaced) {
+        return Outcome::failed(replacedMessage(projectsFolder), Outcome::Status::ProjectsFolderReplaced);
+    }
     if (!projects) {
         return Outcome::failed(cannotRemoveFolder);
-    }
-    if (listedFolder.isKnown() && projects->identity() != listedFolder) {
-        return Outcome::failed(cannotRemoveFolder, Outcome::Status::ProjectsFolderReplaced);
     }
     // Opened straight away, never through a link: on a share every look
     // costs a round trip, and only an entry that is no folder of its own
@@ -157,6 +191,11 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
     if (!project->entries(&entries) || holdsSubFolder(entries)) {
         return restore(cannotRemoveFolder);
     }
+    // The description file last: until every other file is gone, what is
+    // put back on a failure is still a project, which can be deleted again.
+    std::stable_partition(entries.begin(), entries.end(), [](const FolderHandle::Entry& file) {
+        return file.name != ProgramFiles::descriptionFileName();
+    });
     for (const FolderHandle::Entry& file : entries) {
         // By the bytes of its name: a name that is no UTF-8 goes like any other.
         if (!project->removeFile(file.name)) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The projects of a projects folder as the windows list them: one listing
 // for the main window, the source dialog and the existence test.
 class ProjectStore
@@ -18,7 +20,10 @@ public:
         QString folder;
         QStringList names;
         qint64 stamp = -1;
-        FolderHandle::Identity identity;
+        // The folder the names and the stamp were read from, through this
+        // one handle, held until the next listing; empty when it could not
+        // be opened.
+        std::shared_ptr<FolderHandle> held;
     };
 
     // The names of the projects folder's sub-folders, links to folders
@@ -36,10 +41,27 @@ public:
     // name. A link to a folder goes as a link, nothing of its target
     // touched; a folder holding a sub-folder is refused before anything is
     // deleted. Nothing outside the project is ever touched.
-    // With the folder's stamp at its listing (-1: unknown), the outcome says
-    // whether the removal was the folder's only change since.
+    // The work goes through listed, the folder the list was made from, and
+    // is refused when the path leads to another folder now (see
+    // listedFolderAtPath). With the folder's stamp at its listing (-1:
+    // unknown), the outcome says whether the removal was the folder's only
+    // change since. Its description file goes last, so a removal that fails
+    // part-way leaves a project that can be deleted again.
     static Outcome removeProject(const QString& projectsFolder, const QString& name,
-                                 const FolderHandle::Identity& listedFolder, qint64 listedStamp = -1);
+                                 const std::shared_ptr<FolderHandle>& listed, qint64 listedStamp = -1);
+
+    // The folder to work in: listed while the path projectsFolder still
+    // leads to it (a held folder keeps its identity, also on a share that
+    // numbers a folder anew once it is forgotten), or when where the path
+    // leads cannot be told; without a listing, the folder at the path.
+    // Empty, with replaced set, when the path leads to another folder: a
+    // share that went away leaves its empty mount point behind, and whoever
+    // may write the parent can put another folder there.
+    static std::shared_ptr<FolderHandle> listedFolderAtPath(const QString& projectsFolder,
+                                                            const std::shared_ptr<FolderHandle>& listed,
+                                                            bool* replaced);
+    // What is said when the projects folder is no longer the one listed.
+    static QString replacedMessage(const QString& projectsFolder);
 
     // Whether a spreadsheet has the workbook of the held project folder open:
     // one of the lock files spreadsheets leave beside it is there (made on
@@ -50,9 +72,11 @@ public:
     // under the name a spreadsheet was given.
     static bool isWorkbookInUse(FolderHandle& project);
 
+    // The folder opened once; its stamp, identity and names read through
+    // that one handle, so a folder swapped meanwhile never mixes with it.
     static Listing list(const QString& projectsFolder);
-    // True when listing is of projectsFolder and the folder has had no entry
-    // added, removed or renamed since it was taken.
+    // True when listing is of projectsFolder and the folder listed has had
+    // no entry added, removed or renamed since it was taken.
     static bool isCurrent(const Listing& listing, const QString& projectsFolder);
     // As containsFolder and projectNames of listed.folder, answered by the
     // listing while it is current: on a share one look at the folder's stamp

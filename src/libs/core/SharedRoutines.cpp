@@ -25,7 +25,7 @@ ProjectStore::Listing SharedRoutines::listedProjects()
     listed.folder = AppState::projectsFolder();
     listed.names = AppState::listedNames();
     listed.stamp = AppState::listedStamp();
-    listed.identity = AppState::listedProjectsFolder();
+    listed.held = AppState::listedProjectsFolder();
     return listed;
 }
 

@@ -304,7 +304,7 @@ QStringList MainWindow::takeStartupListing(const QString& folder)
     if (!ProjectStore::isCurrent(listing, folder)) {
         return {};
     }
-    AppState::setListedProjectsFolder(listing.identity);
+    AppState::setListedProjectsFolder(listing.held);
     AppState::setListedNames(listing.names, listing.stamp);
     return std::move(listing.names);
 }
@@ -341,7 +341,7 @@ void MainWindow::refreshProjectList()
         }
         ProjectStore::Listing listing = BackgroundWork::run(this, QStringLiteral("Чтение списка проектов…"),
                                                             [folder] { return ProjectStore::list(folder); });
-        AppState::setListedProjectsFolder(listing.identity);
+        AppState::setListedProjectsFolder(listing.held);
         AppState::setListedNames(listing.names, listing.stamp);
         names = std::move(listing.names);
     }
@@ -582,7 +582,7 @@ void MainWindow::finishBackgroundListing()
     if (listing.folder != AppState::projectsFolder()) {
         return;
     }
-    AppState::setListedProjectsFolder(listing.identity);
+    AppState::setListedProjectsFolder(listing.held);
     AppState::setListedNames(listing.names, listing.stamp);
     const QString selected = selectedEntry();
     m_projectList->setNames(std::move(listing.names));

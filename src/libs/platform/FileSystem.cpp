@@ -79,13 +79,16 @@ qint64 FileSystem::changeStamp(const QString& folder)
     return -1;
 }
 
-std::unique_ptr<FileHandle> FileSystem::openInFolder(const QString& folder, const QByteArray& name,
-                                                     OpenMode mode, FileIdentity* folderIdentity)
+std::unique_ptr<FolderHandle> FileSystem::openProjectFolder(const QString& path, OpenFailure* why)
 {
-    const std::unique_ptr<FolderHandle> held = openFolder(folder);
-    if (!held) {
-        return nullptr;
-    }
-    *folderIdentity = held->identity();
-    return held->openFile(name, mode);
+    std::unique_ptr<FolderHandle> folder = openFolder(path);
+    *why = folder ? OpenFailure::None : OpenFailure::Missing;
+    return folder;
+}
+
+bool FileSystem::folderIdentity(const QString& path, FileIdentity* identity)
+{
+    const std::unique_ptr<FolderHandle> folder = openFolder(path);
+    *identity = folder ? folder->identity() : FileIdentity();
+    return true;
 }

@@ -29,6 +29,15 @@ public:
                         // file held is still the one at the path when the open returns
     };
 
+    // Why a folder could not be opened.
+    enum class OpenFailure
+    {
+        None,
+        Missing,     // nothing there, or no folder
+        ForeignLink, // a symbolic link that another user made
+        Error,       // it cannot be told: an I/O error, a share that does not answer, no access
+    };
+
     virtual ~FileSystem();
 
     static QChar separator();
@@ -96,12 +105,18 @@ public:
     // a user made), nothing below it ever is. nullptr when it is no folder or
     // cannot be opened.
     virtual std::unique_ptr<FolderHandle> openFolder(const QString& path) = 0;
-    // The file name of the folder at path, opened as openFolder(path) and
-    // its openFile(name, mode) would open it, without keeping the folder:
-    // one lookup and one open, where a held folder costs a look of its own
-    // on a share. folderIdentity receives the folder's identity.
-    virtual std::unique_ptr<FileHandle> openInFolder(const QString& folder, const QByteArray& name,
-                                                     OpenMode mode, FileIdentity* folderIdentity);
+    // The project folder at path: the folder itself, or the folder that a
+    // symbolic link at path leads to when the link is the user's own. A link
+    // made by anyone else is refused (ForeignLink): in a folder others write
+    // to, it could lead to this user's private files. The folder is held
+    // without being opened for reading where the system allows (on a share
+    // no request of its own), which keeps its identity while it is held.
+    virtual std::unique_ptr<FolderHandle> openProjectFolder(const QString& path, OpenFailure* why);
+    // The identity of the folder at path, links followed, in identity:
+    // unknown when nothing or no folder is there. False when that cannot be
+    // told (an I/O error, a share that does not answer).
+    virtual bool folderIdentity(const QString& path, FileIdentity* identity);
+
     // Removes the regular file at path when no open file holds it locked:
     // the temporary of a writer that crashed, perhaps another user's.
     virtual bool removeUnheldFile(const QString& path) = 0;

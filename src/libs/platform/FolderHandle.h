@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -23,9 +24,11 @@ public:
     {
         Absent,
         Folder,
-        File, // a regular file
-        Link, // a symbolic link, never followed
-        Other // FIFO, socket, device
+        File,   // a regular file
+        Link,   // a symbolic link, never followed
+        Other,  // FIFO, socket, device, or a name no entry can have
+        Unknown // there may be something: it cannot be looked at (an I/O
+                // error, a share that does not answer, no access)
     };
 
     struct Entry
@@ -57,8 +60,16 @@ public:
     // Every entry except "." and "..", hidden ones included, each of the kind
     // it is itself (a link is a link); false when the folder cannot be read.
     virtual bool entries(std::vector<Entry>* out) = 0;
+    // The sub-folders that FileSystem::sortedSubFolderNames would list here
+    // (a link to a folder counts, hidden ones are left out), in the order of
+    // NameOrder::sort(); empty when the folder cannot be listed.
+    virtual QStringList sortedSubFolderNames() = 0;
+    // Whether that listing has a folder of that name, letter case aside;
+    // "." and ".." count.
+    virtual bool hasSubFolder(const QString& name) = 0;
+
     // Absent only when nothing is there; a name that cannot be looked at is
-    // Other.
+    // Unknown.
     virtual EntryKind entryKind(const QByteArray& name) = 0;
     // The identity of the entry itself (a link's own, never its target's);
     // unknown when nothing is there or it cannot be looked at.

@@ -891,6 +891,27 @@ private:
     const KeyBuckets* m_sharedBuckets = nullptr;
 };
 
+// The sub-folders' names of the folder open at fd, which stays open; with
+// an order, sorted by it.
+QStringList listSubFoldersOf(int fd, const NameOrder* order)
+{
+    QStringList names;
+    KeyMemory keyMemory;
+    std::vector<const char*> keys;
+    std::unique_ptr<KeyBuckets> buckets;
+    {
+        FolderListing listing(fd, order, &keyMemory);
+        names = listing.read();
+        keys = listing.takeKeys();
+        buckets = listing.takeBuckets();
+    }
+    if (order) {
+        NameOrder::sortByKeys(
+            &names, std::move(keys), [&keyMemory] { keyMemory.release(); }, buckets.get());
+    }
+    return names;
+}
+
 // The sub-folders' names; with an order, sorted by it.
 QStringList listSubFolders(const QString& folder, const NameOrder* order)
 {
@@ -902,22 +923,31 @@ QStringList listSubFolders(const QString& folder, const NameOrder* order)
     if (fd < 0) {
         return {};
     }
-    QStringList names;
-    KeyMemory keyMemory;
-    std::vector<const char*> keys;
-    std::unique_ptr<KeyBuckets> buckets;
-    {
-        FolderListing listing(fd, order, &keyMemory);
-        names = listing.read();
-        keys = listing.takeKeys();
-        buckets = listing.takeBuckets();
-    }
+    QStringList names = listSubFoldersOf(fd, order);
     ::close(fd);
-    if (order) {
-        NameOrder::sortByKeys(
-            &names, std::move(keys), [&keyMemory] { keyMemory.release(); }, buckets.get());
-    }
     return names;
+}
+
+bool readsSubFolder(DIR* dir, const QString& name)
+{
+    const int dfd = ::dirfd(dir);
+    NameDecoder decoder;
+    QStringView entry;
+    while (const dirent* d = ::readdir(dir)) {
+        // The name first: only the one entry that matches needs its type.
+        if (!isHiddenName(d->d_name) && decoder.decode(d->d_name, &entry) &&
+            entry.compare(name, Qt::CaseInsensitive) == 0 && isFolderEntry(dfd, d->d_name, d->d_type)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A descriptor of the folder at dirfd for a listing of its own: a listing
+// moves the offset of the descriptor it reads.
+int openForListing(int dirfd)
+{
+    return ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
 }
 
 } // namespace
@@ -942,19 +972,38 @@ bool UnixFileSystem::hasSubFolder(const QString& folder, const QString& name)
     if (!dir) {
         return false;
     }
-    const int dfd = ::dirfd(dir);
-    NameDecoder decoder;
-    QStringView entry;
-    bool found = false;
-    while (const dirent* d = ::readdir(dir)) {
-        // The name first: only the one entry that matches needs its type.
-        if (isHiddenName(d->d_name) || !decoder.decode(d->d_name, &entry) ||
-            entry.compare(name, Qt::CaseInsensitive) != 0 || !isFolderEntry(dfd, d->d_name, d->d_type)) {
-            continue;
-        }
-        found = true;
-        break;
+    const bool found = readsSubFolder(dir, name);
+    ::closedir(dir);
+    return found;
+}
+
+QStringList UnixFileSystem::sortedSubFolderNamesAt(int dirfd)
+{
+    const int fd = openForListing(dirfd);
+    if (fd < 0) {
+        return {};
     }
+    const NameOrder order;
+    QStringList names = listSubFoldersOf(fd, order.hasKeys() ? &order : nullptr);
+    ::close(fd);
+    if (!order.hasKeys()) {
+        NameOrder::sort(&names);
+    }
+    return names;
+}
+
+bool UnixFileSystem::hasSubFolderAt(int dirfd, const QString& name)
+{
+    const int fd = openForListing(dirfd);
+    if (fd < 0) {
+        return false;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    const bool found = readsSubFolder(dir, name);
     ::closedir(dir);
     return found;
 }
@@ -1164,30 +1213,98 @@ std::unique_ptr<FolderHandle> UnixFileSystem::openFolder(const QString& path)
     if (fd < 0) {
         return nullptr;
     }
-    return UnixFolderHandle::adopt(this, fd, path);
+    return UnixFolderHandle::adopt(this, fd, path, false);
 }
 
-std::unique_ptr<FileHandle> UnixFileSystem::openInFolder(const QString& folder, const QByteArray& name,
-                                                         OpenMode mode, FileIdentity* folderIdentity)
+namespace {
+
+FileSystem::OpenFailure failureOf(int error)
 {
-    const QByteArray path = native(folder);
-    if (path.isEmpty() || name.isEmpty() || name == "." || name == ".." || name.contains('/')) {
+    return error == ENOENT || error == ENOTDIR ? FileSystem::OpenFailure::Missing
+                                               : FileSystem::OpenFailure::Error;
+}
+
+} // namespace
+
+std::unique_ptr<FolderHandle> UnixFileSystem::openProjectFolder(const QString& path, OpenFailure* why)
+{
+    *why = OpenFailure::Missing;
+    QByteArray full = native(path);
+    // "P/" names the folder P, as "P" does.
+    while (full.size() > 1 && full.endsWith('/')) {
+        full.chop(1);
+    }
+    const qsizetype slash = full.lastIndexOf('/');
+    const QByteArray name = full.mid(slash + 1);
+    if (full.isEmpty() || name.isEmpty() || name == "." || name == "..") {
         return nullptr;
     }
-    // O_PATH: the folder is looked up, as opening a path through it would,
-    // but not opened for reading, which on a share is a request of its own.
-    const int dfd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) {
+    const QByteArray parentPath = slash < 0    ? QByteArray(".")
+                                  : slash == 0 ? QByteArray("/")
+                                               : full.left(slash);
+    // O_PATH: looked up as opening would, not opened for reading, which on a
+    // share is a request of its own and a handle the server keeps.
+    const int parent = ::open(parentPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) {
+        *why = failureOf(errno);
         return nullptr;
     }
+    int fd = ::openat(parent, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
-    std::unique_ptr<FileHandle> file;
-    if (::fstat(dfd, &st) == 0) {
-        *folderIdentity = {quint64(st.st_dev), quint64(st.st_ino)};
-        file = openAt(dfd, name, mode, join(folder, FolderHandle::displayName(name)));
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        *why = failureOf(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        ::close(parent);
+        return nullptr;
     }
-    ::close(dfd);
-    return file;
+    if (S_ISLNK(st.st_mode)) {
+        // The link's owner and its text are read through one descriptor of
+        // the link itself: a link put at the name in between is never read
+        // as the one whose owner was checked.
+        char target[PATH_MAX + 1];
+        const ssize_t length =
+            st.st_uid == ::geteuid() ? ::readlinkat(fd, "", target, sizeof target - 1) : ssize_t(-1);
+        ::close(fd);
+        fd = -1;
+        if (st.st_uid != ::geteuid()) {
+            *why = OpenFailure::ForeignLink;
+        } else if (length < 0) {
+            *why = failureOf(errno);
+        } else {
+            target[length] = '\0';
+            // Where the user's own link leads, as they made it; a relative
+            // one from the folder that holds it.
+            fd = ::openat(parent, target, O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) {
+                *why = failureOf(errno);
+            }
+        }
+    } else if (!S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+    }
+    ::close(parent);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::unique_ptr<FolderHandle> folder = UnixFolderHandle::adopt(this, fd, path, true);
+    *why = folder ? OpenFailure::None : OpenFailure::Missing;
+    return folder;
+}
+
+bool UnixFileSystem::folderIdentity(const QString& path, FileIdentity* identity)
+{
+    *identity = {};
+    struct stat st;
+    if (::stat(native(path).constData(), &st) != 0) {
+        return failureOf(errno) == OpenFailure::Missing;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        *identity = {quint64(st.st_dev), quint64(st.st_ino)};
+    }
+    return true;
 }
 
 UnixFileSystem::LockResult UnixFileSystem::tryLock(int fd, bool exclusive, const QString& path)

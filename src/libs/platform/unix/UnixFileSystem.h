@@ -31,15 +31,19 @@ public:
     bool removeFile(const QString& path) override;
     bool replaceFile(const QString& from, const QString& to) override;
     std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) override;
-    std::unique_ptr<FileHandle> openInFolder(const QString& folder, const QByteArray& name, OpenMode mode,
-                                             FileIdentity* folderIdentity) override;
     std::unique_ptr<FolderHandle> openFolder(const QString& path) override;
+    std::unique_ptr<FolderHandle> openProjectFolder(const QString& path, OpenFailure* why) override;
+    bool folderIdentity(const QString& path, FileIdentity* identity) override;
     bool removeUnheldFile(const QString& path) override;
 
     // open and removeUnheldFile relative to an open folder (AT_FDCWD for a
     // path); path names the file for locks and the doubles.
     std::unique_ptr<FileHandle> openAt(int dirfd, const QByteArray& name, OpenMode mode, const QString& path);
     bool removeUnheldAt(int dirfd, const QByteArray& name, const QString& path);
+
+    // sortedSubFolderNames and hasSubFolder of the folder open at dirfd.
+    static QStringList sortedSubFolderNamesAt(int dirfd);
+    static bool hasSubFolderAt(int dirfd, const QString& name);
 
     // A folder's change stamp from its stat.
     static qint64 folderStamp(const struct stat& st);

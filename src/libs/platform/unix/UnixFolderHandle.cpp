@@ -97,19 +97,20 @@ bool copyRange(int in, int out, off_t from, off_t to, qint64* copied, const Fold
 } // namespace
 
 std::unique_ptr<UnixFolderHandle> UnixFolderHandle::adopt(UnixFileSystem* fileSystem, int fd,
-                                                          const QString& path)
+                                                          const QString& path, bool pathOnly)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<UnixFolderHandle>(
-        new UnixFolderHandle(fileSystem, fd, path, Identity{quint64(st.st_dev), quint64(st.st_ino)}));
+    return std::unique_ptr<UnixFolderHandle>(new UnixFolderHandle(
+        fileSystem, fd, path, Identity{quint64(st.st_dev), quint64(st.st_ino)}, pathOnly));
 }
 
-UnixFolderHandle::UnixFolderHandle(UnixFileSystem* fileSystem, int fd, const QString& path, Identity identity)
-    : m_fileSystem(fileSystem), m_fd(fd), m_path(path), m_identity(identity)
+UnixFolderHandle::UnixFolderHandle(UnixFileSystem* fileSystem, int fd, const QString& path, Identity identity,
+                                   bool pathOnly)
+    : m_fileSystem(fileSystem), m_fd(fd), m_path(path), m_identity(identity), m_pathOnly(pathOnly)
 {}
 
 UnixFolderHandle::~UnixFolderHandle()
@@ -156,6 +157,16 @@ bool UnixFolderHandle::entries(std::vector<Entry>* out)
     return ok;
 }
 
+QStringList UnixFolderHandle::sortedSubFolderNames()
+{
+    return UnixFileSystem::sortedSubFolderNamesAt(m_fd);
+}
+
+bool UnixFolderHandle::hasSubFolder(const QString& name)
+{
+    return UnixFileSystem::hasSubFolderAt(m_fd, name);
+}
+
 FolderHandle::EntryKind UnixFolderHandle::entryKind(const QByteArray& name)
 {
     struct stat st;
@@ -164,8 +175,8 @@ FolderHandle::EntryKind UnixFolderHandle::entryKind(const QByteArray& name)
     }
     if (::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         // Only a name that is not there is free; one that cannot be looked
-        // at (too long, no access) is no place to put anything.
-        return errno == ENOENT ? EntryKind::Absent : EntryKind::Other;
+        // at (too long, no access, an I/O error) is no place to put anything.
+        return errno == ENOENT ? EntryKind::Absent : EntryKind::Unknown;
     }
     return kindOf(st.st_mode);
 }
@@ -243,7 +254,7 @@ bool UnixFolderHandle::replaceFile(const QByteArray& from, const QByteArray& to)
         ::renameat(m_fd, from.constData(), m_fd, to.constData()) != 0) {
         return false;
     }
-    ::fsync(m_fd);
+    syncFolder();
     return true;
 }
 
@@ -353,5 +364,20 @@ qint64 UnixFolderHandle::changeStamp()
 
 bool UnixFolderHandle::sync()
 {
-    return ::fsync(m_fd) == 0;
+    return syncFolder();
+}
+
+bool UnixFolderHandle::syncFolder()
+{
+    if (!m_pathOnly) {
+        return ::fsync(m_fd) == 0;
+    }
+    // An O_PATH descriptor cannot be flushed: the folder is opened for it.
+    const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }

@@ -4,18 +4,23 @@
 
 class UnixFileSystem;
 
-// A folder held by a descriptor opened with O_DIRECTORY; every call is an
+// A folder held by a descriptor opened with O_DIRECTORY (or O_PATH); every call is an
 // *at() call on that descriptor with AT_SYMLINK_NOFOLLOW or O_NOFOLLOW.
 class UnixFolderHandle : public FolderHandle
 {
 public:
     // Takes fd over; nullptr (and fd closed) when it holds no folder.
-    static std::unique_ptr<UnixFolderHandle> adopt(UnixFileSystem* fileSystem, int fd, const QString& path);
+    // pathOnly: fd is an O_PATH descriptor, which names the folder without
+    // having it open for reading.
+    static std::unique_ptr<UnixFolderHandle> adopt(UnixFileSystem* fileSystem, int fd, const QString& path,
+                                                   bool pathOnly = false);
     ~UnixFolderHandle() override;
 
     QString path() const override { return m_path; }
     Identity identity() const override { return m_identity; }
     bool entries(std::vector<Entry>* out) override;
+    QStringList sortedSubFolderNames() override;
+    bool hasSubFolder(const QString& name) override;
     EntryKind entryKind(const QByteArray& name) override;
     Identity entryIdentity(const QByteArray& name) override;
     std::unique_ptr<FolderHandle> openFolder(const QByteArray& name, bool followLink) override;
@@ -34,11 +39,14 @@ public:
     int descriptor() const { return m_fd; }
 
 private:
-    UnixFolderHandle(UnixFileSystem* fileSystem, int fd, const QString& path, Identity identity);
+    UnixFolderHandle(UnixFileSystem* fileSystem, int fd, const QString& path, Identity identity,
+                     bool pathOnly);
     QString childPath(const QByteArray& name) const;
+    bool syncFolder();
 
     UnixFileSystem* m_fileSystem;
     int m_fd;
     QString m_path;
     Identity m_identity;
+    bool m_pathOnly;
 };
