@@ -75,6 +75,13 @@ bool isSameFolder(FolderHandle& parent, const QByteArray& name, const FolderHand
 
 } // namespace
 
+QString ProjectAssembly::copyMessage(const QByteArray& file, const QString& source,
+                                     const QString& projectPath)
+{
+    return QStringLiteral("Не могу скопировать ") + FolderHandle::displayName(file) +
+           QStringLiteral(" из папки ") + source + QStringLiteral(" в папку ") + projectPath;
+}
+
 QString ProjectAssembly::folderCreationMessage(const QString& projectPath)
 {
     return QStringLiteral("Не могу создать папку ") + projectPath + QStringLiteral("\r\n") +
@@ -89,8 +96,7 @@ Outcome ProjectAssembly::assemble(const Request& request, std::shared_ptr<Folder
     const QString cannotCreate = folderCreationMessage(projectPath);
     const QByteArray name = FolderHandle::nativeName(request.name);
     const auto copyMessage = [&](const QByteArray& file) {
-        return QStringLiteral("Не могу скопировать ") + FolderHandle::displayName(file) +
-               QStringLiteral(" из папки ") + request.source + QStringLiteral(" в папку ") + projectPath;
+        return ProjectAssembly::copyMessage(file, request.source, projectPath);
     };
 
     // A share that went away leaves its empty mount point at the path: a
@@ -113,8 +119,9 @@ Outcome ProjectAssembly::assemble(const Request& request, std::shared_ptr<Folder
     // another user put at its path since (a link to their own files) is not
     // copied into a shared project. A missing template gives a project of
     // its description file alone.
-    const std::shared_ptr<FolderHandle> source =
-        request.sourceFolder ? request.sourceFolder : fs.openFolder(FileSystem::folderPath(request.source));
+    const std::shared_ptr<FolderHandle> source = request.sourceIsProject
+                                                     ? request.sourceFolder
+                                                     : fs.openFolder(FileSystem::folderPath(request.source));
     const std::vector<SourceFile> files = source ? filesToCopy(*source) : std::vector<SourceFile>();
 
     // What cannot fit is refused before anything is made, rather than

@@ -36,6 +36,9 @@ public:
         // The source as it was loaded, when it is a project: copied from
         // through this handle, whatever is at its path now.
         std::shared_ptr<FolderHandle> sourceFolder;
+        // Whether source is a project, held in sourceFolder: its path is not
+        // looked up again, and an empty sourceFolder is a project gone.
+        bool sourceIsProject = false;
         // The bytes of the new description file; a description file of the
         // source is not copied, this one takes its place.
         QByteArray description;
@@ -46,6 +49,8 @@ public:
     // The project's folder, held, goes to created when it is made.
     static Outcome assemble(const Request& request, std::shared_ptr<FolderHandle>* created = nullptr);
 
+    // What is shown when file of source cannot be copied into the project.
+    static QString copyMessage(const QByteArray& file, const QString& source, const QString& projectPath);
     // What is shown when the project's folder cannot be made.
     static QString folderCreationMessage(const QString& projectPath);
 };

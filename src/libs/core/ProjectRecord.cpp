@@ -31,9 +31,18 @@ Outcome ProjectRecord::createProject(const QString& projectPath, const QString& 
     request.source = sourceFolder.isEmpty() ? AppState::templateFolder() : sourceFolder;
     request.description = DescriptionFile::encode(m_data);
     request.progress = progress;
-    // A copy comes from the project this record was loaded from.
-    if (!sourceFolder.isEmpty() && sourceFolder == m_savableFolder) {
-        request.sourceFolder = m_savableHandle;
+    // A copy comes from the project this record was loaded from, held since;
+    // another project is held now, and never through another user's link.
+    if (!sourceFolder.isEmpty()) {
+        FileSystem::OpenFailure why = FileSystem::OpenFailure::None;
+        request.sourceIsProject = true;
+        request.sourceFolder = sourceFolder == m_savableFolder
+                                   ? m_savableHandle
+                                   : Platform::fileSystem().openProjectFolder(sourceFolder, &why);
+        if (!request.sourceFolder && why != FileSystem::OpenFailure::Missing) {
+            return Outcome::failed(
+                ProjectAssembly::copyMessage(ProgramFiles::descriptionFileName(), sourceFolder, projectPath));
+        }
     }
     std::shared_ptr<FolderHandle> created;
     const Outcome outcome = ProjectAssembly::assemble(request, &created);

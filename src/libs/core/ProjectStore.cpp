@@ -22,8 +22,11 @@ ProjectStore::Listing ProjectStore::list(const QString& projectsFolder)
 {
     Listing listing;
     listing.folder = projectsFolder;
+    // Followed only when it is no link of another user's: whoever may write
+    // its parent could put one there, to this user's own projects.
+    FileSystem::OpenFailure why = FileSystem::OpenFailure::None;
     std::shared_ptr<FolderHandle> folder =
-        Platform::fileSystem().openFolder(FileSystem::folderPath(projectsFolder));
+        Platform::fileSystem().openProjectFolder(FileSystem::folderPath(projectsFolder), &why);
     if (!folder) {
         return listing;
     }

@@ -105,10 +105,11 @@ public:
     // a user made), nothing below it ever is. nullptr when it is no folder or
     // cannot be opened.
     virtual std::unique_ptr<FolderHandle> openFolder(const QString& path) = 0;
-    // The project folder at path: the folder itself, or the folder that a
-    // symbolic link at path leads to when the link is the user's own. A link
-    // made by anyone else is refused (ForeignLink): in a folder others write
-    // to, it could lead to this user's private files. The folder is held
+    // The project (or projects) folder at path: the folder itself, or the
+    // folder that a symbolic link at path leads to when the link is the
+    // user's own or the administrator's. A link made by anyone else is
+    // refused (ForeignLink): in a folder others write to, it could lead to
+    // this user's private files. Only the last part of the path is judged. The folder is held
     // without being opened for reading where the system allows (on a share
     // no request of its own), which keeps its identity while it is held.
     virtual std::unique_ptr<FolderHandle> openProjectFolder(const QString& path, OpenFailure* why);

@@ -1234,10 +1234,21 @@ std::unique_ptr<FolderHandle> UnixFileSystem::openProjectFolder(const QString& p
     while (full.size() > 1 && full.endsWith('/')) {
         full.chop(1);
     }
+    if (full.isEmpty()) {
+        return nullptr;
+    }
     const qsizetype slash = full.lastIndexOf('/');
     const QByteArray name = full.mid(slash + 1);
-    if (full.isEmpty() || name.isEmpty() || name == "." || name == "..") {
-        return nullptr;
+    if (name.isEmpty() || name == "." || name == "..") {
+        // The root, or a folder named by its place: no link of anyone's.
+        const int fd = ::open(full.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            *why = failureOf(errno);
+            return nullptr;
+        }
+        std::unique_ptr<FolderHandle> folder = UnixFolderHandle::adopt(this, fd, path, true);
+        *why = folder ? OpenFailure::None : OpenFailure::Missing;
+        return folder;
     }
     const QByteArray parentPath = slash < 0    ? QByteArray(".")
                                   : slash == 0 ? QByteArray("/")
@@ -1264,11 +1275,12 @@ std::unique_ptr<FolderHandle> UnixFileSystem::openProjectFolder(const QString& p
         // the link itself: a link put at the name in between is never read
         // as the one whose owner was checked.
         char target[PATH_MAX + 1];
-        const ssize_t length =
-            st.st_uid == ::geteuid() ? ::readlinkat(fd, "", target, sizeof target - 1) : ssize_t(-1);
+        // The user's own, or the administrator's, who could change anything anyway.
+        const bool trusted = st.st_uid == ::geteuid() || st.st_uid == 0;
+        const ssize_t length = trusted ? ::readlinkat(fd, "", target, sizeof target - 1) : ssize_t(-1);
         ::close(fd);
         fd = -1;
-        if (st.st_uid != ::geteuid()) {
+        if (!trusted) {
             *why = OpenFailure::ForeignLink;
         } else if (length < 0) {
             *why = failureOf(errno);
