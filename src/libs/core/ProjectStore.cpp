@@ -77,7 +77,8 @@ std::shared_ptr<FolderHandle> ProjectStore::listedFolderAtPath(const QString& pr
     FileSystem& fs = Platform::fileSystem();
     const QString path = FileSystem::folderPath(projectsFolder);
     if (!listed) {
-        return fs.openFolder(path);
+        FileSystem::OpenFailure why = FileSystem::OpenFailure::None;
+        return fs.openProjectFolder(path, &why);
     }
     FolderHandle::Identity atPath;
     if (fs.folderIdentity(path, &atPath) && atPath != listed->identity()) {
