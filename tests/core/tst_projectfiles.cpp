@@ -37,6 +37,7 @@ private Q_SLOTS:
     void settingTakesOverAForeignLeftover();
     void copyNeverReadsASourceSwappedSinceItsLoad();
     void removalNeverPutsAForeignEntryBack();
+    void failedRemovalLeavesADeletableProject();
 };
 
 namespace {
@@ -417,6 +418,30 @@ void TestProjectFiles::removalNeverPutsAForeignEntryBack()
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
              QStringList());
     QCOMPARE(env.dir.readFile(QStringLiteral("victim/secret.txt")), QByteArray("secret"));
+}
+
+// A file that cannot be deleted stops the removal part-way: what comes back
+// under the project's name still holds its descr, so it is still a project,
+// and the user can delete it again once the file can go.
+void TestProjectFiles::failedRemovalLeavesADeletableProject()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("program/Projects/P"), QStringLiteral("c"));
+    for (const char* name : {"a.txt", "orla.xls", "z.txt"}) {
+        env.dir.writeFile(QStringLiteral("program/Projects/P/") + QLatin1String(name), "x");
+    }
+    env.fileSystem.failOn(FaultyFileSystem::Op::RemoveFile, QStringLiteral("/z.txt"));
+    const ProjectStore::Listing listing = ProjectStore::list(env.projectsFolder());
+    const Outcome failed =
+        ProjectStore::removeProject(env.projectsFolder(), QStringLiteral("P"), listing.held);
+    QCOMPARE(failed.message, QStringLiteral("Не удается удалить файлы в папке ") + folder);
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/P/descr")));
+    ProjectRecord p;
+    QVERIFY(p.load(folder).succeeded());
+    QVERIFY(p.lastLoadFoundProject());
+    env.fileSystem.clearFaults();
+    QVERIFY(ProjectStore::removeProject(env.projectsFolder(), QStringLiteral("P"), listing.held).succeeded());
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/P")));
 }
 
 QTEST_GUILESS_MAIN(TestProjectFiles)

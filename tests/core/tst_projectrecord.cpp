@@ -25,6 +25,8 @@ private Q_SLOTS:
     void loadRefusesFolderWithoutDescr_data();
     void loadRefusesFolderWithoutDescr();
     void loadFailsWhenDescrIsHeld();
+    void ioErrorsAreNoMissingProject_data();
+    void ioErrorsAreNoMissingProject();
     void readersNeverFailEachOther();
     void loadAndSaveWhereLocksAreRefused();
     void damagedFilesLoadWhatIsWhole_data();
@@ -171,6 +173,37 @@ void TestProjectRecord::loadRefusesFolderWithoutDescr()
     QCOMPARE(p.folder(), QStringLiteral("/before"));
     QCOMPARE(p.name(), QStringLiteral("Before"));
     QCOMPARE(p.creator(), QStringLiteral("c"));
+}
+
+void TestProjectRecord::ioErrorsAreNoMissingProject_data()
+{
+    QTest::addColumn<QString>("failing"); // what cannot be looked at, relative to the project
+    QTest::addColumn<bool>("lockCheckRefuses");
+    QTest::newRow("the project's folder") << "" << true;
+    QTest::newRow("its descr") << "/descr" << false;
+    QTest::newRow("its lock file") << "/~$orla.xls" << true;
+}
+
+// A share that stopped answering gives I/O errors: the load says the file
+// cannot be opened, not that the folder is no project, and the lock-file
+// check that cannot complete counts the workbook as open.
+void TestProjectRecord::ioErrorsAreNoMissingProject()
+{
+    QFETCH(QString, failing);
+    QFETCH(bool, lockCheckRefuses);
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("program/Projects/P"), QStringLiteral("c"));
+    env.fileSystem.failOn(FaultyFileSystem::Op::IoError, QStringLiteral("/P") + failing);
+    QCOMPARE(ProjectRecord::isWorkbookOpen(folder), lockCheckRefuses);
+    ProjectRecord p;
+    const Outcome outcome = p.load(folder);
+    if (failing.contains(QLatin1String("orla"))) {
+        QVERIFY(outcome.succeeded());
+        return;
+    }
+    QCOMPARE(outcome.message, QStringLiteral("Не удается открыть файл ") + folder + QStringLiteral("/descr"));
+    QVERIFY(!p.canSave());
+    QVERIFY(!p.lastLoadFoundProject());
 }
 
 void TestProjectRecord::loadFailsWhenDescrIsHeld()
