@@ -89,14 +89,15 @@ int main(int argc, char* argv[])
 {
     const bool waiting = argc > 1 && std::strcmp(argv[1], "waiting") == 0;
     QApplication app(argc, argv);
-    // For the whole run, as the program's own services are: the stuck
-    // worker still uses them while the process ends.
+    // The doubles for the whole run, as the program's own services are: the
+    // stuck worker still uses them while the process ends. The display
+    // connection stays the real one, which is what is tried.
     DisplayConnection* const display = Platform::services().displayConnection;
     static TestEnvironment* const env = new TestEnvironment;
     Services services = Platform::services();
     services.displayConnection = display;
-    static ScopedServices* const withDisplay = new ScopedServices(services);
-    Q_UNUSED(withDisplay);
+    static ScopedServices* const realDisplay = new ScopedServices(services);
+    Q_UNUSED(realDisplay);
     env->dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("a"));
     env->dir.makeProject(QStringLiteral("program/Projects/B"), QStringLiteral("b"));
 

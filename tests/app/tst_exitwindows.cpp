@@ -237,6 +237,12 @@ void TestExitWindows::windowsGoWhileTheProcessLingers()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("TMPDIR"), scratch.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.path());
+    // Under the sanitizers, no leak check at the child's end: it could not
+    // stop the thread held here to read what its stack refers to, and would
+    // take that for leaks.
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       sanitizer + (sanitizer.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QStringLiteral(EXIT_CHILD), {run});

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 // Scripted answers of the desktop shell, the window list and the folder
-// browser; a display connection that is never really ended.
+// browser; a display connection that ends nothing.
 class FakeDocumentOpener : public DocumentOpener
 {
 public:
@@ -49,10 +49,10 @@ public:
     QStringList startFolders;
 };
 
-// The suites' windows stay in their process: an end only counts.
+// The suites' windows are on the offscreen platform, with no connection to
+// end; the real one is tried on an X server (tst_exitwindows).
 class FakeDisplayConnection : public DisplayConnection
 {
 public:
-    void endNow(void*) override { ++ends; }
-    int ends = 0;
+    void endNow(void*) override {}
 };
