@@ -1,10 +1,11 @@
 #pragma once
 
 // The program's connection to the window system, which holds its windows.
-// The window system takes them off the screen when the connection ends,
-// which is when the process has ended: after every thread of it. A thread
+// The window system takes them off the screen when the connection ends: at
+// the latest when the process has ended, after every thread of it. A thread
 // stuck in the kernel on a share that stopped answering holds that end up,
-// and with it the windows, on screen and unpainted, until the share answers.
+// and a connection left open keeps the windows on screen, unpainted, until
+// the share answers.
 class DisplayConnection
 {
 public:
