@@ -16,6 +16,7 @@
 #include <QTranslator>
 
 #include <future>
+#include <thread>
 
 void Startup::prepare(QApplication& app)
 {
@@ -36,15 +37,10 @@ void Startup::prepare(QApplication& app)
     }
 }
 
-int Startup::Main()
+std::future<ProjectStore::Listing> Startup::listProjectsFolder()
 {
-    AppState::resetToDefaults();
-    // The projects folder is listed while the splash is up; the main window
-    // takes the names when they are of the folder it loads and the folder is
-    // unchanged, and lists it itself otherwise.
-    std::future<ProjectStore::Listing> listing =
-        std::async(std::launch::async, [settings = ProjectsFolderSetting::sources(),
-                                        fallback = AppState::projectsFolder()]() noexcept {
+    std::packaged_task<ProjectStore::Listing()> task(
+        [settings = ProjectsFolderSetting::sources(), fallback = AppState::projectsFolder()]() noexcept {
             try {
                 QString folder;
                 if (ProjectsFolderSetting::read(settings, fallback, &folder) !=
@@ -56,6 +52,21 @@ int Startup::Main()
                 return ProjectStore::Listing();
             }
         });
+    std::future<ProjectStore::Listing> listing = task.get_future();
+    // Detached, as the file steps' workers are: a future of std::async would
+    // wait for its thread when dropped, and a main window closed before it
+    // took the list would hold up the program's end until the share answers.
+    std::thread(std::move(task)).detach();
+    return listing;
+}
+
+int Startup::Main()
+{
+    AppState::resetToDefaults();
+    // The projects folder is listed while the splash is up; the main window
+    // takes the names when they are of the folder it loads and the folder is
+    // unchanged, and lists it itself otherwise.
+    std::future<ProjectStore::Listing> listing = listProjectsFolder();
     {
         SplashWindow splash;
         splash.exec();

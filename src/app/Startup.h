@@ -1,5 +1,9 @@
 #pragma once
 
+#include <core/ProjectStore.h>
+
+#include <future>
+
 class QApplication;
 
 // The program's run: the splash window, then the main window until it closes.
@@ -9,4 +13,8 @@ public:
     // Fonts, translations and the default folders, before any window.
     static void prepare(QApplication& app);
     static int Main();
+    // The projects folder of the settings, listed on a worker while the
+    // splash is up. The future may be dropped unfinished: it never waits for
+    // a share that does not answer.
+    static std::future<ProjectStore::Listing> listProjectsFolder();
 };

@@ -1,3 +1,4 @@
+#include "BoundedChild.h"
 #include "SplashWindow.h"
 #include "Startup.h"
 #include "TestEnvironment.h"
@@ -19,6 +20,7 @@ class TestStartup : public QObject
 private Q_SLOTS:
     void splashThenMainWindowThenEnd_data();
     void splashThenMainWindowThenEnd();
+    void unfinishedListingHoldsUpNothing();
 };
 
 void TestStartup::splashThenMainWindowThenEnd_data()
@@ -76,6 +78,26 @@ void TestStartup::splashThenMainWindowThenEnd()
     QCOMPARE(listed, expected);
     QCOMPARE(AppState::templateFolder(), env.configFolder());
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// A main window closed before it took the start-up's list drops it
+// unfinished: with the share silent, that must not wait for the listing, or
+// the program could not end. In a child that an alarm ends if it does.
+void TestStartup::unfinishedListingHoldsUpNothing()
+{
+    const int result = runInBoundedChild([] {
+        // Kept to the child's end: the held listing still uses its file system.
+        auto* env = new TestEnvironment;
+        env->fileSystem.hold();
+        {
+            std::future<ProjectStore::Listing> listing = Startup::listProjectsFolder();
+            if (listing.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready) {
+                return 1;
+            }
+        }
+        return 0;
+    });
+    QCOMPARE(result, 0);
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <platform/DisplayConnection.h>
 #include <platform/DocumentOpener.h>
 #include <platform/FolderBrowser.h>
 #include <platform/WindowFinder.h>
 
 #include <QStringList>
 
-// Scripted answers of the desktop shell, the window list and the folder browser.
+// Scripted answers of the desktop shell, the window list and the folder
+// browser; a display connection that ends nothing.
 class FakeDocumentOpener : public DocumentOpener
 {
 public:
@@ -45,4 +47,12 @@ public:
     QList<QWidget*> parents;
     QStringList titles;
     QStringList startFolders;
+};
+
+// The suites' windows are on the offscreen platform, with no connection to
+// end; the real one is tried on an X server (tst_exitwindows).
+class FakeDisplayConnection : public DisplayConnection
+{
+public:
+    void endNow(void*) override {}
 };

@@ -23,6 +23,7 @@ Services TestEnvironment::doubles()
     services.windowFinder = &windowFinder;
     services.folderBrowser = &folderBrowser;
     services.openFileFinder = &openFileFinder;
+    services.displayConnection = &displayConnection;
     // The real one: it only looks programs up through the launcher double.
     services.systemInformation = Platform::services().systemInformation;
     return services;

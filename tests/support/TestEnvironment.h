@@ -41,6 +41,7 @@ public:
     FakeWindowFinder windowFinder;
     FakeFolderBrowser folderBrowser;
     FakeOpenFileFinder openFileFinder;
+    FakeDisplayConnection displayConnection;
 
 private:
     Services doubles();

@@ -63,6 +63,10 @@ OpenFileFinder& Platform::openFileFinder()
 {
     return use(current().openFileFinder, "open file finder");
 }
+DisplayConnection& Platform::displayConnection()
+{
+    return use(current().displayConnection, "display connection");
+}
 
 ScopedServices::ScopedServices(const Services& services) : m_previous(Platform::current())
 {

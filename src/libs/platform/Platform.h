@@ -1,5 +1,6 @@
 #pragma once
 
+class DisplayConnection;
 class DocumentOpener;
 class FileSystem;
 class FolderBrowser;
@@ -24,6 +25,7 @@ struct Services
     FolderBrowser* folderBrowser = nullptr;
     SystemInformation* systemInformation = nullptr;
     OpenFileFinder* openFileFinder = nullptr;
+    DisplayConnection* displayConnection = nullptr;
 };
 
 // The services in place. The QtCore backends of this platform are there from
@@ -44,6 +46,7 @@ public:
     static FolderBrowser& folderBrowser();
     static SystemInformation& systemInformation();
     static OpenFileFinder& openFileFinder();
+    static DisplayConnection& displayConnection();
 
 private:
     friend class ScopedServices;

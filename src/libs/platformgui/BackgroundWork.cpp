@@ -2,6 +2,8 @@
 
 #include <core/WorkBudget.h>
 #include <core/WorkProgress.h>
+#include <platform/DisplayConnection.h>
+#include <platform/Platform.h>
 #include <platformgui/BusyCursor.h>
 #include <platformgui/WaitWindow.h>
 
@@ -9,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -82,6 +85,20 @@ public:
     }
 };
 
+// The connection to the window system as Qt holds it, where there is one
+// the platform can end.
+void* nativeDisplayConnection()
+{
+#if QT_CONFIG(xcb)
+    if (qGuiApp) {
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            return x11->connection();
+        }
+    }
+#endif
+    return nullptr;
+}
+
 } // namespace
 
 bool BackgroundWork::isWaiting()
@@ -101,6 +118,10 @@ void BackgroundWork::endProgramWhenClosed(QWidget* window)
 
 void BackgroundWork::endProgramNow()
 {
+    // The windows go first: the process ends only once every thread has,
+    // and a thread stuck in the kernel on a silent share would keep them
+    // on screen, unpainted, until the share answers.
+    Platform::displayConnection().endNow(nativeDisplayConnection());
     std::_Exit(0);
 }
 

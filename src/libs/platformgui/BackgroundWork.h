@@ -52,7 +52,9 @@ public:
     // during a wait.
     static void endProgramWhenClosed(QWidget* window);
     // Ends the program at once, even from inside a wait: what a step was
-    // doing leaves nothing torn (see ProjectAssembly, ProjectStore).
+    // doing leaves nothing torn (see ProjectAssembly, ProjectStore). Its
+    // windows leave the screen at once, though the process may linger while
+    // a worker is stuck in the kernel.
     [[noreturn]] static void endProgramNow();
 
     // The wait window's texts.

@@ -6,6 +6,7 @@
 #include <platform/unix/ProcOpenFileFinder.h>
 #include <platform/unix/UnixFileSystem.h>
 #include <platform/unix/X11WindowFinder.h>
+#include <platform/unix/XcbDisplayConnection.h>
 
 Services nativeBackends()
 {
@@ -15,6 +16,7 @@ Services nativeBackends()
     static X11WindowFinder windowFinder;
     static DesktopSystemInformation systemInformation;
     static ProcOpenFileFinder openFileFinder;
+    static XcbDisplayConnection displayConnection;
     Services services;
     services.fileSystem = &fileSystem;
     services.launcher = &launcher;
@@ -22,5 +24,6 @@ Services nativeBackends()
     services.windowFinder = &windowFinder;
     services.systemInformation = &systemInformation;
     services.openFileFinder = &openFileFinder;
+    services.displayConnection = &displayConnection;
     return services;
 }

@@ -1,0 +1,3 @@
+#include <platform/DisplayConnection.h>
+
+DisplayConnection::~DisplayConnection() = default;
