@@ -52,7 +52,7 @@ void TestOneLineFile::writeReplacesTheFileWhole()
     QVERIFY(inodeOf(path) != before);
     QVERIFY(!env.dir.exists(QStringLiteral("ProjectsFolder.cfg.tmp")));
     QString line;
-    QCOMPARE(OneLineFile::read(path, &line), OneLineFile::ReadStatus::Ok);
+    QCOMPARE(OneLineFile::read(path, &line, OneLineFile::MaxPathLine), OneLineFile::ReadStatus::Ok);
     QCOMPARE(line, QStringLiteral("/новая"));
 }
 
@@ -121,7 +121,7 @@ void TestOneLineFile::specialFilesAreNeverOpened()
     const QString path = env.dir.path(QStringLiteral("ProjectsFolder.cfg"));
     QCOMPARE(runInBoundedChild([&] {
                  QString line;
-                 return int(OneLineFile::read(path, &line));
+                 return int(OneLineFile::read(path, &line, OneLineFile::MaxPathLine));
              }),
              read);
     QCOMPARE(runInBoundedChild([&] { return int(OneLineFile::write(path, QStringLiteral("/new"))); }),
@@ -177,7 +177,7 @@ void TestOneLineFile::writtenTextReadsBack()
     const QString path = env.programPath(QStringLiteral("LastCreator"));
     QCOMPARE(OneLineFile::write(path, text), OneLineFile::WriteStatus::Ok);
     QString line;
-    QCOMPARE(OneLineFile::read(path, &line), OneLineFile::ReadStatus::Ok);
+    QCOMPARE(OneLineFile::read(path, &line, OneLineFile::MaxCreatorLine), OneLineFile::ReadStatus::Ok);
     QCOMPARE(line, text);
 }
 
@@ -246,10 +246,12 @@ void TestOneLineFile::lastCreatorOfEitherProgramReads()
     TestEnvironment env;
     env.dir.writeFile(QStringLiteral("program/LastCreator"), bytes);
     QString line;
-    QCOMPARE(OneLineFile::read(ProgramFiles::lastCreatorSetting(), &line, OneLineFile::Encoding::LocalOrAnsi),
+    QCOMPARE(OneLineFile::read(ProgramFiles::lastCreatorSetting(), &line, OneLineFile::MaxCreatorLine,
+                               OneLineFile::Encoding::LocalOrAnsi),
              OneLineFile::ReadStatus::Ok);
     QCOMPARE(line, creator);
-    QCOMPARE(OneLineFile::read(ProgramFiles::lastCreatorSetting(), &line), OneLineFile::ReadStatus::Ok);
+    QCOMPARE(OneLineFile::read(ProgramFiles::lastCreatorSetting(), &line, OneLineFile::MaxCreatorLine),
+             OneLineFile::ReadStatus::Ok);
     QCOMPARE(line == creator, !ansi);
 }
 

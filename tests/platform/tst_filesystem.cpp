@@ -444,7 +444,7 @@ void TestFileSystem::lockHeldBrieflyIsWaitedFor()
     // A save holds its lock for a moment: a reader waits instead of failing.
     std::unique_ptr<FileHandle> file = fs.open(path, FileSystem::OpenMode::ReadShared);
     QVERIFY(file);
-    QCOMPARE(file->readAll(), QByteArray("data"));
+    QCOMPARE(file->read(64), QByteArray("data"));
     QCOMPARE(waitChild(child), 0);
 }
 
@@ -510,7 +510,9 @@ void TestFileSystem::specialFilesNeverBlock_data()
         QTest::addRow("dangling link, %s", name) << "dangling" << mode << false;
         QTest::addRow("link to a file, %s", name) << "filelink" << mode << !writing;
         QTest::addRow("folder, %s", name) << "folder" << mode << false;
-        QTest::addRow("regular file, %s", name) << "file" << mode << true;
+        // A plain write makes a new file only; the exclusive one takes the
+        // place of a file that nobody holds.
+        QTest::addRow("regular file, %s", name) << "file" << mode << (mode != M::Write);
     }
 }
 

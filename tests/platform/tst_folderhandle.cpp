@@ -629,7 +629,7 @@ void TestFolderHandle::openInFolderOpensOnlyAFileOfThatFolder()
         }
         bool read = false;
         const std::unique_ptr<FolderHandle> held = fs.openFolder(real);
-        const bool same = held && identity == held->identity() && file->readAll(&read) == "inside" && read;
+        const bool same = held && identity == held->identity() && file->read(64, &read) == "inside" && read;
         return same ? 1 : 2;
     });
     QCOMPARE(result, opened ? 1 : 0);
