@@ -50,9 +50,11 @@ public:
 
 protected:
     friend class UnixFolderHandle;
-    // The calls whose answers differ between file systems, each on what it
-    // names by path, so that the doubles can answer as a network or FUSE
-    // mount does. Each returns what the system call returns, errno set.
+    // The calls whose answers differ between file systems, each given the
+    // path of what it acts on, so that the doubles can answer as a network
+    // or FUSE mount does; each but tryLock returns what the system call
+    // returns, errno set.
+    //
     // One non-blocking attempt at a flock on the open descriptor fd of path.
     virtual LockResult tryLock(int fd, bool exclusive, const QString& path);
     // ftruncate of the open file fd.
