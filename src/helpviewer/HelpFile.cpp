@@ -69,8 +69,8 @@ bool HelpFile::load(const QString& path)
         return false;
     const std::unique_ptr<FileHandle> file = Platform::fileSystem().open(path, FileSystem::OpenMode::Read);
     bool read = false;
-    const QByteArray bytes = file ? file->readAll(&read) : QByteArray();
-    if (!read)
+    const QByteArray bytes = file ? file->read(MaxFileSize + 1, &read) : QByteArray();
+    if (!read || bytes.size() > MaxFileSize)
         return false;
     parseUtf8(bytes);
     m_loaded = true;

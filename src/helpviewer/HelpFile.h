@@ -14,7 +14,12 @@ public:
     HelpFile() = default;
     explicit HelpFile(const QString& path);
 
-    // Reads and parses the file; false (and no topics) when it cannot be read.
+    // The help files are the program's own, some kilobytes each: a longer
+    // file is none of them, and is not read.
+    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+
+    // Reads and parses the file; false (and no topics) when it cannot be
+    // read or is longer than MaxFileSize.
     bool load(const QString& path);
     // Parses text already in memory; the same rules as load.
     void parse(const QString& text);

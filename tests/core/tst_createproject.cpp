@@ -4,7 +4,11 @@
 #include <core/SharedRoutines.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <unistd.h>
 
 class TestCreateProject : public QObject
 {
@@ -16,6 +20,8 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void emptyOrMissingSourceGivesEmptyFolder();
+    void createOnAShareThatCannotTell_data();
+    void createOnAShareThatCannotTell();
 };
 
 namespace {
@@ -110,6 +116,60 @@ void TestCreateProject::emptyOrMissingSourceGivesEmptyFolder()
     QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/A")).entryList(QDir::Files), QStringList{"descr"});
     QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/B")).entryList(QDir::Files), QStringList{"descr"});
     QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestCreateProject::createOnAShareThatCannotTell_data()
+{
+    QTest::addColumn<int>("op"); // a fault besides the three of the mount; -1 none
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("message"); // %P the new project; empty when it is made
+    using Op = FaultyFileSystem::Op;
+    QTest::newRow("the project is made") << -1 << QString() << "";
+    QTest::newRow("a file cannot be copied") << int(Op::CopyFile) << "Config/big.bin"
+                                             << "Не могу скопировать big.bin из папки %C в папку %P";
+    QTest::newRow("the description cannot be written") << int(Op::Write) << "/descr"
+                                                       << "Не удается записать файл %P/descr";
+}
+
+// As a FUSE mount of a Windows share (smbnetfs) behaves: no free space
+// reported, ftruncate of an open file fails, an open file cannot be removed.
+// The free-space check is left out and the copy's own failure tells; the
+// workbook's trailing hole is still copied; a failure leaves nothing.
+void TestCreateProject::createOnAShareThatCannotTell()
+{
+    QFETCH(int, op);
+    QFETCH(QString, suffix);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/big.bin"), QByteArray(1024 * 1024, 'x'));
+    const QString workbook = env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "workbook");
+    constexpr qint64 size = 64 * 1024 * 1024;
+    QVERIFY(::truncate(QFile::encodeName(workbook).constData(), off_t(size)) == 0);
+    // Were the mount's zeros taken for real figures, nothing would fit.
+    env.fileSystem.failOn(FaultyFileSystem::Op::FreeSpaceUnknown, QString());
+    env.fileSystem.failOn(FaultyFileSystem::Op::Truncate, QString());
+    env.fileSystem.failOn(FaultyFileSystem::Op::RemoveOpenFile, QString());
+    if (op >= 0) {
+        env.fileSystem.failOn(FaultyFileSystem::Op(op), suffix);
+    }
+    ProjectRecord p;
+    p.setCreator(QStringLiteral("c"));
+    const QString target = env.projectsFolder() + QStringLiteral("/New");
+    QCOMPARE(SharedRoutines::report(p.createProject(target, QString())), message.isEmpty());
+    if (message.isEmpty()) {
+        QVERIFY(env.messages.messages.isEmpty());
+        QCOMPARE(QFileInfo(target + QStringLiteral("/orla.xls")).size(), size);
+        QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/orla.xls")),
+                 env.dir.readFile(QStringLiteral("program/Config/orla.xls")));
+        QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/big.bin")),
+                 QByteArray(1024 * 1024, 'x'));
+        return;
+    }
+    message.replace(QLatin1String("%P"), target).replace(QLatin1String("%C"), env.configFolder());
+    QCOMPARE(env.messages.messages, QStringList{message});
+    // All or nothing: neither the project nor its hidden work folder is left.
+    QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCreateProject)

@@ -8,6 +8,10 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(OneLineFile::ReadStatus)
+Q_DECLARE_METATYPE(OneLineFile::WriteStatus)
 
 // The one-line settings files: what the program wrote reads back as it was,
 // whatever its characters; a file is replaced whole, never through a link,
@@ -28,6 +32,10 @@ private Q_SLOTS:
     void firstLineOfBytes();
     void lastCreatorOfEitherProgramReads_data();
     void lastCreatorOfEitherProgramReads();
+    void readsNoFurtherThanALineCanReach_data();
+    void readsNoFurtherThanALineCanReach();
+    void writeOnAShareThatCannotTell_data();
+    void writeOnAShareThatCannotTell();
 };
 
 namespace {
@@ -52,7 +60,7 @@ void TestOneLineFile::writeReplacesTheFileWhole()
     QVERIFY(inodeOf(path) != before);
     QVERIFY(!env.dir.exists(QStringLiteral("ProjectsFolder.cfg.tmp")));
     QString line;
-    QCOMPARE(OneLineFile::read(path, &line), OneLineFile::ReadStatus::Ok);
+    QCOMPARE(OneLineFile::read(path, &line, OneLineFile::MaxPathLine), OneLineFile::ReadStatus::Ok);
     QCOMPARE(line, QStringLiteral("/новая"));
 }
 
@@ -121,7 +129,7 @@ void TestOneLineFile::specialFilesAreNeverOpened()
     const QString path = env.dir.path(QStringLiteral("ProjectsFolder.cfg"));
     QCOMPARE(runInBoundedChild([&] {
                  QString line;
-                 return int(OneLineFile::read(path, &line));
+                 return int(OneLineFile::read(path, &line, OneLineFile::MaxPathLine));
              }),
              read);
     QCOMPARE(runInBoundedChild([&] { return int(OneLineFile::write(path, QStringLiteral("/new"))); }),
@@ -177,7 +185,7 @@ void TestOneLineFile::writtenTextReadsBack()
     const QString path = env.programPath(QStringLiteral("LastCreator"));
     QCOMPARE(OneLineFile::write(path, text), OneLineFile::WriteStatus::Ok);
     QString line;
-    QCOMPARE(OneLineFile::read(path, &line), OneLineFile::ReadStatus::Ok);
+    QCOMPARE(OneLineFile::read(path, &line, OneLineFile::MaxCreatorLine), OneLineFile::ReadStatus::Ok);
     QCOMPARE(line, text);
 }
 
@@ -246,11 +254,97 @@ void TestOneLineFile::lastCreatorOfEitherProgramReads()
     TestEnvironment env;
     env.dir.writeFile(QStringLiteral("program/LastCreator"), bytes);
     QString line;
-    QCOMPARE(OneLineFile::read(ProgramFiles::lastCreatorSetting(), &line, OneLineFile::Encoding::LocalOrAnsi),
+    QCOMPARE(OneLineFile::read(ProgramFiles::lastCreatorSetting(), &line, OneLineFile::MaxCreatorLine,
+                               OneLineFile::Encoding::LocalOrAnsi),
              OneLineFile::ReadStatus::Ok);
     QCOMPARE(line, creator);
-    QCOMPARE(OneLineFile::read(ProgramFiles::lastCreatorSetting(), &line), OneLineFile::ReadStatus::Ok);
+    QCOMPARE(OneLineFile::read(ProgramFiles::lastCreatorSetting(), &line, OneLineFile::MaxCreatorLine),
+             OneLineFile::ReadStatus::Ok);
     QCOMPARE(line == creator, !ansi);
+}
+
+void TestOneLineFile::readsNoFurtherThanALineCanReach_data()
+{
+    QTest::addColumn<qint64>("maxLine");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("holes"); // the file's length, holes after its bytes; 0 for none
+    QTest::addColumn<OneLineFile::ReadStatus>("status");
+    using S = OneLineFile::ReadStatus;
+    for (const auto& [setting, max] :
+         {std::pair{"path", OneLineFile::MaxPathLine}, std::pair{"creator", OneLineFile::MaxCreatorLine}}) {
+        const QByteArray longest(max, 'x');
+        QTest::addRow("%s: the longest line, CR LF", setting) << max << longest + "\r\n"
+                                                              << qint64(0) << S::Ok;
+        QTest::addRow("%s: the longest line, LF", setting) << max << longest + "\n" << qint64(0) << S::Ok;
+        QTest::addRow("%s: a byte shorter", setting) << max << longest.chopped(1) + "\r\n"
+                                                     << qint64(0) << S::Ok;
+        QTest::addRow("%s: a byte longer", setting) << max << longest + "x\r\n" << qint64(0) << S::TooLong;
+        QTest::addRow("%s: a byte after the line end", setting)
+            << max << longest + "\r\nx" << qint64(0) << S::TooLong;
+        QTest::addRow("%s: 1.5 GB of holes after a short line", setting)
+            << max << QByteArray("/x\r\n") << 1500LL * 1024 * 1024 << S::TooLong;
+    }
+}
+
+// A settings file is read up to the longest line it can hold and its line
+// end: a longer one is damaged, and what follows is never read.
+void TestOneLineFile::readsNoFurtherThanALineCanReach()
+{
+    QFETCH(qint64, maxLine);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, holes);
+    QFETCH(OneLineFile::ReadStatus, status);
+    TestEnvironment env;
+    const QString path = env.dir.writeFile(QStringLiteral("LastCreator"), bytes);
+    if (holes > 0) {
+        QVERIFY(::truncate(QFile::encodeName(path).constData(), off_t(holes)) == 0);
+    }
+    QString line;
+    QCOMPARE(OneLineFile::read(path, &line, maxLine), status);
+    if (status == OneLineFile::ReadStatus::Ok) {
+        QCOMPARE(line, OneLineFile::parse(bytes));
+    }
+    QVERIFY(env.fileSystem.bytesRead <= maxLine + 3);
+}
+
+void TestOneLineFile::writeOnAShareThatCannotTell_data()
+{
+    QTest::addColumn<int>("op"); // a second fault besides the two of the mount
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("leftover"); // a temporary a crashed write left, longer than the new file
+    QTest::addColumn<OneLineFile::WriteStatus>("status");
+    using Op = FaultyFileSystem::Op;
+    using S = OneLineFile::WriteStatus;
+    QTest::newRow("nothing else") << -1 << QString() << false << S::Ok;
+    QTest::newRow("a leftover") << -1 << QString() << true << S::Ok;
+    QTest::newRow("the write fails") << int(Op::Write) << "/LastCreator.tmp" << false << S::WriteFailed;
+    QTest::newRow("the flush fails") << int(Op::Sync) << "/LastCreator.tmp" << false << S::WriteFailed;
+    QTest::newRow("the rename fails") << int(Op::ReplaceFile) << "/LastCreator" << false << S::WriteFailed;
+}
+
+// Where an open file's length cannot be set and an open file cannot be
+// removed (smbnetfs), a setting is still written whole, and a failed write
+// leaves the old file and no temporary.
+void TestOneLineFile::writeOnAShareThatCannotTell()
+{
+    QFETCH(int, op);
+    QFETCH(QString, suffix);
+    QFETCH(bool, leftover);
+    QFETCH(OneLineFile::WriteStatus, status);
+    TestEnvironment env;
+    const QString path = env.dir.writeFile(QStringLiteral("LastCreator"), "Старый\r\n");
+    if (leftover) {
+        env.dir.writeFile(QStringLiteral("LastCreator.tmp"), QByteArray(300, 'x'));
+    }
+    env.fileSystem.failOn(FaultyFileSystem::Op::Truncate, QString());
+    env.fileSystem.failOn(FaultyFileSystem::Op::RemoveOpenFile, QString());
+    if (op >= 0) {
+        env.fileSystem.failOn(FaultyFileSystem::Op(op), suffix);
+    }
+    QCOMPARE(OneLineFile::write(path, QStringLiteral("Новый")), status);
+    QCOMPARE(env.dir.readFile(QStringLiteral("LastCreator")),
+             status == OneLineFile::WriteStatus::Ok ? QByteArray("Новый\r\n") : QByteArray("Старый\r\n"));
+    QVERIFY(!env.dir.exists(QStringLiteral("LastCreator.tmp")));
 }
 
 QTEST_GUILESS_MAIN(TestOneLineFile)

@@ -356,7 +356,7 @@ void TestProjectFiles::settingTakesOverAForeignLeftover()
     QCOMPARE(result, int(status));
 
     QString line;
-    QCOMPARE(OneLineFile::read(path, &line),
+    QCOMPARE(OneLineFile::read(path, &line, OneLineFile::MaxCreatorLine),
              oldFile || !held ? OneLineFile::ReadStatus::Ok : OneLineFile::ReadStatus::Absent);
     if (held) {
         QCOMPARE(line, QStringLiteral("старый"));

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestProjectRecord : public QObject
 {
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void loadAndSaveWhereLocksAreRefused();
     void damagedFilesLoadWhatIsWhole_data();
     void damagedFilesLoadWhatIsWhole();
+    void hugeDescrIsReadNoFurtherThanItCanReach();
     void saveRemovesLeftoverTemporary();
     void saveFailures_data();
     void saveFailures();
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void saveIfUnchanged_data();
     void saveIfUnchanged();
     void saveIfUnchangedLeavesAnotherInstancesSave();
+    void saveOnAShareThatCannotTell_data();
+    void saveOnAShareThatCannotTell();
     void saveWithoutOneStepReplaceDeletesFirst();
     void saveRefusesUnstorableFields_data();
     void saveRefusesUnstorableFields();
@@ -284,6 +288,13 @@ void TestProjectRecord::damagedFilesLoadWhatIsWhole_data()
         << QByteArray::fromHex("00 00 01 00 41 01 00 42") << QStringList{"A", "B", {}};
     QTest::newRow("trailing junk ignored")
         << QByteArray::fromHex("00 00 01 00 41 01 00 42 01 00 43 99 99") << QStringList{"A", "B", "C"};
+    // The most a description file can hold, four fields of 32767 bytes;
+    // beyond it the file is damaged, still decoded as far as the fields go.
+    const QString full(DescriptionFile::MaxFieldLength, QLatin1Char('c'));
+    const QByteArray largest = DescriptionFile::encode({full, full, full, full});
+    QTest::newRow("the largest a description can be") << largest << QStringList{full, full, full};
+    QTest::newRow("one byte past the largest") << largest + 'x' << QStringList{full, full, full};
+    QTest::newRow("the largest cut by one byte") << largest.chopped(1) << QStringList{full, full, {}};
 }
 
 void TestProjectRecord::damagedFilesLoadWhatIsWhole()
@@ -301,12 +312,39 @@ void TestProjectRecord::damagedFilesLoadWhatIsWhole()
     QVERIFY(env.messages.messages.isEmpty());
 }
 
+// A sparse descr of 1.5 GB (it costs no disk) after the four fields: the
+// load decodes the fields, and neither it nor the comparison before a save
+// reads past what a description can hold; such a file is never rewritten.
+void TestProjectRecord::hugeDescrIsReadNoFurtherThanItCanReach()
+{
+    TestEnvironment env;
+    const QString folder = env.dir.makeDir(QStringLiteral("P"));
+    const QByteArray fields = DescriptionFile::encode({QStringLiteral("P"), QStringLiteral("c"), {}, {}});
+    const QString descr = env.dir.writeFile(QStringLiteral("P/descr"), fields);
+    constexpr qint64 size = 1500LL * 1024 * 1024;
+    QVERIFY(::truncate(QFile::encodeName(descr).constData(), off_t(size)) == 0);
+    ProjectRecord p;
+    QVERIFY(SharedRoutines::report(p.load(folder)));
+    QCOMPARE(p.creator(), QStringLiteral("c"));
+    QVERIFY(env.fileSystem.bytesRead <= DescriptionFile::MaxFileSize + 1);
+    env.fileSystem.bytesRead = 0;
+    const ino_t before = inodeOf(descr);
+    QVERIFY(!SharedRoutines::report(p.saveIfUnchanged()));
+    QVERIFY(env.fileSystem.bytesRead <= DescriptionFile::MaxFileSize + 1);
+    QCOMPARE(inodeOf(descr), before);
+    QCOMPARE(QFileInfo(descr).size(), size);
+    QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
 void TestProjectRecord::saveRemovesLeftoverTemporary()
 {
     TestEnvironment env;
     const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
     env.dir.writeFile(QStringLiteral("P/descr.tmp"), "leftover from a failed save");
-    // Taken over and renamed, never deleted first: another save may hold it.
+    // Replaced by a fresh file by the exclusive open itself, which removes a
+    // leftover only while nobody holds it: no plain removal, which would
+    // take a temporary another save holds.
     env.fileSystem.failOn(FaultyFileSystem::Op::RemoveFile, QStringLiteral("descr.tmp"));
     ProjectRecord p;
     QVERIFY(makeSavable(p, folder));
@@ -605,6 +643,15 @@ void TestProjectRecord::saveIfUnchanged_data()
                {QStringLiteral("Old name"), QStringLiteral("c"), QStringLiteral("i"), QStringLiteral("d")})
         << false;
     QTest::newRow("zero bytes") << QByteArray() << false;
+    // Three fields of 32767 bytes beside the folder's name: the largest file
+    // a record can match, read whole; past the most a description can hold,
+    // a file is damaged whatever its first bytes.
+    const QString full(DescriptionFile::MaxFieldLength, QLatin1Char('c'));
+    const QByteArray largest = DescriptionFile::encode({QStringLiteral("P"), full, full, full});
+    QTest::newRow("the largest a record writes") << largest << true;
+    QTest::newRow("the largest a record writes, cut by one byte") << largest.chopped(1) << false;
+    QTest::newRow("what the record writes, then up to one byte past the largest description")
+        << largest + QByteArray(DescriptionFile::MaxFileSize + 1 - largest.size(), '\0') << false;
 }
 
 // Leaving the edit dialog without a change rewrites descr only where that
@@ -645,6 +692,71 @@ void TestProjectRecord::saveIfUnchangedLeavesAnotherInstancesSave()
     QVERIFY(SharedRoutines::report(mine.saveIfUnchanged()));
     QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), saved);
     QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestProjectRecord::saveOnAShareThatCannotTell_data()
+{
+    QTest::addColumn<QList<int>>("ops");        // faults at descr.tmp
+    QTest::addColumn<bool>("leftover");         // a temporary a crashed save left, longer than the new file
+    QTest::addColumn<bool>("changedMeanwhile"); // descr saved by another instance since the load
+    QTest::addColumn<QString>("message");       // %D descr; "-" saved
+    using Op = FaultyFileSystem::Op;
+    const int truncate = int(Op::Truncate);
+    const int removeOpen = int(Op::RemoveOpenFile);
+    QTest::newRow("no length can be set") << QList<int>{truncate} << false << false << "-";
+    QTest::newRow("no length can be set, a leftover") << QList<int>{truncate} << true << false << "-";
+    QTest::newRow("open files not removable, a leftover") << QList<int>{removeOpen} << true << false << "-";
+    QTest::newRow("open files not removable, the write fails")
+        << QList<int>{removeOpen, int(Op::Write)} << false << false << "Не удается записать файл %D";
+    QTest::newRow("open files not removable, the flush fails")
+        << QList<int>{removeOpen, int(Op::Sync)} << false << false << "Не удается записать файл %D";
+    QTest::newRow("open files not removable, descr changed meanwhile")
+        << QList<int>{removeOpen} << false << true << "";
+}
+
+// As a FUSE mount of a Windows share (smbnetfs) behaves: ftruncate of an
+// open file fails, an open file cannot be removed. A save needs neither: it
+// writes a fresh temporary, and closes one before it removes it, so no
+// failure leaves a temporary behind.
+void TestProjectRecord::saveOnAShareThatCannotTell()
+{
+    QFETCH(QList<int>, ops);
+    QFETCH(bool, leftover);
+    QFETCH(bool, changedMeanwhile);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
+    ProjectRecord p;
+    QVERIFY(SharedRoutines::report(p.load(folder)));
+    if (leftover) {
+        env.dir.writeFile(QStringLiteral("P/descr.tmp"), QByteArray(300, 'x'));
+    }
+    if (changedMeanwhile) {
+        env.dir.makeProject(QStringLiteral("P"), QStringLiteral("theirs"));
+    }
+    const QByteArray before = env.dir.readFile(QStringLiteral("P/descr"));
+    for (const int op : ops) {
+        env.fileSystem.failOn(FaultyFileSystem::Op(op), QStringLiteral("/descr.tmp"));
+    }
+    const bool saved = message == QLatin1String("-");
+    if (!changedMeanwhile) {
+        p.setCreator(QStringLiteral("new"));
+    }
+    const Outcome outcome = changedMeanwhile ? p.saveIfUnchanged() : p.save();
+    QCOMPARE(SharedRoutines::report(outcome), saved);
+    QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
+    if (saved) {
+        QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")),
+                 DescriptionFile::encode({QStringLiteral("P"), QStringLiteral("new"), {}, {}}));
+        QVERIFY(env.messages.messages.isEmpty());
+    } else {
+        QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), before);
+        const QStringList expected =
+            message.isEmpty()
+                ? QStringList()
+                : QStringList{message.replace(QLatin1String("%D"), folder + QStringLiteral("/descr"))};
+        QCOMPARE(env.messages.messages, expected);
+    }
 }
 
 void TestProjectRecord::projectNameFromPath_data()

@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 #include "UserFolders.h"
 #include <core/AppState.h>
+#include <core/OneLineFile.h>
 #include <core/ProgramFiles.h>
 #include <core/ProjectsFolderSetting.h>
 
@@ -95,6 +96,7 @@ void TestProjectsFolderSetting::settingReadFor_data()
     const QByteArray own("%T/Свои\r\n");
     const QByteArray shared("%T/Общие\r\n");
     const QByteArray empty("");
+    const QByteArray longest = '/' + QByteArray(OneLineFile::MaxPathLine - 1, 'p');
     const QString data = QStringLiteral("data");
     // A program folder its user may write holds the user's settings itself.
     QTest::newRow("writable: none") << "writable" << none << none << data << "%D"
@@ -125,6 +127,17 @@ void TestProjectsFolderSetting::settingReadFor_data()
                                                          << "Ошибка чтения файла: %U";
         QTest::addRow("%s: the installed one unreadable", mode) << m << none << empty << data << "%D"
                                                                 << "Ошибка чтения файла: %I";
+        // A line longer than any path a user can name is a damaged file.
+        QTest::addRow("%s: the user's as long as a path line can be", mode)
+            << m << longest + "\r\n"
+            << shared << data << QString::fromLatin1(longest) << "";
+        QTest::addRow("%s: the user's longer than a path line can be", mode) << m << longest + "x\r\n"
+                                                                             << shared << data << "%D"
+                                                                             << "Ошибка чтения файла: %U";
+        QTest::addRow("%s: the installed one longer than a path line can be", mode)
+            << m << none << longest + "x\r\n"
+            << data << "%D"
+            << "Ошибка чтения файла: %I";
     }
     // A system install keeps its files in PREFIX/share/ardenta, never in bin.
     QTest::newRow("system: a file beside the executable is not read") << "system" << none << shared << "bin"

@@ -459,6 +459,12 @@ void TestCreateProjectDialog::formLoad_data()
     QTest::newRow("zero bytes") << "file" << QByteArray() << false << "";
     QTest::newRow("cannot be opened") << "file" << QByteArray("Иванов\r\n") << true << "";
     QTest::newRow("a folder of that name") << "folder" << QByteArray() << false << "";
+    // The longest creator a project holds, each character three bytes in
+    // UTF-8; a longer file is damaged.
+    const QString longest(DescriptionFile::MaxFieldLength, QChar(u'№'));
+    QTest::newRow("the longest creator") << "file" << longest.toUtf8() + "\r\n" << false << longest;
+    QTest::newRow("a byte longer than a creator can be") << "file" << longest.toUtf8() + "x\r\n"
+                                                         << false << "";
 }
 
 void TestCreateProjectDialog::formLoad()

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestHelpFile : public QObject
 {
@@ -113,6 +114,28 @@ private Q_SLOTS:
         QCOMPARE(help.path(), path);
         QVERIFY(help.contexts().isEmpty());
         QVERIFY(!help.hasTopic(1));
+    }
+
+    void overlongFileIsNotRead_data()
+    {
+        QTest::addColumn<qint64>("size"); // holes after a topic
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("as long as a help file can be") << HelpFile::MaxFileSize << true;
+        QTest::newRow("a byte longer") << HelpFile::MaxFileSize + 1 << false;
+        QTest::newRow("1.5 GB") << 1500LL * 1024 * 1024 << false;
+    }
+
+    // A help file is the program's own, some kilobytes: a longer one (a
+    // sparse file costs no disk) is none of them, and is not read.
+    void overlongFileIsNotRead()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, loaded);
+        const QString path = write(QStringLiteral("long.hlp"), "#context 1\nOne\n");
+        QVERIFY(::truncate(QFile::encodeName(path).constData(), off_t(size)) == 0);
+        HelpFile help;
+        QCOMPARE(help.load(path), loaded);
+        QCOMPARE(help.hasTopic(1), loaded);
     }
 
     void generatedContents()

@@ -43,6 +43,10 @@ private Q_SLOTS:
     void locksBetweenOpens_data();
     void locksBetweenOpens();
     void exclusiveWriteDoesNotCutFileHeldElsewhere();
+    void writesMakeAFreshFile_data();
+    void writesMakeAFreshFile();
+    void readStopsAtItsBound_data();
+    void readStopsAtItsBound();
     void lockHeldBrieflyIsWaitedFor();
     void temporaryRenamedAwayWhileWaitingIsNotReused();
     void filesWithoutLocksOpenUnlocked_data();
@@ -381,6 +385,105 @@ void TestFileSystem::exclusiveWriteDoesNotCutFileHeldElsewhere()
     QCOMPARE(dir.readFile(QStringLiteral("descr.tmp")), QByteArray("kept"));
 }
 
+void TestFileSystem::writesMakeAFreshFile_data()
+{
+    using M = FileSystem::OpenMode;
+    QTest::addColumn<QString>("before"); // what is at the temporary's name
+    QTest::addColumn<FileSystem::OpenMode>("mode");
+    QTest::addColumn<bool>("opens");
+    for (const auto& [name, mode] :
+         {std::pair{"write", M::Write}, std::pair{"exclusive write", M::WriteExclusive}}) {
+        const bool exclusive = mode == M::WriteExclusive;
+        QTest::addRow("nothing, %s", name) << "nothing" << mode << true;
+        QTest::addRow("a longer leftover, %s", name) << "leftover" << mode << exclusive;
+        QTest::addRow("another name of descr, %s", name) << "hard link" << mode << exclusive;
+    }
+}
+
+// A writer makes a file of its own and never cuts one that is there: a
+// leftover that is another name of descr (a hard link) keeps descr whole,
+// and nothing asks for a length where the file system cannot set one.
+void TestFileSystem::writesMakeAFreshFile()
+{
+    QFETCH(QString, before);
+    QFETCH(FileSystem::OpenMode, mode);
+    QFETCH(bool, opens);
+    TestDir dir;
+    const QByteArray description("the project's description");
+    const QString descr = dir.writeFile(QStringLiteral("descr"), description);
+    const QString temp = dir.path(QStringLiteral("descr.tmp"));
+    if (before == QLatin1String("leftover")) {
+        dir.writeFile(QStringLiteral("descr.tmp"), "the longer leftover of a crashed save");
+    } else if (before == QLatin1String("hard link")) {
+        QVERIFY(::link(QFile::encodeName(descr).constData(), QFile::encodeName(temp).constData()) == 0);
+    }
+    const QByteArray leftover =
+        dir.exists(QStringLiteral("descr.tmp")) ? dir.readFile(QStringLiteral("descr.tmp")) : QByteArray();
+    // A reader that still has the leftover open (no lock) keeps it whole:
+    // what the writer got is another file.
+    const int reader = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
+    const auto readerSees = [reader] {
+        char buffer[256];
+        const ssize_t n = reader < 0 ? 0 : ::pread(reader, buffer, sizeof buffer, 0);
+        return QByteArray(buffer, n < 0 ? 0 : qsizetype(n));
+    };
+    FaultyFileSystem fs;
+    fs.setLockWait(50);
+    fs.failOn(FaultyFileSystem::Op::Truncate, QString());
+    std::unique_ptr<FileHandle> file = fs.open(temp, mode);
+    QCOMPARE(bool(file), opens);
+    if (opens) {
+        QVERIFY(file->write("new"));
+        QVERIFY(file->close());
+        QCOMPARE(dir.readFile(QStringLiteral("descr.tmp")), QByteArray("new"));
+    } else {
+        QCOMPARE(dir.readFile(QStringLiteral("descr.tmp")), leftover);
+    }
+    QCOMPARE(readerSees(), leftover);
+    if (reader >= 0) {
+        ::close(reader);
+    }
+    QCOMPARE(dir.readFile(QStringLiteral("descr")), description);
+}
+
+void TestFileSystem::readStopsAtItsBound_data()
+{
+    QTest::addColumn<qint64>("holes"); // the file's length, holes after its six bytes; 0 for none
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("next"); // a read of four bytes after it
+    constexpr qint64 huge = 1500LL * 1024 * 1024;
+    QTest::newRow("nothing asked") << huge << qint64(0) << QByteArray() << QByteArray("abcd");
+    QTest::newRow("part of the data") << huge << qint64(3) << QByteArray("abc") << QByteArray("def\0", 4);
+    QTest::newRow("the data, 1.5 GB of holes after it")
+        << huge << qint64(6) << QByteArray("abcdef") << QByteArray(4, '\0');
+    QTest::newRow("exactly the file") << qint64(0) << qint64(6) << QByteArray("abcdef") << QByteArray();
+    QTest::newRow("more than the file") << qint64(0) << qint64(7) << QByteArray("abcdef") << QByteArray();
+}
+
+// A bounded read takes no byte past its bound, however long the file (a
+// sparse one costs no disk): the next read starts right after it.
+void TestFileSystem::readStopsAtItsBound()
+{
+    QFETCH(qint64, holes);
+    QFETCH(qint64, maxBytes);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, next);
+    TestDir dir;
+    const QString path = dir.writeFile(QStringLiteral("descr"), "abcdef");
+    if (holes > 0) {
+        QVERIFY(::truncate(QFile::encodeName(path).constData(), off_t(holes)) == 0);
+    }
+    UnixFileSystem fs;
+    std::unique_ptr<FileHandle> file = fs.open(path, FileSystem::OpenMode::ReadShared);
+    QVERIFY(file);
+    bool ok = false;
+    QCOMPARE(file->read(maxBytes, &ok), first);
+    QVERIFY(ok);
+    QCOMPARE(file->read(4, &ok), next);
+    QVERIFY(ok);
+}
+
 namespace {
 
 // A child process that holds an exclusive flock on path, tells the parent
@@ -444,7 +547,7 @@ void TestFileSystem::lockHeldBrieflyIsWaitedFor()
     // A save holds its lock for a moment: a reader waits instead of failing.
     std::unique_ptr<FileHandle> file = fs.open(path, FileSystem::OpenMode::ReadShared);
     QVERIFY(file);
-    QCOMPARE(file->readAll(), QByteArray("data"));
+    QCOMPARE(file->read(64), QByteArray("data"));
     QCOMPARE(waitChild(child), 0);
 }
 
@@ -510,7 +613,9 @@ void TestFileSystem::specialFilesNeverBlock_data()
         QTest::addRow("dangling link, %s", name) << "dangling" << mode << false;
         QTest::addRow("link to a file, %s", name) << "filelink" << mode << !writing;
         QTest::addRow("folder, %s", name) << "folder" << mode << false;
-        QTest::addRow("regular file, %s", name) << "file" << mode << true;
+        // A plain write makes a new file only; the exclusive one takes the
+        // place of a file that nobody holds.
+        QTest::addRow("regular file, %s", name) << "file" << mode << (mode != M::Write);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "BoundedChild.h"
+#include "FaultyFileSystem.h"
 #include "TestDir.h"
 #include <platform/FileHandle.h>
 #include <platform/FolderHandle.h>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void copyNeverTouchesATakenName();
     void copyStoppedByProgressLeavesNothing_data();
     void copyStoppedByProgressLeavesNothing();
+    void freeSpaceNotReportedIsUnknown();
     void moveNeverReplaces_data();
     void moveNeverReplaces();
     void moveBetweenTwoHandles();
@@ -195,15 +197,21 @@ QList<QPair<off_t, off_t>> dataRegions(int fd, off_t size)
 void TestFolderHandle::copyKeepsDataAndHoles_data()
 {
     QTest::addColumn<QList<qint64>>("offsets");
-    QTest::newRow("data first and in the middle, hole at the end") << QList<qint64>{0, 512 * MiB + 100};
-    QTest::newRow("hole first, data at the very end") << QList<qint64>{700 * MiB, 1024 * MiB - 6};
+    QTest::addColumn<bool>("lengthSettable"); // false: ftruncate fails, as on some FUSE mounts
+    QTest::newRow("data first and in the middle, hole at the end")
+        << QList<qint64>{0, 512 * MiB + 100} << true;
+    QTest::newRow("hole first, data at the very end") << QList<qint64>{700 * MiB, 1024 * MiB - 6} << true;
+    QTest::newRow("hole at the end, no length can be set") << QList<qint64>{0, 512 * MiB + 100} << false;
+    QTest::newRow("nothing but a hole, no length can be set") << QList<qint64>{} << false;
 }
 
 // A gigabyte of holes with two small pieces of data: the copy must hold the
-// same bytes at the same offsets and take no more disk than the original.
+// same bytes at the same offsets and take no more disk than the original;
+// where the file system can set its length, the hole at its end stays one.
 void TestFolderHandle::copyKeepsDataAndHoles()
 {
     QFETCH(QList<qint64>, offsets);
+    QFETCH(bool, lengthSettable);
     constexpr qint64 size = 1024 * MiB;
     constexpr qint64 sparseLimit = MiB; // two pieces of data take a few blocks
     const auto payload = [](qsizetype i) {
@@ -227,7 +235,10 @@ void TestFolderHandle::copyKeepsDataAndHoles()
         QSKIP("the file system of the temporary folder keeps no holes");
     }
 
-    UnixFileSystem fs;
+    FaultyFileSystem fs;
+    if (!lengthSettable) {
+        fs.failOn(FaultyFileSystem::Op::Truncate, QString());
+    }
     const std::unique_ptr<FolderHandle> from = fs.openFolder(dir.path(QStringLiteral("from")));
     const std::unique_ptr<FolderHandle> to = fs.openFolder(dir.path(QStringLiteral("to")));
     QVERIFY(from && to);
@@ -243,6 +254,11 @@ void TestFolderHandle::copyKeepsDataAndHoles()
     for (qsizetype i = 0; i < offsets.size(); ++i) {
         QCOMPARE(bytesAt(target.get(), offsets[i], payload(i).size()), payload(i));
     }
+    const bool endsInAHole = ::lseek(source.get(), size - 1, SEEK_DATA) < 0;
+    if (lengthSettable && endsInAHole) {
+        QVERIFY(::lseek(target.get(), size - 1, SEEK_DATA) < 0 && errno == ENXIO);
+    }
+    QCOMPARE(bytesAt(target.get(), size - 1, 2), bytesAt(source.get(), size - 1, 2));
     // Whatever either file keeps as data reads the same in the other; all
     // the rest is a hole in both, which reads as zeros.
     const QList<QPair<off_t, off_t>> regions =
@@ -376,13 +392,16 @@ void TestFolderHandle::copyNeverTouchesATakenName()
 void TestFolderHandle::copyStoppedByProgressLeavesNothing_data()
 {
     QTest::addColumn<int>("stopAtCall");
-    QTest::newRow("at the first report") << 1;
-    QTest::newRow("with part of the file written") << 2;
+    QTest::addColumn<bool>("openFilesRemovable"); // false: unlink of an open file fails, as on smbnetfs
+    QTest::newRow("at the first report") << 1 << true;
+    QTest::newRow("with part of the file written") << 2 << true;
+    QTest::newRow("with part of the file written, open files not removable") << 2 << false;
 }
 
 void TestFolderHandle::copyStoppedByProgressLeavesNothing()
 {
     QFETCH(int, stopAtCall);
+    QFETCH(bool, openFilesRemovable);
     TestDir dir;
     QByteArray content(3 * MiB + 17, '\0');
     for (qsizetype i = 0; i < content.size(); ++i) {
@@ -390,7 +409,10 @@ void TestFolderHandle::copyStoppedByProgressLeavesNothing()
     }
     dir.writeFile(QStringLiteral("from/orla.xls"), content);
     dir.makeDir(QStringLiteral("to"));
-    UnixFileSystem fs;
+    FaultyFileSystem fs;
+    if (!openFilesRemovable) {
+        fs.failOn(FaultyFileSystem::Op::RemoveOpenFile, QString());
+    }
     const std::unique_ptr<FolderHandle> from = fs.openFolder(dir.path(QStringLiteral("from")));
     const std::unique_ptr<FolderHandle> to = fs.openFolder(dir.path(QStringLiteral("to")));
     QVERIFY(from && to);
@@ -401,6 +423,19 @@ void TestFolderHandle::copyStoppedByProgressLeavesNothing()
     QCOMPARE(to->copyFileFrom(*from, "orla.xls", stop), FolderHandle::CopyResult::Failed);
     QCOMPARE(everything(dir.path(QStringLiteral("to"))), QStringList());
     QCOMPARE(dir.readFile(QStringLiteral("from/orla.xls")), content);
+}
+
+// A file system that gives no figures at all (some FUSE mounts of Windows
+// shares report a size of zero blocks) has unknown free space, not none.
+void TestFolderHandle::freeSpaceNotReportedIsUnknown()
+{
+    TestDir dir;
+    FaultyFileSystem fs;
+    const std::unique_ptr<FolderHandle> folder = fs.openFolder(dir.path());
+    QVERIFY(folder);
+    QVERIFY(folder->freeBytes() >= 0);
+    fs.failOn(FaultyFileSystem::Op::FreeSpaceUnknown, dir.path());
+    QCOMPARE(folder->freeBytes(), qint64(-1));
 }
 
 void TestFolderHandle::moveNeverReplaces_data()
@@ -633,7 +668,7 @@ void TestFolderHandle::projectFolderOpensOnlyAFileOfThatFolder()
         bool read = false;
         const std::unique_ptr<FolderHandle> held = fs.openFolder(real);
         const bool same =
-            held && project->identity() == held->identity() && file->readAll(&read) == "inside" && read;
+            held && project->identity() == held->identity() && file->read(64, &read) == "inside" && read;
         return same ? 1 : 2;
     });
     QCOMPARE(result, opened ? 1 : 0);
@@ -643,12 +678,16 @@ void TestFolderHandle::removeUnheldFileTakesOnlyLeftovers_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("heldElsewhere");
+    QTest::addColumn<bool>("openFilesRemovable"); // false: unlink of an open file fails, as on smbnetfs
     QTest::addColumn<bool>("removed");
-    QTest::newRow("file nobody holds") << "file" << false << true;
-    QTest::newRow("file held by another open file") << "file" << true << false;
-    QTest::newRow("link to a file nobody holds") << "link" << false << false;
-    QTest::newRow("FIFO") << "fifo" << false << false;
-    QTest::newRow("folder") << "folder" << false << false;
+    for (const bool removable : {true, false}) {
+        const char* mount = removable ? "" : ", open files not removable";
+        QTest::addRow("file nobody holds%s", mount) << "file" << false << removable << true;
+        QTest::addRow("file held by another open file%s", mount) << "file" << true << removable << false;
+    }
+    QTest::newRow("link to a file nobody holds") << "link" << false << true << false;
+    QTest::newRow("FIFO") << "fifo" << false << true << false;
+    QTest::newRow("folder") << "folder" << false << true << false;
 }
 
 // Run in a child that an alarm ends, so an open of the FIFO cannot hang.
@@ -658,6 +697,7 @@ void TestFolderHandle::removeUnheldFileTakesOnlyLeftovers()
 {
     QFETCH(QString, kind);
     QFETCH(bool, heldElsewhere);
+    QFETCH(bool, openFilesRemovable);
     QFETCH(bool, removed);
     TestDir dir;
     dir.writeFile(QStringLiteral("target"), "target");
@@ -672,7 +712,10 @@ void TestFolderHandle::removeUnheldFileTakesOnlyLeftovers()
     const struct stat before = lstatOf(native(path));
     const QString folderPath = dir.path();
     const int result = runInBoundedChild([&] {
-        UnixFileSystem fs;
+        FaultyFileSystem fs;
+        if (!openFilesRemovable) {
+            fs.failOn(FaultyFileSystem::Op::RemoveOpenFile, QString());
+        }
         const std::unique_ptr<FolderHandle> folder = fs.openFolder(folderPath);
         return folder ? (folder->removeUnheldFile("descr.tmp") ? 1 : 0) : 255;
     });

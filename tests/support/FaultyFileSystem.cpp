@@ -5,6 +5,13 @@
 #include <platform/FolderHandle.h>
 #include <platform/unix/UnixFileSystem.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 namespace {
 
 class FaultyHandle : public FileHandle
@@ -15,10 +22,12 @@ public:
         : m_fs(fs), m_inner(std::move(inner)), m_failWrite(failWrite), m_failSync(failSync),
           m_failClose(failClose)
     {}
-    QByteArray readAll(bool* ok) override
+    QByteArray read(qint64 maxBytes, bool* ok) override
     {
         m_fs->step("read", QString());
-        return m_inner->readAll(ok);
+        const QByteArray bytes = m_inner->read(maxBytes, ok);
+        m_fs->bytesRead += bytes.size();
+        return bytes;
     }
     bool write(QByteArrayView data) override
     {
@@ -51,11 +60,41 @@ private:
 
 } // namespace
 
-// The real file system whose lock attempts fail where the double says.
-class FaultyFileSystem::LockFaults : public UnixFileSystem
+namespace {
+
+// Whether a descriptor of this process is open on the file name of dirfd.
+bool isOpenHere(int dirfd, const char* name)
+{
+    struct stat entry;
+    if (::fstatat(dirfd, name, &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds) {
+        return false;
+    }
+    bool open = false;
+    while (const dirent* d = ::readdir(fds)) {
+        struct stat st;
+        const int fd = std::atoi(d->d_name);
+        if (d->d_name[0] != '.' && fd != ::dirfd(fds) && ::fstat(fd, &st) == 0 && st.st_dev == entry.st_dev &&
+            st.st_ino == entry.st_ino) {
+            open = true;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return open;
+}
+
+} // namespace
+
+// The real file system whose lock attempts, lengths, removals and space
+// figures fail where the double says.
+class FaultyFileSystem::InnerFaults : public UnixFileSystem
 {
 public:
-    explicit LockFaults(const FaultyFileSystem* owner) : m_owner(owner) {}
+    explicit InnerFaults(const FaultyFileSystem* owner) : m_owner(owner) {}
 
 protected:
     LockResult tryLock(int fd, bool exclusive, const QString& path) override
@@ -68,13 +107,37 @@ protected:
         }
         return UnixFileSystem::tryLock(fd, exclusive, path);
     }
+    int truncateFile(int fd, qint64 length, const QString& path) override
+    {
+        if (m_owner->fails(Op::Truncate, path)) {
+            errno = EIO;
+            return -1;
+        }
+        return UnixFileSystem::truncateFile(fd, length, path);
+    }
+    int unlinkFile(int dirfd, const char* name, const QString& path) override
+    {
+        if (m_owner->fails(Op::RemoveOpenFile, path) && isOpenHere(dirfd, name)) {
+            errno = EBUSY;
+            return -1;
+        }
+        return UnixFileSystem::unlinkFile(dirfd, name, path);
+    }
+    int fileSystemStatus(int fd, struct statvfs* status, const QString& path) override
+    {
+        const int result = UnixFileSystem::fileSystemStatus(fd, status, path);
+        if (result == 0 && m_owner->fails(Op::FreeSpaceUnknown, path)) {
+            *status = {};
+        }
+        return result;
+    }
 
 private:
     const FaultyFileSystem* m_owner;
 };
 
 FaultyFileSystem::FaultyFileSystem()
-    : m_ownInner(std::make_unique<LockFaults>(this)), m_inner(m_ownInner.get())
+    : m_ownInner(std::make_unique<InnerFaults>(this)), m_inner(m_ownInner.get())
 {}
 
 FaultyFileSystem::FaultyFileSystem(FileSystem& inner) : m_inner(&inner) {}

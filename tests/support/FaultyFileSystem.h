@@ -39,11 +39,17 @@ public:
         OpenFolder,      // folders opened by path or through a held folder
         IoError,         // entries that cannot be looked at or opened, as on a share that stopped
                          // answering: an I/O error, never "not there"
+        // As a FUSE mount of a Windows share (smbnetfs) answers; like the
+        // lock faults, these act inside the real file system:
+        Truncate,         // setting the length of an open file fails (EIO)
+        RemoveOpenFile,   // removing a file that this process holds open fails (EBUSY)
+        FreeSpaceUnknown, // the file system reports no size at all (f_blocks 0)
     };
 
     // Around the real file system of this platform.
     FaultyFileSystem();
-    // Around another one; the lock faults then have no effect.
+    // Around another one; the faults inside the real file system then have
+    // no effect.
     explicit FaultyFileSystem(FileSystem& inner);
     ~FaultyFileSystem() override;
 
@@ -56,6 +62,9 @@ public:
     // Paths passed to each operation, for tests that check what was touched.
     QStringList removedFiles;
     QStringList copiedTo;
+    // Bytes read through the double's file handles, for tests of how much a
+    // reader takes.
+    std::atomic<qint64> bytesRead{0};
 
     // Called before every operation through a held folder, with its name
     // ("list", "open", "mkdir", "unlink", "rmdir", "move", "replace",
@@ -142,13 +151,13 @@ public:
     std::unique_ptr<FileHandle> wrapFile(std::unique_ptr<FileHandle> file, const QString& path);
 
 private:
-    class LockFaults;
+    class InnerFaults;
     struct Fault
     {
         Op op;
         QString suffix;
     };
-    std::unique_ptr<LockFaults> m_ownInner;
+    std::unique_ptr<InnerFaults> m_ownInner;
     std::thread::id m_mainThread = std::this_thread::get_id();
     std::mutex m_holdMutex;
     std::condition_variable m_holdChanged;

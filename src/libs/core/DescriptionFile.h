@@ -12,6 +12,9 @@ class DescriptionFile
 {
 public:
     static constexpr int MaxFieldLength = 32767;
+    // The most bytes a description file can hold: four fields of the
+    // longest count. A longer file is damaged, and read no further.
+    static constexpr qint64 MaxFileSize = 4 * (2 + MaxFieldLength);
 
     // The message to show when the creator, initiator or description cannot
     // be stored whole; empty text when all three can. The name is not

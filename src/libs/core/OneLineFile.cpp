@@ -6,10 +6,11 @@
 #include <platform/Platform.h>
 #include <platform/TextCodec.h>
 
-OneLineFile::ReadStatus OneLineFile::read(const QString& path, QString* line, Encoding encoding)
+OneLineFile::ReadStatus OneLineFile::read(const QString& path, QString* line, qint64 maxLine,
+                                          Encoding encoding)
 {
     QByteArray bytes;
-    const ReadStatus status = readBytes(path, &bytes);
+    const ReadStatus status = readBytes(path, &bytes, maxLine + 2);
     if (status != ReadStatus::Ok) {
         return status;
     }
@@ -20,7 +21,7 @@ OneLineFile::ReadStatus OneLineFile::read(const QString& path, QString* line, En
     return ReadStatus::Ok;
 }
 
-OneLineFile::ReadStatus OneLineFile::readBytes(const QString& path, QByteArray* bytes)
+OneLineFile::ReadStatus OneLineFile::readBytes(const QString& path, QByteArray* bytes, qint64 maxBytes)
 {
     FileSystem& fs = Platform::fileSystem();
     if (!fs.isFile(path)) {
@@ -33,8 +34,11 @@ OneLineFile::ReadStatus OneLineFile::readBytes(const QString& path, QByteArray* 
         return ReadStatus::OpenFailed;
     }
     bool ok = false;
-    *bytes = file->readAll(&ok);
-    return ok ? ReadStatus::Ok : ReadStatus::ReadFailed;
+    *bytes = file->read(maxBytes + 1, &ok);
+    if (!ok) {
+        return ReadStatus::ReadFailed;
+    }
+    return bytes->size() > maxBytes ? ReadStatus::TooLong : ReadStatus::Ok;
 }
 
 QString OneLineFile::parse(const QByteArray& bytes, Encoding encoding)
@@ -62,28 +66,31 @@ OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& 
     // for no flush. A temporary a crash left beside it is still taken over
     // and put away by a write as usual.
     QByteArray held;
-    if (!fs.entryExists(temp) && readBytes(path, &held) == ReadStatus::Ok && held == bytes) {
+    if (!fs.entryExists(temp) && readBytes(path, &held, bytes.size()) == ReadStatus::Ok && held == bytes) {
         return WriteStatus::Ok;
     }
-    // Written beside the file and renamed over it, so a crash or a full disk
-    // leaves the old line or the new one, never an empty file.
+    // Written to a fresh file beside it and renamed over it, so a crash or a
+    // full disk leaves the old line or the new one, never an empty file. A
+    // temporary left by a crashed write (perhaps another user's, that we
+    // may not write) is removed once nobody holds it.
     std::unique_ptr<FileHandle> file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
-    // One we may not write, left by another user's crashed write, is removed
-    // once nobody holds it, and a fresh one made.
-    if (!file && fs.removeUnheldFile(temp)) {
-        file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
-    }
     if (!file) {
         return WriteStatus::OpenFailed;
     }
-    if (!file->write(bytes) || !file->sync()) {
-        fs.removeFile(temp);
+    // Closed before it goes, as some FUSE mounts refuse to remove an open
+    // file; and only while nobody holds it, as a write waiting for this one
+    // may have made its own as soon as this one was closed.
+    const auto dropTemporary = [&] {
+        file.reset();
+        fs.removeUnheldFile(temp);
         return WriteStatus::WriteFailed;
+    };
+    if (!file->write(bytes) || !file->sync()) {
+        return dropTemporary();
     }
     // Renamed while still held, as the description file is.
     if (!fs.replaceFile(temp, path)) {
-        fs.removeFile(temp);
-        return WriteStatus::WriteFailed;
+        return dropTemporary();
     }
     file->close();
     return WriteStatus::Ok;

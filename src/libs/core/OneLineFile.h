@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/DescriptionFile.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,7 @@ public:
         Absent,     // no regular, visible file of that path
         OpenFailed, // present but cannot be opened
         ReadFailed, // opened, but reading it failed
+        TooLong,    // longer than its line can be: damaged, read no further
         Empty,      // the file holds no byte at all
         Ok,
     };
@@ -32,9 +35,18 @@ public:
         LocalOrAnsi,
     };
 
+    // The longest lines the settings hold. A path: four times the longest
+    // path Linux takes (PATH_MAX, 4096 bytes), room for any folder a user
+    // can name. A creator: a field of the description file, 32767
+    // Windows-1251 characters, each at most three bytes in UTF-8.
+    static constexpr qint64 MaxPathLine = 4 * 4096;
+    static constexpr qint64 MaxCreatorLine = 3 * qint64(DescriptionFile::MaxFieldLength);
+
     // The line ends at the first CR or LF: files edited on Linux end their
-    // line with LF alone.
-    static ReadStatus read(const QString& path, QString* line, Encoding encoding = Encoding::Local);
+    // line with LF alone. A file longer than maxLine bytes and a CR LF is
+    // TooLong, and no more of it is read.
+    static ReadStatus read(const QString& path, QString* line, qint64 maxLine,
+                           Encoding encoding = Encoding::Local);
     // The first line of a file's bytes, decoded; read without the file.
     static QString parse(const QByteArray& bytes, Encoding encoding = Encoding::Local);
     // Replaces the file whole by one holding text + CR LF: written to
@@ -45,6 +57,7 @@ public:
     static WriteStatus write(const QString& path, const QString& text);
 
 private:
-    // The whole file; Ok with no bytes for an empty one.
-    static ReadStatus readBytes(const QString& path, QByteArray* bytes);
+    // The whole file when it holds at most maxBytes; Ok with no bytes for
+    // an empty one.
+    static ReadStatus readBytes(const QString& path, QByteArray* bytes, qint64 maxBytes);
 };

@@ -109,32 +109,37 @@ Outcome ProjectRecord::save(bool onlyIfUnchanged)
     if (stored != FolderHandle::EntryKind::Absent && stored != FolderHandle::EntryKind::File) {
         return refuse(QStringLiteral("Не удается создать файл ") + target);
     }
-    // A leftover temporary is taken over: another save may hold it, and the
-    // exclusive open waits for that save to finish. One we may not write (a
-    // crashed save of another user) is removed once nobody holds it.
+    // A fresh temporary, held: another save that holds one is waited for,
+    // and one a crashed save left (perhaps another user's, that we may not
+    // write) is removed once nobody holds it.
     std::unique_ptr<FileHandle> file = folder->openFile(tempName, FileSystem::OpenMode::WriteExclusive);
-    if (!file && folder->entryKind(tempName) == FolderHandle::EntryKind::File &&
-        folder->removeUnheldFile(tempName)) {
-        file = folder->openFile(tempName, FileSystem::OpenMode::WriteExclusive);
-    }
     if (!file) {
         return Outcome::failed(QStringLiteral("Не удается создать файл ") + target);
     }
+    // Closed before it goes: some FUSE mounts refuse to remove an open file.
+    // Removed only while nobody holds it: a save waiting for this one may
+    // have put its own at the name as soon as this one was closed.
+    const auto dropTemporary = [&] {
+        file.reset();
+        folder->removeUnheldFile(tempName);
+    };
     if (onlyIfUnchanged) {
         // Compared while the temporary is held, so no other save can land
-        // between the comparison and the rename.
+        // between the comparison and the rename. A file longer than any
+        // description is damaged, and no record matches it.
         std::unique_ptr<FileHandle> current = folder->openFile(targetName, FileSystem::OpenMode::ReadShared);
         bool read = false;
-        const QByteArray held = current ? current->readAll(&read) : QByteArray();
+        const QByteArray held =
+            current ? current->read(DescriptionFile::MaxFileSize + 1, &read) : QByteArray();
         current.reset();
         if (!read || held != bytes) {
-            folder->removeFile(tempName);
+            dropTemporary();
             return Outcome::failed(QString());
         }
     }
     if (!file->write(bytes) || !file->sync()) {
         // The old description stays; a half-written temporary must not linger.
-        folder->removeFile(tempName);
+        dropTemporary();
         return Outcome::failed(QStringLiteral("Не удается записать файл ") + target);
     }
     if (!fs.replacesInOneStep() && folder->entryKind(targetName) == FolderHandle::EntryKind::File &&
@@ -217,7 +222,9 @@ Outcome ProjectRecord::load(const QString& folder)
     }
     m_lastLoadFoundProject = true;
     m_folder = folder;
-    const ProjectData stored = DescriptionFile::decode(file->readAll());
+    // Read no further than a description can reach: a longer file is
+    // damaged, its fields decoded as far as the layout reads them.
+    const ProjectData stored = DescriptionFile::decode(file->read(DescriptionFile::MaxFileSize + 1));
     file.reset();
     m_data = stored;
     // The folder's own name is the project's name; the stored one is dropped.

@@ -21,7 +21,7 @@ ProjectsFolderSetting::Status ProjectsFolderSetting::read(const QStringList& sou
 {
     for (const QString& path : sources) {
         QString line;
-        const OneLineFile::ReadStatus status = OneLineFile::read(path, &line);
+        const OneLineFile::ReadStatus status = OneLineFile::read(path, &line, OneLineFile::MaxPathLine);
         if (status == OneLineFile::ReadStatus::Absent) {
             continue;
         }
@@ -35,6 +35,7 @@ ProjectsFolderSetting::Status ProjectsFolderSetting::read(const QStringList& sou
         case OneLineFile::ReadStatus::OpenFailed:
             return Status::OpenFailed;
         case OneLineFile::ReadStatus::ReadFailed:
+        case OneLineFile::ReadStatus::TooLong:
         case OneLineFile::ReadStatus::Empty:
             return Status::Unreadable;
         }

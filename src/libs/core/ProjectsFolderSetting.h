@@ -14,7 +14,7 @@ public:
     {
         Ok,
         OpenFailed,
-        Unreadable, // empty, or a read error
+        Unreadable, // empty, longer than a path can be, or a read error
     };
 
     // The files the setting is taken from, the first one present counting:

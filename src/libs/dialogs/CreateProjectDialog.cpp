@@ -75,13 +75,14 @@ void CreateProjectDialog::buildWindow()
 
 void CreateProjectDialog::fillCreatorFromSetting()
 {
-    // A missing file, a folder of that name, one that cannot be read or an
-    // empty one all leave the box empty, without a message.
+    // A missing file, a folder of that name, one that cannot be read, one
+    // longer than a creator can be or an empty one all leave the box empty,
+    // without a message.
     const auto [status, line] = BackgroundWork::run(
         this, QStringLiteral("Чтение настроек…"), [path = ProgramFiles::lastCreatorSetting()] {
             QString read;
-            const OneLineFile::ReadStatus status =
-                OneLineFile::read(path, &read, OneLineFile::Encoding::LocalOrAnsi);
+            const OneLineFile::ReadStatus status = OneLineFile::read(path, &read, OneLineFile::MaxCreatorLine,
+                                                                     OneLineFile::Encoding::LocalOrAnsi);
             return std::pair{status, read};
         });
     if (status == OneLineFile::ReadStatus::Ok) {

@@ -10,8 +10,11 @@ class FileHandle
 public:
     virtual ~FileHandle();
 
-    // The rest of the file from the current position; ok is false on a read error.
-    virtual QByteArray readAll(bool* ok = nullptr) = 0;
+    // The rest of the file from the current position, up to maxBytes and
+    // never further; ok is false on a read error. A reader of a file others
+    // write asks for one byte more than its format can hold: a full answer
+    // is a damaged file, told without reading what else it holds.
+    virtual QByteArray read(qint64 maxBytes, bool* ok = nullptr) = 0;
     // Writes all of data; false when not all of it could be written.
     virtual bool write(QByteArrayView data) = 0;
     // Flushes what was written to the storage device.

@@ -17,16 +17,25 @@ class FolderHandle;
 class FileSystem
 {
 public:
-    // Every mode opens only regular files and never blocks on a special file;
-    // the write modes never follow a symbolic link at the path itself.
+    // Every mode opens only regular files and never blocks on a special file.
+    // The write modes make a new file and never open one that is there: so
+    // they never follow a symbolic link, never write into another's file and
+    // never cut one to length (which some FUSE mounts refuse on an open file).
     enum class OpenMode
     {
-        Read,           // existing file, no lock
-        ReadShared,     // existing file, shared lock: readers never exclude each other
-        ReadExclusive,  // existing file, exclusive lock
-        Write,          // created or cut to length zero, no lock
-        WriteExclusive, // created or cut to length zero once held exclusively; the
-                        // file held is still the one at the path when the open returns
+        Read,          // existing file, no lock
+        ReadShared,    // existing file, shared lock: readers never exclude each other
+        ReadExclusive, // existing file, exclusive lock
+        Write,         // a new file, no lock; fails when anything is at the path
+        // A new file, held exclusively: a temporary that is renamed into place
+        // while still held. A regular file at the path that another open file
+        // holds locked (a writer at work) is waited for, up to the short wait;
+        // one that nobody holds (left by a writer that crashed, perhaps
+        // another user's, perhaps one this process may not write) is removed
+        // and the file made afresh. A link, folder or special file there
+        // stays, and the open fails. The file held is the one at the path
+        // when the open returns.
+        WriteExclusive,
     };
 
     // Why a folder could not be opened.
@@ -94,10 +103,11 @@ public:
     virtual bool replaceFile(const QString& from, const QString& to) = 0;
     virtual bool replacesInOneStep() const;
 
-    // nullptr when the file cannot be opened, is no regular file, or (for the
-    // locking modes) stays held by another process for longer than a short
-    // wait. Where the file system refuses locks altogether, the file is
-    // opened without one.
+    // nullptr when the file cannot be opened or made, is no regular file, or
+    // (for the locking modes) stays held by another process for longer than
+    // a short wait. Where the file system refuses locks altogether, the file
+    // is opened without one, and a file found where WriteExclusive makes its
+    // own counts as nobody's.
     virtual std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) = 0;
 
     // The folder at path, held open for work relative to it; a link at the
@@ -119,6 +129,8 @@ public:
     virtual bool folderIdentity(const QString& path, FileIdentity* identity);
 
     // Removes the regular file at path when no open file holds it locked:
-    // the temporary of a writer that crashed, perhaps another user's.
+    // the temporary of a writer that crashed, perhaps another user's. Where
+    // the file system refuses to remove an open file, the file is closed
+    // first and removed only while the path is still the file checked.
     virtual bool removeUnheldFile(const QString& path) = 0;
 };

@@ -95,16 +95,20 @@ public:
     virtual std::unique_ptr<FileHandle> openFile(const QByteArray& name, FileSystem::OpenMode mode) = 0;
     // Removes a regular file that no open file holds locked: what a save
     // that crashed left behind. False when it is held, or no regular file.
+    // As FileSystem::removeUnheldFile where an open file cannot be removed.
     virtual bool removeUnheldFile(const QByteArray& name) = 0;
 
     // Copies the regular file name of source into this folder under the
-    // same name, which must be free; holes stay holes, permission bits are
-    // kept, the copy is flushed to disk. A link or special file in source is
-    // skipped, never followed or opened.
+    // same name, which must be free; holes stay holes (a hole at the end
+    // becomes a last byte of zero where the file system cannot set a
+    // file's length), permission bits are kept, the copy is flushed to
+    // disk. A link or special file in source is skipped, never followed or
+    // opened.
     virtual CopyResult copyFileFrom(FolderHandle& source, const QByteArray& name,
                                     const Progress& progress) = 0;
 
-    // Bytes that an ordinary user may still write there; -1 when unknown.
+    // Bytes that an ordinary user may still write there; -1 when unknown,
+    // as where the file system reports no figures at all.
     virtual qint64 freeBytes() = 0;
     // As FileSystem::changeStamp, of the folder held.
     virtual qint64 changeStamp() = 0;

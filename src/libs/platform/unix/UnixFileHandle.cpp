@@ -1,5 +1,6 @@
 #include <platform/unix/UnixFileHandle.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -10,12 +11,13 @@ UnixFileHandle::~UnixFileHandle()
     close();
 }
 
-QByteArray UnixFileHandle::readAll(bool* ok)
+QByteArray UnixFileHandle::read(qint64 maxBytes, bool* ok)
 {
     QByteArray result;
     char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+    qint64 left = maxBytes;
+    while (left > 0) {
+        const ssize_t n = ::read(m_fd, buffer, size_t(std::min<qint64>(left, qint64(sizeof buffer))));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -29,6 +31,7 @@ QByteArray UnixFileHandle::readAll(bool* ok)
             break;
         }
         result.append(buffer, n);
+        left -= n;
     }
     if (ok) {
         *ok = true;

@@ -9,7 +9,7 @@ public:
     explicit UnixFileHandle(int fd);
     ~UnixFileHandle() override;
 
-    QByteArray readAll(bool* ok = nullptr) override;
+    QByteArray read(qint64 maxBytes, bool* ok = nullptr) override;
     bool write(QByteArrayView data) override;
     bool sync() override;
     bool close() override;

@@ -24,6 +24,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <system_error>
 #include <thread>
@@ -1067,7 +1068,7 @@ bool UnixFileSystem::makeDirectory(const QString& path)
 
 bool UnixFileSystem::removeFile(const QString& path)
 {
-    return ::unlink(native(path).constData()) == 0;
+    return unlinkFile(AT_FDCWD, native(path).constData(), path) == 0;
 }
 
 bool UnixFileSystem::replaceFile(const QString& from, const QString& to)
@@ -1114,11 +1115,13 @@ std::unique_ptr<FileHandle> UnixFileSystem::openAt(int dirfd, const QByteArray& 
     const bool writing = mode == OpenMode::Write || mode == OpenMode::WriteExclusive;
     const bool locking = mode != OpenMode::Read && mode != OpenMode::Write;
     const bool exclusive = mode == OpenMode::ReadExclusive || mode == OpenMode::WriteExclusive;
-    // O_NONBLOCK: a FIFO or device at the path must never hang the program;
-    // writers never follow a link, so a write cannot land outside its folder,
-    // and neither do readers inside a held folder.
+    // O_NONBLOCK: a FIFO or device at the path must never hang the program.
+    // A writer makes a file of its own (O_EXCL), so it never follows a link,
+    // never opens what is already there and never has to cut a file to
+    // length: some FUSE mounts of Windows shares fail ftruncate on an open
+    // file. Readers inside a held folder follow no link either.
     int flags = O_CLOEXEC | O_NONBLOCK;
-    flags |= writing ? (O_WRONLY | O_CREAT | O_NOFOLLOW) : O_RDONLY;
+    flags |= writing ? (O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW) : O_RDONLY;
     if (dirfd != AT_FDCWD) {
         flags |= O_NOFOLLOW;
     }
@@ -1126,11 +1129,38 @@ std::unique_ptr<FileHandle> UnixFileSystem::openAt(int dirfd, const QByteArray& 
         return nullptr;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_lockWaitMs);
+    const auto timeLeft = [&] {
+        return std::chrono::steady_clock::now() < deadline;
+    };
 
     for (;;) {
         const int fd = ::openat(dirfd, name.constData(), flags, 0666);
         if (fd < 0) {
-            return nullptr;
+            // Something is at the temporary's name: the file of a writer at
+            // work, which is waited for, or a leftover of one that crashed
+            // (perhaps another user's, perhaps one we may not write), which
+            // goes once nobody holds it. Anything else stays, and so fails.
+            if (mode != OpenMode::WriteExclusive || errno != EEXIST) {
+                return nullptr;
+            }
+            switch (removeLeftover(dirfd, name, path)) {
+            case Leftover::Kept:
+                return nullptr;
+            case Leftover::Held:
+                if (!timeLeft()) {
+                    return nullptr;
+                }
+                pauseBeforeRetry();
+                break;
+            case Leftover::Removed:
+            case Leftover::Gone:
+                // Others may keep putting files there: bounded all the same.
+                if (!timeLeft()) {
+                    return nullptr;
+                }
+                break;
+            }
+            continue;
         }
         auto handle = std::make_unique<UnixFileHandle>(fd);
         struct stat st;
@@ -1139,63 +1169,113 @@ std::unique_ptr<FileHandle> UnixFileSystem::openAt(int dirfd, const QByteArray& 
         }
         if (locking) {
             LockResult lock = tryLock(fd, exclusive, path);
-            while (lock == LockResult::Busy && std::chrono::steady_clock::now() < deadline) {
+            while (lock == LockResult::Busy && timeLeft()) {
                 pauseBeforeRetry();
                 lock = tryLock(fd, exclusive, path);
             }
             // Where locks are not kept at all, the file is used unlocked.
             if (lock == LockResult::Busy || lock == LockResult::Failed) {
+                if (writing) {
+                    // The file made here goes again, unless whoever holds
+                    // it keeps holding it.
+                    handle.reset();
+                    removeLeftover(dirfd, name, path);
+                }
                 return nullptr;
             }
         }
         if (mode == OpenMode::WriteExclusive) {
-            // The writer that held the lock before may have renamed this file
-            // into place meanwhile: then it is someone's finished file, not
-            // the temporary at the path, and is left alone.
+            // Before the lock was held, another writer may have taken the
+            // fresh file for a leftover and removed it, and made its own in
+            // its place: only the file still at the name is the temporary.
             struct stat current;
             if (::fstatat(dirfd, name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !sameFile(st, current)) {
-                if (std::chrono::steady_clock::now() >= deadline) {
+                if (!timeLeft()) {
                     return nullptr;
                 }
                 continue;
             }
         }
-        // Cut only once the lock is held, so a file held elsewhere stays whole.
-        if (writing && ::ftruncate(fd, 0) != 0) {
-            return nullptr;
-        }
         return handle;
     }
 }
 
-bool UnixFileSystem::removeUnheldAt(int dirfd, const QByteArray& name, const QString& path)
+UnixFileSystem::Leftover UnixFileSystem::removeIfUnchanged(int dirfd, const QByteArray& name,
+                                                           const struct stat& checked, const QString& path)
 {
-    if (name.isEmpty()) {
-        return false;
+    struct stat current;
+    if (::fstatat(dirfd, name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? Leftover::Gone : Leftover::Kept;
+    }
+    if (!sameFile(checked, current)) {
+        return Leftover::Gone;
+    }
+    if (unlinkFile(dirfd, name.constData(), path) != 0) {
+        return errno == ENOENT ? Leftover::Gone : Leftover::Kept;
+    }
+    return Leftover::Removed;
+}
+
+UnixFileSystem::Leftover UnixFileSystem::removeLeftover(int dirfd, const QByteArray& name,
+                                                        const QString& path)
+{
+    // Only a regular file is opened at all: opening a device can have
+    // effects of its own.
+    struct stat found;
+    if (::fstatat(dirfd, name.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? Leftover::Gone : Leftover::Kept;
+    }
+    if (!S_ISREG(found.st_mode)) {
+        return Leftover::Kept;
     }
     // Read-only: a file we may not write can still be held and removed.
     const int fd = ::openat(dirfd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return errno == ENOENT ? Leftover::Gone : Leftover::Kept;
     }
     UnixFileHandle held(fd);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
+        return Leftover::Kept;
     }
     // Held by a writer at work: not a leftover. Where the file system keeps
     // no locks, nobody can tell, and the file goes as a leftover would.
-    const LockResult lock = tryLock(fd, true, path);
-    if (lock == LockResult::Busy || lock == LockResult::Failed) {
-        return false;
+    switch (tryLock(fd, true, path)) {
+    case LockResult::Busy:
+        return Leftover::Held;
+    case LockResult::Failed:
+        return Leftover::Kept;
+    case LockResult::Locked:
+    case LockResult::Unsupported:
+        break;
     }
-    // Removed only while it is still the file held, not one put in its place.
+    // Removed while still held, and only while the name is still the file
+    // found unheld: no writer can take it between the test and the removal.
     struct stat current;
-    if (::fstatat(dirfd, name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(st, current)) {
-        return false;
+    if (::fstatat(dirfd, name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? Leftover::Gone : Leftover::Kept;
     }
-    return ::unlinkat(dirfd, name.constData(), 0) == 0;
+    if (!sameFile(st, current)) {
+        return Leftover::Gone;
+    }
+    if (unlinkFile(dirfd, name.constData(), path) == 0) {
+        return Leftover::Removed;
+    }
+    if (errno != EBUSY) {
+        return errno == ENOENT ? Leftover::Gone : Leftover::Kept;
+    }
+    // Some FUSE mounts of Windows shares refuse to remove a file that is
+    // open. There it is closed first, and then removed only while the name
+    // is still the file checked; such a mount refuses as well to remove the
+    // file of a writer who took the name meanwhile and holds it open.
+    held.close();
+    return removeIfUnchanged(dirfd, name, st, path);
+}
+
+bool UnixFileSystem::removeUnheldAt(int dirfd, const QByteArray& name, const QString& path)
+{
+    return !name.isEmpty() && removeLeftover(dirfd, name, path) == Leftover::Removed;
 }
 
 bool UnixFileSystem::removeUnheldFile(const QString& path)
@@ -1339,4 +1419,22 @@ UnixFileSystem::LockResult UnixFileSystem::tryLock(int fd, bool exclusive, const
             return LockResult::Failed;
         }
     }
+}
+
+int UnixFileSystem::truncateFile(int fd, qint64 length, const QString& path)
+{
+    Q_UNUSED(path);
+    return ::ftruncate(fd, off_t(length));
+}
+
+int UnixFileSystem::unlinkFile(int dirfd, const char* name, const QString& path)
+{
+    Q_UNUSED(path);
+    return ::unlinkat(dirfd, name, 0);
+}
+
+int UnixFileSystem::fileSystemStatus(int fd, struct statvfs* status, const QString& path)
+{
+    Q_UNUSED(path);
+    return ::fstatvfs(fd, status);
 }

@@ -3,6 +3,7 @@
 #include <platform/FileSystem.h>
 
 struct stat;
+struct statvfs;
 
 class UnixFileSystem : public FileSystem
 {
@@ -53,9 +54,33 @@ public:
 
 protected:
     friend class UnixFolderHandle;
+    // The calls whose answers differ between file systems, each given the
+    // path of what it acts on, so that the doubles can answer as a network
+    // or FUSE mount does; each but tryLock returns what the system call
+    // returns, errno set.
+    //
     // One non-blocking attempt at a flock on the open descriptor fd of path.
     virtual LockResult tryLock(int fd, bool exclusive, const QString& path);
+    // ftruncate of the open file fd.
+    virtual int truncateFile(int fd, qint64 length, const QString& path);
+    // unlinkat of the file name in the folder dirfd.
+    virtual int unlinkFile(int dirfd, const char* name, const QString& path);
+    // fstatvfs of the file system that holds the folder fd.
+    virtual int fileSystemStatus(int fd, struct statvfs* status, const QString& path);
 
 private:
+    // What became of a file found at a name where a fresh one was to be made.
+    enum class Leftover
+    {
+        Removed, // nobody held it (or nobody can tell), and it was removed
+        Gone,    // it went, or was replaced, before it could be removed
+        Held,    // another open file holds it locked: a writer at work
+        Kept,    // no regular file, or it could not be removed
+    };
+    Leftover removeLeftover(int dirfd, const QByteArray& name, const QString& path);
+    // Removes the name while it is still the file checked.
+    Leftover removeIfUnchanged(int dirfd, const QByteArray& name, const struct stat& checked,
+                               const QString& path);
+
     int m_lockWaitMs = 1500;
 };

@@ -210,7 +210,7 @@ bool UnixFolderHandle::makeFolder(const QByteArray& name)
 
 bool UnixFolderHandle::removeFile(const QByteArray& name)
 {
-    return isEntryName(name) && ::unlinkat(m_fd, name.constData(), 0) == 0;
+    return isEntryName(name) && m_fileSystem->unlinkFile(m_fd, name.constData(), childPath(name)) == 0;
 }
 
 bool UnixFolderHandle::removeFolder(const QByteArray& name)
@@ -310,14 +310,18 @@ FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, co
     // The bits themselves, not as the umask would cut them: a workbook its
     // group may write stays so in a folder a team shares.
     ::fchmod(out, st.st_mode & 0777);
+    const QString targetPath = childPath(name);
     const auto fail = [&] {
+        // Closed before it is removed: some FUSE mounts refuse to remove an
+        // open file.
         target.close();
-        ::unlinkat(m_fd, name.constData(), 0);
+        m_fileSystem->unlinkFile(m_fd, name.constData(), targetPath);
         return CopyResult::Failed;
     };
     // Only the data are copied; the holes between them stay holes.
     qint64 copied = 0;
     off_t offset = 0;
+    off_t written = 0; // the end of the data copied so far
     const off_t size = st.st_size;
     while (offset < size) {
         off_t data = ::lseek(in, offset, SEEK_DATA);
@@ -336,9 +340,22 @@ FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, co
         if (!copyRange(in, out, data, hole, &copied, progress)) {
             return fail();
         }
+        if (hole > data) {
+            written = hole;
+        }
         offset = hole;
     }
-    if (::ftruncate(out, size) != 0 || !target.sync() || !target.close()) {
+    // A hole at the end has no data to place it: the copy is given its
+    // length, or where the file system cannot set a length (some FUSE mounts
+    // of Windows shares fail ftruncate on an open file), its last byte, a
+    // zero as in the hole.
+    if (written < size && m_fileSystem->truncateFile(out, size, targetPath) != 0) {
+        const char zero = 0;
+        if (::pwrite(out, &zero, 1, size - 1) != 1) {
+            return fail();
+        }
+    }
+    if (!target.sync() || !target.close()) {
         return fail();
     }
     return CopyResult::Copied;
@@ -347,7 +364,12 @@ FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, co
 qint64 UnixFolderHandle::freeBytes()
 {
     struct statvfs vfs;
-    if (::fstatvfs(m_fd, &vfs) != 0) {
+    if (m_fileSystem->fileSystemStatus(m_fd, &vfs, m_path) != 0) {
+        return -1;
+    }
+    // A file system of no size reports no space at all: some FUSE mounts of
+    // Windows shares give zeros for every figure, however much is free.
+    if (vfs.f_blocks == 0) {
         return -1;
     }
     return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
