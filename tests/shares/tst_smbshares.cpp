@@ -76,8 +76,8 @@ private:
     QString onMount(const QString& relative = QString()) const;
     QString onServer(const QString& relative = QString()) const;
     // A project made on the server: its descr, its workbook and whatever else.
-    void makeProjectOnServer(const QString& name, const QByteArray& workbook);
-    void writeOnServer(const QString& relative, const QByteArray& bytes);
+    bool makeProjectOnServer(const QString& name, const QByteArray& workbook);
+    bool writeOnServer(const QString& relative, const QByteArray& bytes);
     // What the server's disk holds, by relative path: every entry of a
     // folder, hidden ones included, sorted; a file's bytes.
     QStringList serverEntries(const QString& relative = QString()) const;
@@ -246,18 +246,18 @@ QString TestSmbShares::onServer(const QString& relative) const
            (relative.isEmpty() ? QString() : QLatin1Char('/') + relative);
 }
 
-void TestSmbShares::writeOnServer(const QString& relative, const QByteArray& bytes)
+bool TestSmbShares::writeOnServer(const QString& relative, const QByteArray& bytes)
 {
     const QString path = onServer(relative);
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), qPrintable(path));
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) &&
+           file.write(bytes) == bytes.size();
 }
 
-void TestSmbShares::makeProjectOnServer(const QString& name, const QByteArray& workbook)
+bool TestSmbShares::makeProjectOnServer(const QString& name, const QByteArray& workbook)
 {
-    writeOnServer(name + QStringLiteral("/descr"), DescriptionFile::encode(dataOf(name)));
-    writeOnServer(name + QStringLiteral("/orla.xls"), workbook);
+    return writeOnServer(name + QStringLiteral("/descr"), DescriptionFile::encode(dataOf(name))) &&
+           writeOnServer(name + QStringLiteral("/orla.xls"), workbook);
 }
 
 QStringList TestSmbShares::serverEntries(const QString& relative) const
@@ -332,7 +332,7 @@ void TestSmbShares::cleanup()
 
 void TestSmbShares::createsFromTheTemplate()
 {
-    makeProjectOnServer(QStringLiteral("Старый"), workbookOf(QStringLiteral("Старый")));
+    QVERIFY(makeProjectOnServer(QStringLiteral("Старый"), workbookOf(QStringLiteral("Старый"))));
     QVERIFY(handOverToTheServer());
     QVERIFY(forgetInodes());
     QCOMPARE(listProjects(), QStringList{QStringLiteral("Старый")});
@@ -355,7 +355,7 @@ void TestSmbShares::createsFromTheTemplate()
 
 void TestSmbShares::copiesAProject()
 {
-    makeProjectOnServer(QStringLiteral("Исходный"), workbookOf(QStringLiteral("Исходный")));
+    QVERIFY(makeProjectOnServer(QStringLiteral("Исходный"), workbookOf(QStringLiteral("Исходный"))));
     QVERIFY(handOverToTheServer());
     QVERIFY(forgetInodes());
     QCOMPARE(listProjects(), QStringList{QStringLiteral("Исходный")});
@@ -395,9 +395,9 @@ void TestSmbShares::savesTheDescription()
     QFETCH(int, saves);
     QFETCH(bool, leftoverTemporary);
     const QString name = QStringLiteral("Проект");
-    makeProjectOnServer(name, workbookOf(name));
+    QVERIFY(makeProjectOnServer(name, workbookOf(name)));
     if (leftoverTemporary) {
-        writeOnServer(name + QStringLiteral("/descr.tmp"), QByteArray());
+        QVERIFY(writeOnServer(name + QStringLiteral("/descr.tmp"), QByteArray()));
     }
     QVERIFY(handOverToTheServer());
     QVERIFY(forgetInodes());
@@ -430,8 +430,8 @@ void TestSmbShares::savesTheDescription()
 
 void TestSmbShares::removesAProject()
 {
-    makeProjectOnServer(QStringLiteral("Удаляемый"), workbookOf(QStringLiteral("Удаляемый")));
-    makeProjectOnServer(QStringLiteral("Остающийся"), workbookOf(QStringLiteral("Остающийся")));
+    QVERIFY(makeProjectOnServer(QStringLiteral("Удаляемый"), workbookOf(QStringLiteral("Удаляемый"))));
+    QVERIFY(makeProjectOnServer(QStringLiteral("Остающийся"), workbookOf(QStringLiteral("Остающийся"))));
     QVERIFY(handOverToTheServer());
     QVERIFY(forgetInodes());
     QCOMPARE(sorted(listProjects()),
@@ -464,7 +464,7 @@ void TestSmbShares::findsNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, taken);
-    makeProjectOnServer(QStringLiteral("Проект"), workbookOf(QStringLiteral("Проект")));
+    QVERIFY(makeProjectOnServer(QStringLiteral("Проект"), workbookOf(QStringLiteral("Проект"))));
     QVERIFY(QDir().mkpath(onServer(QStringLiteral("Папка"))));
     QVERIFY(handOverToTheServer());
     QVERIFY(forgetInodes());
@@ -484,7 +484,7 @@ void TestSmbShares::seesTheLockFilesOfAnotherComputer()
 {
     QFETCH(QString, lockFile);
     const QString name = QStringLiteral("Открытый");
-    makeProjectOnServer(name, workbookOf(name));
+    QVERIFY(makeProjectOnServer(name, workbookOf(name)));
     QVERIFY(handOverToTheServer());
     QVERIFY(forgetInodes());
     QCOMPARE(listProjects(), QStringList{name});
@@ -544,8 +544,8 @@ void TestSmbShares::followsFoldersRenamedByAnotherComputer()
     const QString oldName = QStringLiteral("Старое имя");
     const QString newName = QStringLiteral("Новое имя");
     const QString other = QStringLiteral("Другой");
-    makeProjectOnServer(oldName, workbookOf(oldName));
-    makeProjectOnServer(other, workbookOf(other));
+    QVERIFY(makeProjectOnServer(oldName, workbookOf(oldName)));
+    QVERIFY(makeProjectOnServer(other, workbookOf(other)));
     QVERIFY(handOverToTheServer());
     QVERIFY(forgetInodes());
     QCOMPARE(sorted(listProjects()), (QStringList{other, oldName}));
@@ -648,8 +648,8 @@ void TestSmbShares::showsServerSideLinksAndAttributes()
     // Links made on the server's disk, by someone working there: to a
     // project of the share, to a folder outside it, to nothing; and in a
     // project, to another project's workbook.
-    makeProjectOnServer(QStringLiteral("Проект"), workbookOf(QStringLiteral("Проект")));
-    makeProjectOnServer(QStringLiteral("Другой"), workbookOf(QStringLiteral("Другой")));
+    QVERIFY(makeProjectOnServer(QStringLiteral("Проект"), workbookOf(QStringLiteral("Проект"))));
+    QVERIFY(makeProjectOnServer(QStringLiteral("Другой"), workbookOf(QStringLiteral("Другой"))));
     const QList<std::pair<QString, QString>> links = {
         {QStringLiteral("Ссылка"), QStringLiteral("Проект")},
         {QStringLiteral("Наружу"), QStringLiteral("/etc")},
