@@ -527,20 +527,30 @@ void TestSmbShares::followsFoldersRenamedByAnotherComputer_data()
     QTest::addColumn<int>("operation");
     // Another project moved to the old name as well.
     QTest::addColumn<bool>("swap");
-    QTest::newRow("the next listing") << int(AfterRename::List) << false;
-    QTest::newRow("load of the old name") << int(AfterRename::Load) << false;
-    QTest::newRow("save of the project loaded") << int(AfterRename::Save) << false;
-    QTest::newRow("removal of the old name") << int(AfterRename::Remove) << false;
-    QTest::newRow("copy of the project loaded") << int(AfterRename::Copy) << false;
-    QTest::newRow("create at the new name") << int(AfterRename::CreateAtTheNewName) << false;
-    QTest::newRow("save, another project at the old name") << int(AfterRename::Save) << true;
-    QTest::newRow("copy, another project at the old name") << int(AfterRename::Copy) << true;
+    // Whether the kernel forgets between the listing, the load, the rename
+    // and the operation; usually it has not, a moment after a click.
+    QTest::addColumn<bool>("forget");
+    QTest::newRow("the next listing") << int(AfterRename::List) << false << true;
+    QTest::newRow("load of the old name") << int(AfterRename::Load) << false << true;
+    QTest::newRow("save of the project loaded") << int(AfterRename::Save) << false << true;
+    QTest::newRow("removal of the old name") << int(AfterRename::Remove) << false << true;
+    QTest::newRow("copy of the project loaded") << int(AfterRename::Copy) << false << true;
+    QTest::newRow("create at the new name") << int(AfterRename::CreateAtTheNewName) << false << true;
+    QTest::newRow("save, another project at the old name") << int(AfterRename::Save) << true << true;
+    QTest::newRow("copy, another project at the old name") << int(AfterRename::Copy) << true << true;
+    QTest::newRow("save of the project loaded, inodes kept") << int(AfterRename::Save) << false << false;
+    QTest::newRow("copy of the project loaded, inodes kept") << int(AfterRename::Copy) << false << false;
+    QTest::newRow("save, another project at the old name, inodes kept")
+        << int(AfterRename::Save) << true << false;
+    QTest::newRow("copy, another project at the old name, inodes kept")
+        << int(AfterRename::Copy) << true << false;
 }
 
 void TestSmbShares::followsFoldersRenamedByAnotherComputer()
 {
     QFETCH(int, operation);
     QFETCH(bool, swap);
+    QFETCH(bool, forget);
     const QString oldName = QStringLiteral("Старое имя");
     const QString newName = QStringLiteral("Новое имя");
     const QString other = QStringLiteral("Другой");
@@ -549,18 +559,18 @@ void TestSmbShares::followsFoldersRenamedByAnotherComputer()
     QVERIFY(handOverToTheServer());
     QVERIFY(forgetInodes());
     QCOMPARE(sorted(listProjects()), (QStringList{other, oldName}));
-    QVERIFY(forgetInodes());
+    QVERIFY(!forget || forgetInodes());
     ProjectRecord record;
     const Outcome loaded = loadProject(record, oldName);
     QVERIFY2(loaded.succeeded(), describe(loaded));
-    QVERIFY(forgetInodes());
+    QVERIFY(!forget || forgetInodes());
 
     QString commands = QStringLiteral("rename \"%1\" \"%2\"").arg(oldName, newName);
     if (swap) {
         commands += QStringLiteral("; rename \"%1\" \"%2\"").arg(other, oldName);
     }
     QVERIFY(secondClient(commands));
-    QVERIFY(forgetInodes());
+    QVERIFY(!forget || forgetInodes());
     // What bears each name on the server now, as it must stay.
     const QStringList names = sorted(swap ? QStringList{newName, oldName} : QStringList{other, newName});
     const QString atOldName = swap ? other : QString();
