@@ -3,7 +3,6 @@
 #include <core/AppState.h>
 #include <core/DescriptionFile.h>
 #include <core/Outcome.h>
-#include <core/ProgramFiles.h>
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
 #include <core/SharedRoutines.h>
