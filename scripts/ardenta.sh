@@ -20,7 +20,11 @@ command=${1:-}
 
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n
     libglib2.0-dev libxcb1-dev libicu-dev fonts-dejavu-core fonts-liberation shared-mime-info)
-test_packages=(xvfb clang-format appstream desktop-file-utils)
+# The share tests (tests/shares) add a Samba server on loopback in a
+# network namespace, the clients users reach a Windows file server with
+# (gvfs through FUSE, smbnetfs, the kernel's cifs) and a second one, smbclient.
+test_packages=(xvfb clang-format appstream desktop-file-utils
+    samba smbclient gvfs gvfs-backends gvfs-fuse fuse3 dbus libglib2.0-bin smbnetfs cifs-utils iproute2 procps)
 package_packages=(dpkg-dev file lintian)
 bench_packages=(libbenchmark-dev)
 fuzz_packages=(clang libclang-rt-14-dev)

@@ -22,6 +22,7 @@ set(allowed_tests/support platform core platformgui designkit)
 set(allowed_tests/helptexts platform core platformgui designkit dialogs mainwindow)
 set(allowed_tests/packaging platform core)
 set(allowed_tests/sanitizer platform core)
+set(allowed_tests/shares platform core)
 set(allowed_bench platform core platformgui designkit dialogs mainwindow)
 set(allowed_fuzz platform core)
 set(layers platform core platformgui designkit dialogs mainwindow)
@@ -29,7 +30,7 @@ set(layers platform core platformgui designkit dialogs mainwindow)
 set(folders src/libs/platform src/libs/core src/libs/platformgui src/libs/designkit src/libs/dialogs
     src/libs/mainwindow src/app src/helpviewer tests/platform tests/core tests/platformgui tests/designkit
     tests/dialogs tests/mainwindow tests/app tests/helpviewer tests/helptexts tests/packaging tests/sanitizer
-    tests/support bench fuzz)
+    tests/shares tests/support bench fuzz)
 list(JOIN layers "|" layer_pattern)
 set(failures "")
 foreach(folder IN LISTS folders)
