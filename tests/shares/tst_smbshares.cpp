@@ -158,7 +158,7 @@ QStringList TestSmbShares::listProjects()
     const QString folder = onMount();
     AppState::setProjectsFolder(folder);
     m_listing = ProjectStore::list(folder);
-    AppState::setListedProjectsFolder(m_listing.identity);
+    AppState::setListedProjectsFolder(m_listing.held);
     AppState::setListedNames(m_listing.names, m_listing.stamp);
     return m_listing.names;
 }
@@ -604,6 +604,12 @@ void TestSmbShares::followsFoldersRenamedByAnotherComputer()
         break;
     }
     if (AfterRename(operation) != AfterRename::List) {
+        // A FUSE client names a folder by its path, and so does a handle of
+        // it: another project moved to the old name is, through the handle
+        // held since the load, the folder loaded. Nothing tells them apart.
+        if (swap) {
+            QEXPECT_FAIL("", "a FUSE client names a held folder by its path", Abort);
+        }
         // Refused, and said so.
         QVERIFY2(!outcome.succeeded(), describe(outcome));
         QVERIFY2(!outcome.message.isEmpty(), describe(outcome));

@@ -20,11 +20,14 @@ struct SourceFile
 };
 
 // The regular, visible files of the source in listing order; links, special
-// files and sub-folders are never part of a project's copy.
-std::vector<SourceFile> filesToCopy(FolderHandle& source)
+// files and sub-folders are never part of a project's copy. False when the
+// source cannot be listed: a project without its files is no copy.
+bool filesToCopy(FolderHandle& source, std::vector<SourceFile>* files)
 {
     std::vector<FolderHandle::Entry> entries;
-    source.entries(&entries);
+    if (!source.entries(&entries)) {
+        return false;
+    }
     QStringList names;
     QHash<QString, SourceFile> byName;
     for (const FolderHandle::Entry& entry : entries) {
@@ -43,12 +46,11 @@ std::vector<SourceFile> filesToCopy(FolderHandle& source)
         byName.insert(key, {entry.name, entry.allocatedBytes});
     }
     NameOrder::sort(&names);
-    std::vector<SourceFile> files;
-    files.reserve(size_t(names.size()));
+    files->reserve(size_t(names.size()));
     for (const QString& name : names) {
-        files.push_back(byName.value(name));
+        files->push_back(byName.value(name));
     }
-    return files;
+    return true;
 }
 
 // Takes a half-made work folder away through its handle: nothing at its
@@ -122,7 +124,15 @@ Outcome ProjectAssembly::assemble(const Request& request, std::shared_ptr<Folder
     const std::shared_ptr<FolderHandle> source = request.sourceIsProject
                                                      ? request.sourceFolder
                                                      : fs.openFolder(FileSystem::folderPath(request.source));
-    const std::vector<SourceFile> files = source ? filesToCopy(*source) : std::vector<SourceFile>();
+    // A project that no longer holds its descr is not the project loaded:
+    // a FUSE client names a held folder by its path, which another computer
+    // may have renamed away.
+    std::vector<SourceFile> files;
+    if (source && (!filesToCopy(*source, &files) ||
+                   (request.sourceIsProject && source->entryKind(ProgramFiles::descriptionFileName()) !=
+                                                   FolderHandle::EntryKind::File))) {
+        return Outcome::failed(copyMessage(ProgramFiles::descriptionFileName()));
+    }
 
     // What cannot fit is refused before anything is made, rather than
     // filling the share and failing at the last file.

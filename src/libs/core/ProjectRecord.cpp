@@ -148,7 +148,11 @@ Outcome ProjectRecord::save(bool onlyIfUnchanged)
     }
     // Renamed while still held: a save waiting for the temporary then finds
     // it gone from its name and starts over, instead of cutting this one.
-    if (!folder->replaceFile(tempName, targetName)) {
+    // Some FUSE mounts of Windows shares (smbnetfs) rename no open file:
+    // there it is closed first, the data being flushed already.
+    if (!folder->replaceFile(tempName, targetName) &&
+        (file->close(), !folder->replaceFile(tempName, targetName))) {
+        dropTemporary();
         return Outcome::failed(QStringLiteral("Не удается переименовать файл ") + temp +
                                QStringLiteral(" в ") + target);
     }
