@@ -5,18 +5,20 @@
 #include <core/ProgramFiles.h>
 #include <core/ProjectStore.h>
 #include <core/ProjectsFolderSetting.h>
+#include <core/WorkerPool.h>
 #include <designkit/DesignFonts.h>
 #include <designkit/Twips.h>
 #include <mainwindow/MainWindow.h>
+#include <platformgui/BackgroundWork.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QThreadPool>
 #include <QTranslator>
 
-#include <future>
-#include <thread>
+#include <chrono>
 
 void Startup::prepare(QApplication& app)
 {
@@ -37,9 +39,9 @@ void Startup::prepare(QApplication& app)
     }
 }
 
-std::future<ProjectStore::Listing> Startup::listProjectsFolder()
+PendingWork<ProjectStore::Listing> Startup::listProjectsFolder()
 {
-    std::packaged_task<ProjectStore::Listing()> task(
+    return PendingWork<ProjectStore::Listing>::start(
         [settings = ProjectsFolderSetting::sources(), fallback = AppState::projectsFolder()]() noexcept {
             try {
                 QString folder;
@@ -52,29 +54,35 @@ std::future<ProjectStore::Listing> Startup::listProjectsFolder()
                 return ProjectStore::Listing();
             }
         });
-    std::future<ProjectStore::Listing> listing = task.get_future();
-    // Detached, as the file steps' workers are: a future of std::async would
-    // wait for its thread when dropped, and a main window closed before it
-    // took the list would hold up the program's end until the share answers.
-    std::thread(std::move(task)).detach();
-    return listing;
 }
 
 int Startup::Main()
 {
     AppState::resetToDefaults();
-    // The projects folder is listed while the splash is up; the main window
-    // takes the names when they are of the folder it loads and the folder is
-    // unchanged, and lists it itself otherwise.
-    std::future<ProjectStore::Listing> listing = listProjectsFolder();
+    // The program's workers, for its whole run.
+    QThreadPool workers;
+    WorkerPool::install(&workers);
     {
-        SplashWindow splash;
-        splash.exec();
+        // The projects folder is listed while the splash is up; the main
+        // window takes the names when they are of the folder it loads and
+        // the folder is unchanged, and lists it itself otherwise.
+        PendingWork<ProjectStore::Listing> listing = listProjectsFolder();
+        {
+            SplashWindow splash;
+            splash.exec();
+        }
+        MainWindow form(std::move(listing));
+        QEventLoop loop;
+        QObject::connect(&form, &MainWindow::closed, &loop, &QEventLoop::quit);
+        form.show();
+        loop.exec();
     }
-    MainWindow form(std::move(listing));
-    QEventLoop loop;
-    QObject::connect(&form, &MainWindow::closed, &loop, &QEventLoop::quit);
-    form.show();
-    loop.exec();
+    // The workers end with the windows, within a moment; one stuck in the
+    // kernel on a share that does not answer ends with the process, its
+    // windows off the screen already.
+    if (!WorkerPool::join(std::chrono::seconds(1))) {
+        BackgroundWork::endProgramNow();
+    }
+    WorkerPool::install(nullptr);
     return 0;
 }

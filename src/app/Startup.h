@@ -1,8 +1,7 @@
 #pragma once
 
 #include <core/ProjectStore.h>
-
-#include <future>
+#include <platformgui/PendingWork.h>
 
 class QApplication;
 
@@ -14,7 +13,7 @@ public:
     static void prepare(QApplication& app);
     static int Main();
     // The projects folder of the settings, listed on a worker while the
-    // splash is up. The future may be dropped unfinished: it never waits for
-    // a share that does not answer.
-    static std::future<ProjectStore::Listing> listProjectsFolder();
+    // splash is up. It may be dropped unfinished: dropping it never waits
+    // for a share that does not answer.
+    static PendingWork<ProjectStore::Listing> listProjectsFolder();
 };

@@ -90,8 +90,8 @@ void TestStartup::unfinishedListingHoldsUpNothing()
         auto* env = new TestEnvironment;
         env->fileSystem.hold();
         {
-            std::future<ProjectStore::Listing> listing = Startup::listProjectsFolder();
-            if (listing.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready) {
+            PendingWork<ProjectStore::Listing> listing = Startup::listProjectsFolder();
+            if (listing.waitFor(std::chrono::milliseconds(0))) {
                 return 1;
             }
         }

@@ -31,11 +31,9 @@ private Q_SLOTS:
 
 namespace {
 
-std::future<ProjectStore::Listing> ready(ProjectStore::Listing listing)
+PendingWork<ProjectStore::Listing> ready(ProjectStore::Listing listing)
 {
-    std::promise<ProjectStore::Listing> promise;
-    promise.set_value(std::move(listing));
-    return promise.get_future();
+    return PendingWork<ProjectStore::Listing>::ready(std::move(listing));
 }
 
 qint64 stampOf(const QString& folder)
@@ -120,7 +118,10 @@ void TestMainWindowStartup::windowIsPaintedBeforeAPendingListing()
     env.dir.makeProject(QStringLiteral("program/Projects/Alpha"), QStringLiteral("creator"));
     const QString folder = env.projectsFolder();
     std::promise<ProjectStore::Listing> promise;
-    MainWindow form(promise.get_future());
+    MainWindow form(PendingWork<ProjectStore::Listing>::start(
+        [pending = std::make_shared<std::future<ProjectStore::Listing>>(promise.get_future())] {
+            return pending->get();
+        }));
     FirstPaint firstPaint(&form);
     form.installEventFilter(&firstPaint);
     // The listing ends a while after the window has come up.

@@ -1,6 +1,8 @@
 #include "BoundedChild.h"
+#include <core/WorkerPool.h>
 
 #include <QRandomGenerator>
+#include <QThreadPool>
 
 #include <csignal>
 #include <cstdio>
@@ -21,6 +23,9 @@ pid_t startBoundedChild(const std::function<int()>& body, unsigned seconds)
             ::_exit(127);
         }
         ::alarm(seconds);
+        // A fork copies no threads: the parent's workers are not there, and
+        // the child's work runs on workers of its own.
+        WorkerPool::install(new QThreadPool);
         ::_exit(body() & 0xff);
     }
     return pid;

@@ -3,6 +3,7 @@
 #include <core/AppState.h>
 #include <core/CurrentProject.h>
 #include <core/WorkBudget.h>
+#include <core/WorkerPool.h>
 
 // The pictures live in a static library, whose resources are registered only
 // when asked for; Q_INIT_RESOURCE must be used outside any namespace.
@@ -34,6 +35,7 @@ TestEnvironment::TestEnvironment() : m_services(doubles())
     registerPictures();
     dir.makeDir(QStringLiteral("program/Config"));
     dir.makeDir(QStringLiteral("program/Projects"));
+    WorkerPool::install(&workers);
     AppState::setProgramFolder(programFolder());
     AppState::resetToDefaults();
     CurrentProject::reset();
@@ -44,6 +46,11 @@ TestEnvironment::TestEnvironment() : m_services(doubles())
 
 TestEnvironment::~TestEnvironment()
 {
+    // No worker outlives the doubles it calls: a share held silent answers
+    // now, and whatever still runs ends before anything goes.
+    fileSystem.release();
+    workers.waitForDone();
+    WorkerPool::install(nullptr);
     WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
     CurrentProject::reset();
     // The listed folder is a handle of this test's file system.

@@ -10,9 +10,12 @@
 
 #include <platform/Platform.h>
 
+#include <QThreadPool>
+
 // Everything a test of the program needs: a temporary program folder with
 // Config/ and Projects/, every platform service replaced by a double, the
-// shared state reset and the program's pictures registered. Make one per
+// shared state reset, a pool of workers of its own and the program's
+// pictures registered. Make one per
 // test function; its end puts back the real services.
 class TestEnvironment
 {
@@ -42,6 +45,8 @@ public:
     FakeFolderBrowser folderBrowser;
     FakeOpenFileFinder openFileFinder;
     FakeDisplayConnection displayConnection;
+    // The test's own workers, all joined before the doubles go.
+    QThreadPool workers;
 
 private:
     Services doubles();

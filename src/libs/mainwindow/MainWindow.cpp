@@ -86,9 +86,9 @@ void showText(QLineEdit* box, const QString& text)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent) : MainWindow(std::future<ProjectStore::Listing>(), parent) {}
+MainWindow::MainWindow(QWidget* parent) : MainWindow(PendingWork<ProjectStore::Listing>(), parent) {}
 
-MainWindow::MainWindow(std::future<ProjectStore::Listing> startupListing, QWidget* parent)
+MainWindow::MainWindow(PendingWork<ProjectStore::Listing> startupListing, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_startupListing(std::move(startupListing))
@@ -248,10 +248,12 @@ void MainWindow::buildWindow()
     BackgroundWork::keepAvailable(m_exitButton);
     connect(m_folderBox, &QLineEdit::textEdited, this, [this] { m_declinedFolder = QString(); });
     BackgroundWork::endProgramWhenClosed(this);
-    m_listingPoll.setInterval(5);
-    connect(&m_listingPoll, &QTimer::timeout, this, [this] { finishBackgroundListing(); });
-    m_loadPoll.setInterval(2);
-    connect(&m_loadPoll, &QTimer::timeout, this, [this] { finishLoad(std::chrono::milliseconds(0)); });
+    // Work that ends while a command waits is shown once it is over: a
+    // message from inside another command's wait could not be answered.
+    connect(&m_listingWatcher, &QFutureWatcher<void>::finished, this,
+            [this] { BackgroundWork::whenIdle(this, [this] { finishBackgroundListing(); }); });
+    connect(&m_loadWatcher, &QFutureWatcher<void>::finished, this,
+            [this] { BackgroundWork::whenIdle(this, [this] { finishLoad(std::chrono::milliseconds(0)); }); });
     HelpKey::install(this, [this] { showHelpContents(); });
 
     DesignControls::centreOnScreen(this);
@@ -260,8 +262,7 @@ void MainWindow::buildWindow()
 void MainWindow::loadSettingsAndList()
 {
     loadProjectsFolderSetting();
-    if (m_startupListing.valid() &&
-        m_startupListing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (m_startupListing.isValid() && !m_startupListing.waitFor(std::chrono::milliseconds(0))) {
         // Rather than a blank screen until the listing ends: the window
         // first, its list empty, then the list with the busy pointer shown.
         m_folderBox->setText(AppState::projectsFolder());
@@ -288,17 +289,18 @@ void MainWindow::paintEvent(QPaintEvent* event)
 void MainWindow::finishStartupListing()
 {
     // A refresh of its own may have come first and used or dropped the listing.
-    if (m_startupListing.valid()) {
+    if (m_startupListing.isValid()) {
         refreshProjectList();
     }
 }
 
 QStringList MainWindow::takeStartupListing(const QString& folder)
 {
-    if (!m_startupListing.valid()) {
+    if (!m_startupListing.isValid()) {
         return {};
     }
-    std::future<ProjectStore::Listing> pending = std::move(m_startupListing);
+    PendingWork<ProjectStore::Listing> pending = std::move(m_startupListing);
+    m_startupListing.reset();
     ProjectStore::Listing listing =
         BackgroundWork::take(this, QStringLiteral("Чтение списка проектов…"), pending);
     if (!ProjectStore::isCurrent(listing, folder)) {
@@ -324,8 +326,8 @@ void MainWindow::saveProjectsFolderSetting()
 void MainWindow::refreshProjectList()
 {
     // What this refresh lists replaces whatever a listing on the side would bring.
-    m_backgroundListing = {};
-    m_listingPoll.stop();
+    m_listingWatcher.setFuture(QFuture<void>());
+    m_backgroundListing.reset();
     const QString folder = AppState::projectsFolder();
     m_folderBox->setText(folder);
 
@@ -414,12 +416,12 @@ void MainWindow::loadSelectedProject()
     // What the program has just written there needs no second read: on a
     // share that is two round trips after every creation and save.
     const std::shared_ptr<ProjectRecord> current = CurrentProject::get();
-    if (current->folder() == m_pendingPath && current->holdsWhatItWrote() && !m_pendingLoad.valid()) {
+    if (current->folder() == m_pendingPath && current->holdsWhatItWrote() && !m_pendingLoad.isValid()) {
         m_deleteButton->setEnabled(current->lastLoadFoundProject());
         showSelectedProject();
         return;
     }
-    if (!m_pendingLoad.valid()) {
+    if (!m_pendingLoad.isValid()) {
         startLoad();
     }
     finishLoad(WorkBudget::forSelections());
@@ -433,25 +435,20 @@ void MainWindow::startLoad()
     m_loadingGeneration = m_loadGeneration;
     m_loadingPath = m_pendingPath;
     auto candidate = std::make_shared<ProjectRecord>(*CurrentProject::get());
-    std::packaged_task<LoadedProject()> task([candidate, path = m_loadingPath] {
+    m_pendingLoad = PendingWork<LoadedProject>::start([candidate, path = m_loadingPath] {
         const Outcome outcome = candidate->load(path);
         return LoadedProject{candidate, outcome};
     });
-    m_pendingLoad = task.get_future();
-    std::thread(std::move(task)).detach();
+    m_loadWatcher.setFuture(QFuture<void>(m_pendingLoad.future()));
 }
 
 void MainWindow::finishLoad(std::chrono::milliseconds within)
 {
-    if (!m_pendingLoad.valid()) {
+    if (!m_pendingLoad.isValid() || !m_pendingLoad.waitFor(within)) {
+        // Shown when it is done: m_loadWatcher says so.
         return;
     }
-    if (m_pendingLoad.wait_for(within) != std::future_status::ready) {
-        m_loadPoll.start();
-        return;
-    }
-    m_loadPoll.stop();
-    const LoadedProject loaded = m_pendingLoad.get();
+    const LoadedProject loaded = m_pendingLoad.take();
     if (m_loadingGeneration != m_loadGeneration) {
         // The selection moved on: this one is dropped, the latest one read.
         if (m_projectList->currentRow() >= 0) {
@@ -470,7 +467,7 @@ void MainWindow::finishLoad(std::chrono::milliseconds within)
 
 bool MainWindow::isLoadingProject() const
 {
-    return m_pendingLoad.valid() || m_backgroundListing.valid();
+    return m_pendingLoad.isValid() || m_backgroundListing.isValid();
 }
 
 void MainWindow::showSelectedProject()
@@ -563,21 +560,17 @@ void MainWindow::createNewProject()
 
 void MainWindow::startBackgroundListing()
 {
-    std::packaged_task<ProjectStore::Listing()> task(
+    m_backgroundListing = PendingWork<ProjectStore::Listing>::start(
         [folder = AppState::projectsFolder()] { return ProjectStore::list(folder); });
-    m_backgroundListing = task.get_future();
-    std::thread(std::move(task)).detach();
-    m_listingPoll.start();
+    m_listingWatcher.setFuture(QFuture<void>(m_backgroundListing.future()));
 }
 
 void MainWindow::finishBackgroundListing()
 {
-    if (!m_backgroundListing.valid() ||
-        m_backgroundListing.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+    if (!m_backgroundListing.isValid() || !m_backgroundListing.waitFor(std::chrono::milliseconds(0))) {
         return;
     }
-    m_listingPoll.stop();
-    ProjectStore::Listing listing = m_backgroundListing.get();
+    ProjectStore::Listing listing = m_backgroundListing.take();
     // Of another folder by now: a refresh of that one has its own list.
     if (listing.folder != AppState::projectsFolder()) {
         return;
@@ -604,13 +597,12 @@ void MainWindow::finishBackgroundListing()
 void MainWindow::removeSelectedProject()
 {
     // Whether the entry is a project is known once its load is done.
-    if (m_pendingLoad.valid()) {
-        BackgroundWork::run(this, QStringLiteral("Чтение данных проекта…"), [this] {
-            m_pendingLoad.wait();
-            return true;
-        });
+    if (m_pendingLoad.isValid()) {
+        // Waited for as any step is; its result is taken here, on this
+        // thread, and shown before the question.
+        BackgroundWork::wait(this, QStringLiteral("Чтение данных проекта…"), m_pendingLoad);
         finishLoad(std::chrono::milliseconds(0));
-        if (m_pendingLoad.valid()) {
+        if (m_pendingLoad.isValid()) {
             return;
         }
     }

@@ -3,12 +3,12 @@
 #include <core/Outcome.h>
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
+#include <platformgui/PendingWork.h>
 
-#include <QTimer>
+#include <QFutureWatcher>
 #include <QWidget>
 
 #include <chrono>
-#include <future>
 #include <memory>
 
 class QFrame;
@@ -31,7 +31,7 @@ public:
     // first refresh uses it when it is of the folder the window has loaded
     // and that folder has not changed since. When it is still running, the
     // window shows first and fills its list once the listing is done.
-    explicit MainWindow(std::future<ProjectStore::Listing> startupListing, QWidget* parent = nullptr);
+    explicit MainWindow(PendingWork<ProjectStore::Listing> startupListing, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void loadProjectsFolderSetting();
@@ -100,7 +100,7 @@ private:
     QToolButton* m_aboutButton = nullptr;
     QToolButton* m_helpButton = nullptr;
     QToolButton* m_exitButton = nullptr;
-    std::future<ProjectStore::Listing> m_startupListing;
+    PendingWork<ProjectStore::Listing> m_startupListing;
     // The projects folder the list shows.
     QString m_listFolder;
     // Set while the window waits for its first paint to fill the list.
@@ -110,11 +110,11 @@ private:
     quint64 m_loadingGeneration = 0;
     QString m_pendingPath;
     QString m_loadingPath;
-    std::future<LoadedProject> m_pendingLoad;
-    QTimer m_loadPoll;
+    PendingWork<LoadedProject> m_pendingLoad;
+    QFutureWatcher<void> m_loadWatcher;
     // A listing of the folder after a creation that others' changes came with.
-    std::future<ProjectStore::Listing> m_backgroundListing;
-    QTimer m_listingPoll;
+    PendingWork<ProjectStore::Listing> m_backgroundListing;
+    QFutureWatcher<void> m_listingWatcher;
     // The typed folder the user declined to create; null when none.
     QString m_declinedFolder;
 };

@@ -11,12 +11,15 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -61,7 +64,10 @@ bool isAvailable(const QWidget* widget)
 // Refuses input to the program's windows while a handler waits, as a modal
 // dialog would; the wait window and the controls kept available (Exit)
 // still take it. A close of the main window by the window system ends the
-// program; other windows stay until the wait is over.
+// program; other windows stay until the wait is over. Until the wait
+// window shows, the input refused is kept, to be delivered once the wait
+// is over: keys typed during a short wait arrive, in order, as they would
+// have after work done on the spot.
 class InputGate : public QObject
 {
 public:
@@ -81,9 +87,77 @@ public:
             }
             return false;
         }
-        return isInput(event->type()) && !isAvailable(widget);
+        if (!isInput(event->type()) || isAvailable(widget)) {
+            return false;
+        }
+        if (m_keeping && isKept(event->type())) {
+            m_kept.push_back({QPointer<QWidget>(widget), std::unique_ptr<QEvent>(event->clone())});
+        }
+        return true;
     }
+
+    // From now on input is refused, and what was kept is dropped.
+    void stopKeeping()
+    {
+        m_keeping = false;
+        m_kept.clear();
+    }
+
+    // Delivers what was kept, in the order it came.
+    void deliverKept()
+    {
+        for (Kept& kept : m_kept) {
+            if (kept.receiver) {
+                QCoreApplication::postEvent(kept.receiver, kept.event.release());
+            }
+        }
+        m_kept.clear();
+    }
+
+private:
+    static bool isKept(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    struct Kept
+    {
+        QPointer<QWidget> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+    bool m_keeping = true;
+    std::vector<Kept> m_kept;
 };
+
+struct Deferred
+{
+    QPointer<QObject> context;
+    std::function<void()> handler;
+};
+std::vector<Deferred> s_deferred;
+
+// Runs what waited for the end of the waits, each from the event loop, as
+// a handler of its own.
+void runDeferred()
+{
+    std::vector<Deferred> due;
+    due.swap(s_deferred);
+    for (Deferred& deferred : due) {
+        if (deferred.context) {
+            QMetaObject::invokeMethod(deferred.context, std::move(deferred.handler), Qt::QueuedConnection);
+        }
+    }
+}
 
 // The connection to the window system as Qt holds it, where there is one
 // the platform can end.
@@ -130,7 +204,17 @@ QString BackgroundWork::notAnsweringText()
     return QStringLiteral("Папка проектов не отвечает. Ожидание ответа…");
 }
 
-void BackgroundWork::waitFor(QWidget* over, const QString& what, WorkProgress* progress, const Ready& ready)
+void BackgroundWork::whenIdle(QObject* context, std::function<void()> handler)
+{
+    if (s_waits == 0) {
+        handler();
+        return;
+    }
+    s_deferred.push_back({QPointer<QObject>(context), std::move(handler)});
+}
+
+void BackgroundWork::waitFor(QWidget* over, const QString& what, WorkProgress* progress, const Ready& ready,
+                             const QFuture<void>& done)
 {
     if (ready(WorkBudget::forSteps())) {
         return;
@@ -140,39 +224,49 @@ void BackgroundWork::waitFor(QWidget* over, const QString& what, WorkProgress* p
     qApp->installEventFilter(&gate);
     BusyCursor::set();
 
+    QEventLoop loop;
+    QFutureWatcher<void> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(done);
+
+    // The wait window after its delay; then, while it shows, its bar and
+    // whether the work still shows signs of life.
+    QPointer<WaitWindow> window;
     QElapsedTimer elapsed;
     elapsed.start();
     qint64 lastSign = 0;
     qint64 bytesSeen = -1;
     int filesSeen = -1;
-    QPointer<WaitWindow> window;
-    QEventLoop loop;
-    QTimer tick;
-    tick.setInterval(2);
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (ready(std::chrono::milliseconds(0))) {
-            loop.quit();
-            return;
-        }
+    QTimer refresh;
+    refresh.setInterval(100);
+    QObject::connect(&refresh, &QTimer::timeout, &loop, [&] {
         const qint64 now = elapsed.elapsed();
         if (progress && (progress->bytesDone != bytesSeen || progress->filesDone != filesSeen)) {
             bytesSeen = progress->bytesDone;
             filesSeen = progress->filesDone;
             lastSign = now;
         }
-        if (!window && now >= WaitWindowAfterMs) {
-            window = new WaitWindow(over, what, progress);
-            window->show();
-        }
         if (window) {
             window->update(now - lastSign >= SilentAfterMs);
         }
     });
-    tick.start();
-    loop.exec();
+    QTimer::singleShot(WaitWindowAfterMs, &loop, [&] {
+        gate.stopKeeping();
+        window = new WaitWindow(over, what, progress);
+        window->show();
+        window->update(false);
+        refresh.start();
+    });
+    if (!done.isFinished()) {
+        loop.exec();
+    }
 
     delete window.data();
     BusyCursor::restore();
     qApp->removeEventFilter(&gate);
     --s_waits;
+    gate.deliverKept();
+    if (s_waits == 0) {
+        runDeferred();
+    }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <platformgui/PendingWork.h>
+
+#include <QFuture>
 #include <QString>
 
 #include <chrono>
 #include <functional>
-#include <future>
-#include <thread>
+#include <type_traits>
 
 class QWidget;
 struct WorkProgress;
@@ -24,45 +26,63 @@ public:
     static auto run(QWidget* over, const QString& what, Job job, WorkProgress* progress = nullptr)
     {
         using Result = decltype(job());
-        std::packaged_task<Result()> task(std::move(job));
-        std::future<Result> result = task.get_future();
-        // Detached: a share that never answers keeps its thread, not the
-        // program; ending the program ends it.
-        std::thread(std::move(task)).detach();
-        waitFor(over, what, progress, [&result](std::chrono::milliseconds within) {
-            return result.wait_for(within) == std::future_status::ready;
-        });
-        return result.get();
+        if constexpr (std::is_void_v<Result>) {
+            run(
+                over, what,
+                [job = std::move(job)]() mutable {
+                    job();
+                    return true;
+                },
+                progress);
+        } else {
+            PendingWork<Result> work = PendingWork<Result>::start(std::move(job));
+            return take(over, what, work, progress);
+        }
     }
 
-    // Waits for a result already on its way, as run() does.
-    template <typename T> static T take(QWidget* over, const QString& what, std::future<T>& pending)
+    // Waits for work already on its way, as run() does, and takes its result.
+    template <typename T>
+    static T take(QWidget* over, const QString& what, PendingWork<T>& pending,
+                  WorkProgress* progress = nullptr)
     {
-        waitFor(over, what, nullptr, [&pending](std::chrono::milliseconds within) {
-            return pending.wait_for(within) == std::future_status::ready;
-        });
-        return pending.get();
+        wait(over, what, pending, progress);
+        return pending.take();
+    }
+
+    // Waits as run() does until pending's result is there, leaving it there.
+    template <typename T>
+    static void wait(QWidget* over, const QString& what, PendingWork<T>& pending,
+                     WorkProgress* progress = nullptr)
+    {
+        waitFor(
+            over, what, progress,
+            [&pending](std::chrono::milliseconds within) { return pending.waitFor(within); },
+            QFuture<void>(pending.future()));
     }
 
     // Whether a handler is waiting for its step now.
     static bool isWaiting();
+    // Runs handler once no handler waits any more (at once when none does),
+    // so that what finishes meanwhile (a selection's load) shows after the
+    // command that waits, never from inside its wait. Dropped with context.
+    static void whenIdle(QObject* context, std::function<void()> handler);
     // A control that stays usable while a handler waits: Exit.
     static void keepAvailable(QWidget* control);
     // The window whose close by the window system ends the program, even
     // during a wait.
     static void endProgramWhenClosed(QWidget* window);
     // Ends the program at once, even from inside a wait: what a step was
-    // doing leaves nothing torn (see ProjectAssembly, ProjectStore). Its
-    // windows leave the screen at once, though the process may linger while
-    // a worker is stuck in the kernel.
+    // doing leaves nothing torn (see ProjectAssembly, ProjectStore). The
+    // windows leave the screen first, even while a thread is stuck in the
+    // kernel on a silent share.
     [[noreturn]] static void endProgramNow();
-
     // The wait window's texts.
     static QString notAnsweringText();
 
 private:
     using Ready = std::function<bool(std::chrono::milliseconds within)>;
     // Waits until ready, within the steps' budget (core/WorkBudget) without
-    // running the event loop, then with it.
-    static void waitFor(QWidget* over, const QString& what, WorkProgress* progress, const Ready& ready);
+    // running the event loop, then with it until done has finished.
+    static void waitFor(QWidget* over, const QString& what, WorkProgress* progress, const Ready& ready,
+                        const QFuture<void>& done);
 };

@@ -1,0 +1,29 @@
+#include <core/WorkerPool.h>
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace {
+QThreadPool* s_pool = nullptr;
+// Threads enough for jobs that wait: a load stuck on a silent share and the
+// commands that follow it.
+constexpr int FileWorkThreads = 8;
+} // namespace
+
+QThreadPool* WorkerPool::pool()
+{
+    return s_pool ? s_pool : QThreadPool::globalInstance();
+}
+
+void WorkerPool::install(QThreadPool* pool)
+{
+    s_pool = pool;
+    WorkerPool::pool()->setMaxThreadCount(std::max(FileWorkThreads, QThread::idealThreadCount()));
+}
+
+bool WorkerPool::join(std::chrono::milliseconds within)
+{
+    return pool()->waitForDone(int(within.count()));
+}
