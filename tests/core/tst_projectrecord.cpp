@@ -26,6 +26,8 @@ private Q_SLOTS:
     void loadRefusesFolderWithoutDescr_data();
     void loadRefusesFolderWithoutDescr();
     void loadFailsWhenDescrIsHeld();
+    void savesWhereOpenFilesCannotBeRenamed_data();
+    void savesWhereOpenFilesCannotBeRenamed();
     void ioErrorsAreNoMissingProject_data();
     void ioErrorsAreNoMissingProject();
     void readersNeverFailEachOther();
@@ -177,6 +179,34 @@ void TestProjectRecord::loadRefusesFolderWithoutDescr()
     QCOMPARE(p.folder(), QStringLiteral("/before"));
     QCOMPARE(p.name(), QStringLiteral("Before"));
     QCOMPARE(p.creator(), QStringLiteral("c"));
+}
+
+void TestProjectRecord::savesWhereOpenFilesCannotBeRenamed_data()
+{
+    QTest::addColumn<bool>("onlyIfUnchanged");
+    QTest::newRow("Изменить") << false;
+    QTest::newRow("Отмена") << true;
+}
+
+// smbnetfs renames no open file, and deletes the target in the attempt: a
+// save there closes its temporary first, so descr is never lost.
+void TestProjectRecord::savesWhereOpenFilesCannotBeRenamed()
+{
+    QFETCH(bool, onlyIfUnchanged);
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("program/Projects/P"), QStringLiteral("old"));
+    env.fileSystem.failOn(FaultyFileSystem::Op::RenameOpenFile, QStringLiteral("/P"));
+    ProjectRecord p;
+    QVERIFY(p.load(folder).succeeded());
+    if (!onlyIfUnchanged) {
+        p.setCreator(QStringLiteral("new"));
+    }
+    const Outcome saved = onlyIfUnchanged ? p.saveIfUnchanged() : p.save();
+    QVERIFY2(saved.succeeded(), qPrintable(saved.message));
+    QCOMPARE(env.fileSystem.targetsLost.load(), 0);
+    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("program/Projects/P/descr"))).creator,
+             onlyIfUnchanged ? QStringLiteral("old") : QStringLiteral("new"));
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/P/descr.tmp")));
 }
 
 void TestProjectRecord::ioErrorsAreNoMissingProject_data()

@@ -123,6 +123,22 @@ protected:
         }
         return UnixFileSystem::unlinkFile(dirfd, name, path);
     }
+    int renameFile(int dirfd, const char* from, const char* to, const QString& path) override
+    {
+        if (m_owner->fails(Op::RenameOpenFile, path.left(path.lastIndexOf(QLatin1Char('/')))) &&
+            isOpenHere(dirfd, from)) {
+            if (::unlinkat(dirfd, to, 0) == 0) {
+                ++const_cast<FaultyFileSystem*>(m_owner)->targetsLost;
+            }
+            errno = EBUSY;
+            return -1;
+        }
+        return UnixFileSystem::renameFile(dirfd, from, to, path);
+    }
+    bool renamesOpenFiles(int fd, const QString& path) override
+    {
+        return !m_owner->fails(Op::RenameOpenFile, path) && UnixFileSystem::renamesOpenFiles(fd, path);
+    }
     int fileSystemStatus(int fd, struct statvfs* status, const QString& path) override
     {
         const int result = UnixFileSystem::fileSystemStatus(fd, status, path);
@@ -330,6 +346,7 @@ public:
         step("replace", child(to));
         return !m_fs->fails(FaultyFileSystem::Op::ReplaceFile, child(to)) && m_inner->replaceFile(from, to);
     }
+    bool renamesOpenFiles() override { return m_inner->renamesOpenFiles(); }
     std::unique_ptr<FileHandle> openFile(const QByteArray& name, FileSystem::OpenMode mode) override
     {
         step("open", child(name));

@@ -44,6 +44,9 @@ public:
         Truncate,         // setting the length of an open file fails (EIO)
         RemoveOpenFile,   // removing a file that this process holds open fails (EBUSY)
         FreeSpaceUnknown, // the file system reports no size at all (f_blocks 0)
+        RenameOpenFile,   // in the folder: renaming a file this process holds open deletes the
+                          // target and fails (EBUSY), as smbnetfs does; it says it renames none
+
     };
 
     // Around the real file system of this platform.
@@ -65,6 +68,8 @@ public:
     // Bytes read through the double's file handles, for tests of how much a
     // reader takes.
     std::atomic<qint64> bytesRead{0};
+    // Targets lost to a rename of an open file (RenameOpenFile).
+    std::atomic<int> targetsLost{0};
 
     // Called before every operation through a held folder, with its name
     // ("list", "open", "mkdir", "unlink", "rmdir", "move", "replace",
@@ -140,6 +145,7 @@ public:
     bool removeFile(const QString& path) override;
     bool replaceFile(const QString& from, const QString& to) override;
     bool replacesInOneStep() const override { return m_oneStep; }
+    bool renamesOpenFiles(const QString& folder) override { return m_inner->renamesOpenFiles(folder); }
     std::unique_ptr<FileHandle> open(const QString& path, OpenMode mode) override;
     std::unique_ptr<FolderHandle> openFolder(const QString& path) override;
     std::unique_ptr<FolderHandle> openProjectFolder(const QString& path, OpenFailure* why) override;

@@ -4,6 +4,9 @@ void ScriptedMessageService::showMessage(const QString& caption, const QString& 
 {
     captions.append(caption);
     messages.append(text);
+    if (whileShowing) {
+        whileShowing();
+    }
 }
 
 bool ScriptedMessageService::answer()

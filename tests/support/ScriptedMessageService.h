@@ -29,6 +29,8 @@ public:
     // Runs while a question is on screen, before it is answered: what other
     // users do to the disk meanwhile.
     std::function<void()> whileAsking;
+    // Runs as each box shows, question or not: whether it could be answered then.
+    std::function<void()> whileShowing;
 
     QStringList messages;      // texts of the OK boxes, in order
     QStringList captions;      // their captions

@@ -88,8 +88,13 @@ OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& 
     if (!file->write(bytes) || !file->sync()) {
         return dropTemporary();
     }
-    // Renamed while still held, as the description file is.
-    if (!fs.replaceFile(temp, path)) {
+    // Renamed while still held, as the description file is, where the file
+    // system renames an open file.
+    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!fs.renamesOpenFiles(folder)) {
+        file->close();
+    }
+    if (!fs.replaceFile(temp, path) && (file->close(), !fs.replaceFile(temp, path))) {
         return dropTemporary();
     }
     file->close();

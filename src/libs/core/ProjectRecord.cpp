@@ -148,8 +148,13 @@ Outcome ProjectRecord::save(bool onlyIfUnchanged)
     }
     // Renamed while still held: a save waiting for the temporary then finds
     // it gone from its name and starts over, instead of cutting this one.
-    // Some FUSE mounts of Windows shares (smbnetfs) rename no open file:
-    // there it is closed first, the data being flushed already.
+    // Some FUSE mounts of Windows shares (smbnetfs) rename no open file,
+    // and delete the old descr in the attempt: there the temporary is closed
+    // first, its data being flushed already. A file system that refuses
+    // without saying so beforehand gets a second try once it is closed.
+    if (!folder->renamesOpenFiles()) {
+        file->close();
+    }
     if (!folder->replaceFile(tempName, targetName) &&
         (file->close(), !folder->replaceFile(tempName, targetName))) {
         dropTemporary();

@@ -79,6 +79,12 @@ qint64 FileSystem::changeStamp(const QString& folder)
     return -1;
 }
 
+bool FileSystem::renamesOpenFiles(const QString& folder)
+{
+    Q_UNUSED(folder);
+    return true;
+}
+
 std::unique_ptr<FolderHandle> FileSystem::openProjectFolder(const QString& path, OpenFailure* why)
 {
     std::unique_ptr<FolderHandle> folder = openFolder(path);

@@ -102,6 +102,9 @@ public:
     // single atomic step that survives a crash once it has returned.
     virtual bool replaceFile(const QString& from, const QString& to) = 0;
     virtual bool replacesInOneStep() const;
+    // Whether a file held open in folder can be renamed (replaceFile); where
+    // not, it is closed first.
+    virtual bool renamesOpenFiles(const QString& folder);
 
     // nullptr when the file cannot be opened or made, is no regular file, or
     // (for the locking modes) stays held by another process for longer than

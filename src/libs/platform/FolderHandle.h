@@ -90,6 +90,8 @@ public:
     // Puts the regular file from in place of to in one step, and makes the
     // change durable.
     virtual bool replaceFile(const QByteArray& from, const QByteArray& to) = 0;
+    // As FileSystem::renamesOpenFiles, of this folder.
+    virtual bool renamesOpenFiles() = 0;
 
     // As FileSystem::open, relative to this folder; never through a link.
     virtual std::unique_ptr<FileHandle> openFile(const QByteArray& name, FileSystem::OpenMode mode) = 0;

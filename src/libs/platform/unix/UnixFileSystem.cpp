@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <system_error>
 #include <thread>
 #include <time.h>
@@ -1073,7 +1074,7 @@ bool UnixFileSystem::removeFile(const QString& path)
 
 bool UnixFileSystem::replaceFile(const QString& from, const QString& to)
 {
-    if (::rename(native(from).constData(), native(to).constData()) != 0) {
+    if (renameFile(AT_FDCWD, native(from).constData(), native(to).constData(), from) != 0) {
         return false;
     }
     // Make the rename itself durable: sync the folder that holds the entry.
@@ -1437,4 +1438,30 @@ int UnixFileSystem::fileSystemStatus(int fd, struct statvfs* status, const QStri
 {
     Q_UNUSED(path);
     return ::fstatvfs(fd, status);
+}
+
+int UnixFileSystem::renameFile(int dirfd, const char* from, const char* to, const QString& path)
+{
+    Q_UNUSED(path);
+    return ::renameat(dirfd, from, dirfd, to);
+}
+
+bool UnixFileSystem::renamesOpenFiles(int fd, const QString& path)
+{
+    Q_UNUSED(path);
+    // FUSE's magic number, as <linux/magic.h> gives it.
+    constexpr decltype(statfs::f_type) fuseMagic = 0x65735546;
+    struct statfs status;
+    return ::fstatfs(fd, &status) != 0 || status.f_type != fuseMagic;
+}
+
+bool UnixFileSystem::renamesOpenFiles(const QString& folder)
+{
+    const int fd = ::open(native(folderPath(folder)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return true;
+    }
+    const bool renames = renamesOpenFiles(fd, folder);
+    ::close(fd);
+    return renames;
 }

@@ -36,6 +36,7 @@ public:
     std::unique_ptr<FolderHandle> openProjectFolder(const QString& path, OpenFailure* why) override;
     bool folderIdentity(const QString& path, FileIdentity* identity) override;
     bool removeUnheldFile(const QString& path) override;
+    bool renamesOpenFiles(const QString& folder) override;
 
     // open and removeUnheldFile relative to an open folder (AT_FDCWD for a
     // path); path names the file for locks and the doubles.
@@ -67,6 +68,12 @@ protected:
     virtual int unlinkFile(int dirfd, const char* name, const QString& path);
     // fstatvfs of the file system that holds the folder fd.
     virtual int fileSystemStatus(int fd, struct statvfs* status, const QString& path);
+    // renameat of from in the folder dirfd over to in the same folder.
+    virtual int renameFile(int dirfd, const char* from, const char* to, const QString& path);
+    // Whether the file system that holds the folder fd renames a file this
+    // process holds open: FUSE mounts may not (smbnetfs deletes the target,
+    // then refuses), so there a file is closed before it is renamed.
+    virtual bool renamesOpenFiles(int fd, const QString& path);
 
 private:
     // What became of a file found at a name where a fresh one was to be made.

@@ -251,11 +251,16 @@ bool UnixFolderHandle::moveNoReplace(const QByteArray& name, FolderHandle& targe
 bool UnixFolderHandle::replaceFile(const QByteArray& from, const QByteArray& to)
 {
     if (!isEntryName(from) || !isEntryName(to) ||
-        ::renameat(m_fd, from.constData(), m_fd, to.constData()) != 0) {
+        m_fileSystem->renameFile(m_fd, from.constData(), to.constData(), childPath(from)) != 0) {
         return false;
     }
     syncFolder();
     return true;
+}
+
+bool UnixFolderHandle::renamesOpenFiles()
+{
+    return m_fileSystem->renamesOpenFiles(m_fd, m_path);
 }
 
 std::unique_ptr<FileHandle> UnixFolderHandle::openFile(const QByteArray& name, FileSystem::OpenMode mode)

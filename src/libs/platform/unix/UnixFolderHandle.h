@@ -29,6 +29,7 @@ public:
     bool removeFolder(const QByteArray& name) override;
     bool moveNoReplace(const QByteArray& name, FolderHandle& target, const QByteArray& newName) override;
     bool replaceFile(const QByteArray& from, const QByteArray& to) override;
+    bool renamesOpenFiles() override;
     std::unique_ptr<FileHandle> openFile(const QByteArray& name, FileSystem::OpenMode mode) override;
     bool removeUnheldFile(const QByteArray& name) override;
     CopyResult copyFileFrom(FolderHandle& source, const QByteArray& name, const Progress& progress) override;
