@@ -37,6 +37,8 @@ private Q_SLOTS:
     void cancelledCopyLeavesNothing();
     void writtenProjectIsShownWithoutReadingItBack_data();
     void writtenProjectIsShownWithoutReadingItBack();
+    void loadEndingInsideAWaitShowsAfterIt();
+    void keysTypedDuringAShortWaitArrive();
 };
 
 namespace {
@@ -235,6 +237,68 @@ void TestMainWindowWaits::cancelledCopyLeavesNothing()
     QVERIFY(stillOpen);
     QVERIFY(env.messages.messages.isEmpty());
     QCOMPARE(everythingIn(env.projectsFolder()), QStringList{"Src"});
+}
+
+// Delete waits for the selection's load; the load's own message ("… не
+// является проектом …") comes once that wait is over, where it can be
+// answered, and only once; no question follows for a folder that is no
+// project.
+void TestMainWindowWaits::loadEndingInsideAWaitShowsAfterIt()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("a"));
+    env.dir.makeDir(QStringLiteral("program/Projects/B"));
+    Window w;
+    w.settle();
+    WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
+    QStringList shownInsideAWait;
+    env.messages.whileShowing = [&] {
+        if (BackgroundWork::isWaiting()) {
+            shownInsideAWait.append(env.messages.messages.constLast());
+        }
+    };
+    env.fileSystem.delayMs = 100;
+    w.list()->setFocus();
+    QTest::keyClick(w.list(), Qt::Key_Down);
+    QVERIFY(w.form->isLoadingProject());
+    w.click(ObjectNames::deleteButton);
+    w.settle();
+    env.fileSystem.delayMs = 0;
+    QVERIFY2(shownInsideAWait.isEmpty(), qPrintable(shownInsideAWait.join(u',')));
+    QCOMPARE(
+        env.messages.messages,
+        QStringList{env.projectsFolder() + QStringLiteral("/B\r не является проектом программы Ardenta !")});
+    QVERIFY(env.messages.questions.isEmpty());
+    QVERIFY(!w.child<QToolButton>(ObjectNames::deleteButton)->isEnabled());
+}
+
+// Keys pressed while a short step runs (shorter than the wait window's
+// delay) reach the list after it, in order, as after work done on the spot.
+void TestMainWindowWaits::keysTypedDuringAShortWaitArrive()
+{
+    TestEnvironment env;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        env.dir.makeProject(QStringLiteral("program/Projects/") + QLatin1String(name), QStringLiteral("c"));
+    }
+    Window w;
+    w.settle();
+    QCOMPARE(w.selected(), QStringLiteral("A"));
+    WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
+    env.fileSystem.delayMs = 60;
+    w.list()->setFocus();
+    bool typedInsideTheWait = false;
+    QTimer::singleShot(30, w.form, [&] {
+        typedInsideTheWait = BackgroundWork::isWaiting();
+        QTest::keyClick(w.list(), Qt::Key_Down);
+        QTest::keyClick(w.list(), Qt::Key_Down);
+    });
+    // Open's look at the workbook's lock files waits on the slow share.
+    w.click(ObjectNames::openButton);
+    QVERIFY(typedInsideTheWait);
+    QTRY_COMPARE(w.selected(), QStringLiteral("C"));
+    env.fileSystem.delayMs = 0;
+    w.settle();
+    QCOMPARE(w.caption(), QStringLiteral("C"));
 }
 
 QTEST_MAIN(TestMainWindowWaits)
