@@ -46,13 +46,14 @@ void TestStartup::splashThenMainWindowThenEnd()
                           QFile::encodeName(env.dir.path(QStringLiteral("other"))) + "\r\n");
     }
     bool splashSeen = false;
+    bool clockMoved = true;
     QStringList listed;
     QTimer::singleShot(0, [&] {
         auto* splash = qobject_cast<SplashWindow*>(QApplication::activeModalWidget());
         splashSeen = splash != nullptr;
         if (madeDuringSplash) {
             // Past the clock tick of the folder's time stamp, so the change shows in it.
-            QTest::qWait(50);
+            clockMoved = env.dir.waitPastModificationOf(QStringLiteral("program/Projects"));
             env.dir.makeDir(QStringLiteral("program/Projects/Late"));
         }
         if (splash) {
@@ -75,6 +76,7 @@ void TestStartup::splashThenMainWindowThenEnd()
     });
     QCOMPARE(Startup::Main(), 0);
     QVERIFY(splashSeen);
+    QVERIFY(clockMoved);
     QCOMPARE(listed, expected);
     QCOMPARE(AppState::templateFolder(), env.configFolder());
     QVERIFY(!QApplication::overrideCursor());

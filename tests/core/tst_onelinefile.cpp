@@ -3,7 +3,6 @@
 #include <core/OneLineFile.h>
 #include <core/ProgramFiles.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -149,17 +148,13 @@ void TestOneLineFile::killedWritesLeaveOneWholeLine()
     const QString path = env.dir.writeFile(QStringLiteral("ProjectsFolder.cfg"), first.toUtf8() + "\r\n");
     const QList<QByteArray> whole{first.toUtf8() + "\r\n", second.toUtf8() + "\r\n"};
     constexpr int kills = 500;
-    QElapsedTimer clock;
-    clock.start();
-    int done = 0;
-    for (; done < kills && clock.elapsed() < 50000; ++done) {
+    for (int done = 0; done < kills; ++done) {
         const bool started =
             killWhileRepeating([&](int i) { OneLineFile::write(path, i % 2 ? second : first); });
         QVERIFY2(started, "the writing child did not start");
         const QByteArray now = env.dir.readFile(QStringLiteral("ProjectsFolder.cfg"));
         QVERIFY2(whole.contains(now), qPrintable(QStringLiteral("kill %1: \"%2\"").arg(done).arg(now)));
     }
-    QCOMPARE(done, kills);
     // A later write takes over whatever temporary a kill left.
     QCOMPARE(OneLineFile::write(path, second), OneLineFile::WriteStatus::Ok);
     QVERIFY(!env.dir.exists(QStringLiteral("ProjectsFolder.cfg.tmp")));

@@ -5,17 +5,16 @@
 #include <core/SharedRoutines.h>
 #include <platform/FileHandle.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 
-#include <csignal>
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
 // Saves and reads of one project by several processes at once, and saves
-// killed at random moments. Every child is bounded by an alarm and the
-// parent by a time limit, so the tests end by themselves.
+// killed at random moments. The children do a counted number of steps, each
+// bounded by an alarm, and the parent waits for them, so the tests end by
+// themselves however slowly this machine goes.
 class TestPlanProjectProcesses : public QObject
 {
     Q_OBJECT
@@ -61,6 +60,9 @@ void TestPlanProjectProcesses::concurrentSavesNeverShowATornFile()
     const QString folder = env.dir.makeDir(QStringLiteral("P"));
     env.dir.writeFile(QStringLiteral("P/descr"), bytesOf(kFirst));
     constexpr int savesPerChild = 1500;
+    // The alarm is set anew for each save: one that blocks ends its child,
+    // and a machine that is merely slow gets through all of them.
+    constexpr unsigned secondsPerStep = 10;
     const auto saver = [&](const Content& content) {
         return [&folder, content] {
             ProjectRecord p;
@@ -70,26 +72,26 @@ void TestPlanProjectProcesses::concurrentSavesNeverShowATornFile()
             put(p, content);
             int failures = 0;
             for (int i = 0; i < savesPerChild; ++i) {
+                ::alarm(secondsPerStep);
                 failures += SharedRoutines::report(p.save()) ? 0 : 1;
             }
             return std::min(failures, 254);
         };
     };
-    const pid_t first = startBoundedChild(saver(kFirst), 60);
-    const pid_t second = startBoundedChild(saver(kSecond), 60);
+    const pid_t first = startBoundedChild(saver(kFirst), secondsPerStep);
+    const pid_t second = startBoundedChild(saver(kSecond), secondsPerStep);
     QVERIFY(first > 0 && second > 0);
 
     int reads = 0;
     int failedLoads = 0;
     int torn = 0;
-    QElapsedTimer clock;
-    clock.start();
-    // waitpid with WNOHANG reaps a finished child: remember who is done.
+    // Read for as long as the savers run. waitpid with WNOHANG reaps a
+    // finished child: remember who is done.
     bool firstRunning = true;
     bool secondRunning = true;
     int firstResult = -1;
     int secondResult = -1;
-    while ((firstRunning || secondRunning) && clock.elapsed() < 50000) {
+    while (firstRunning || secondRunning) {
         ProjectRecord reader;
         if (!SharedRoutines::report(reader.load(folder))) {
             ++failedLoads;
@@ -112,15 +114,6 @@ void TestPlanProjectProcesses::concurrentSavesNeverShowATornFile()
             secondResult = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
     }
-    if (firstRunning) {
-        ::kill(first, SIGKILL);
-        waitForChild(first);
-    }
-    if (secondRunning) {
-        ::kill(second, SIGKILL);
-        waitForChild(second);
-    }
-    QVERIFY2(!firstRunning && !secondRunning, "the savers did not finish in time");
     QCOMPARE(firstResult, 0);
     QCOMPARE(secondResult, 0);
     QVERIFY(reads > 0);
@@ -141,10 +134,7 @@ void TestPlanProjectProcesses::killedSavesLeaveOneWholeFile()
     const QByteArray first = bytesOf(kFirst);
     const QByteArray second = bytesOf(kSecond);
     constexpr int kills = 500;
-    QElapsedTimer clock;
-    clock.start();
-    int done = 0;
-    for (; done < kills && clock.elapsed() < 50000; ++done) {
+    for (int done = 0; done < kills; ++done) {
         // Each child loads its own record, then saves until it is killed.
         ProjectRecord saver;
         const bool started = killWhileRepeating([&](int i) {
@@ -159,7 +149,6 @@ void TestPlanProjectProcesses::killedSavesLeaveOneWholeFile()
         QVERIFY2(now == first || now == second,
                  qPrintable(QStringLiteral("kill %1: %2 bytes").arg(done).arg(now.size())));
     }
-    QCOMPARE(done, kills);
     // A later save takes over whatever temporary a kill left.
     ProjectRecord p;
     QVERIFY(SharedRoutines::report(p.load(folder)));

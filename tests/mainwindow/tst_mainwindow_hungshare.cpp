@@ -70,36 +70,51 @@ void TestMainWindowHungShare::hungShareLeavesTheWindowPaintingAndClosable()
             } counter;
             counter.count = &paints;
             w.form->installEventFilter(&counter);
-            QTimer::singleShot(900, [&] {
+            // Looks, while the removal waits, for one thing after another:
+            // the wait window saying what is done, a paint of the window,
+            // the wait window saying the share does not answer. Each comes
+            // on a condition, however slowly this machine goes; a count of
+            // looks bounds each, and the one that never came is the status.
+            enum Stage
+            {
+                WaitWindowShown = 10,
+                WindowPainted,
+                NotAnswering
+            };
+            Stage stage = WaitWindowShown;
+            int looks = 0;
+            const auto waitText = [] {
                 QWidget* shown = shownWaitWindow();
-                if (!shown || shown->findChild<QLabel*>()->text().isEmpty()) {
-                    std::_Exit(10);
+                return shown ? shown->findChild<QLabel*>()->text() : QString();
+            };
+            QTimer look;
+            look.setInterval(10);
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                if (++looks > 1000) {
+                    std::_Exit(stage);
                 }
-                paints = 0;
-                w.form->update();
-            });
-            QTimer::singleShot(1200, [&] {
-                if (paints == 0) {
-                    std::_Exit(11);
+                if (stage == WaitWindowShown && !waitText().isEmpty()) {
+                    stage = WindowPainted;
+                    looks = 0;
+                    paints = 0;
+                    w.form->update();
+                } else if (stage == WindowPainted && paints > 0) {
+                    stage = NotAnswering;
+                    looks = 0;
+                } else if (stage == NotAnswering && waitText().contains(BackgroundWork::notAnsweringText())) {
+                    // As the window manager's close box does.
+                    QCloseEvent close;
+                    QApplication::sendEvent(w.form, &close);
+                    std::_Exit(13);
                 }
             });
-            QTimer::singleShot(3800, [&] {
-                QWidget* shown = shownWaitWindow();
-                if (!shown ||
-                    !shown->findChild<QLabel*>()->text().contains(BackgroundWork::notAnsweringText())) {
-                    std::_Exit(12);
-                }
-                // As the window manager's close box does.
-                QCloseEvent close;
-                QApplication::sendEvent(w.form, &close);
-                std::_Exit(13);
-            });
+            look.start();
             env.messages.setNextAnswer(true);
             env.fileSystem.hold();
             w.click(ObjectNames::deleteButton);
             return 14;
         },
-        20);
+        60);
     QCOMPARE(result, 0);
 }
 

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QToolButton>
 
 #include <mutex>
@@ -60,11 +59,15 @@ private:
     int m_count = 0;
 };
 
-// Another user's change, in a later clock tick than the listing.
-void changedByOthers(TestEnvironment& env, const QString& folder)
+// Another user's change, in a later clock tick than the listing; false when
+// the file system's clock never moved on.
+[[nodiscard]] bool changedByOthers(TestEnvironment& env, const QString& folder)
 {
-    QThread::msleep(20);
+    if (!env.dir.waitPastModificationOf(QStringLiteral("program/Projects"))) {
+        return false;
+    }
     env.dir.makeDir(QStringLiteral("program/Projects/") + folder);
+    return true;
 }
 
 void create(Window& w, const QString& name, QString* message = nullptr)
@@ -103,7 +106,7 @@ void TestMainWindowListUpdates::createdProjectIsInserted()
     env.dir.makeProject(QStringLiteral("program/Projects/Гамма"));
     Window w;
     if (!others.isEmpty()) {
-        changedByOthers(env, others);
+        QVERIFY(changedByOthers(env, others));
     }
     ListingCounter listings(env);
     create(w, QStringLiteral("Бета"));
@@ -145,7 +148,7 @@ void TestMainWindowListUpdates::removedProjectIsTakenOut()
     Window w;
     w.select(1);
     if (!others.isEmpty()) {
-        changedByOthers(env, others);
+        QVERIFY(changedByOthers(env, others));
     }
     ListingCounter listings(env);
     env.messages.setNextAnswer(true);
@@ -164,7 +167,7 @@ void TestMainWindowListUpdates::existenceTestSeesSomeoneElsesProject()
     TestEnvironment env;
     env.dir.makeProject(QStringLiteral("program/Projects/Альфа"));
     Window w;
-    changedByOthers(env, QStringLiteral("Бета"));
+    QVERIFY(changedByOthers(env, QStringLiteral("Бета")));
     QString open;
     create(w, QStringLiteral("БЕТА"), &open);
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Проект уже существует !")});
@@ -196,7 +199,7 @@ void TestMainWindowListUpdates::sourceListIsTheWindowsWhileUnchanged()
     Window w;
     w.settle();
     if (!others.isEmpty()) {
-        changedByOthers(env, others);
+        QVERIFY(changedByOthers(env, others));
     }
     ListingCounter listings(env);
     QStringList shown;

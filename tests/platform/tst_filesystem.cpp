@@ -172,7 +172,11 @@ void TestFileSystem::subFolderNamesOfALargeFolder_data()
     QTest::newRow("links to folders") << "links" << 6000;
     QTest::newRow("files and hidden folders among folders") << "mixed" << 6000;
     // Enough for a sort by several threads, by the buckets found as it read.
-    QTest::newRow("folders for a sort by threads") << "folders" << 34000;
+    // Links to a folder are listed as folders, and a file system makes and
+    // frees one at a fraction of a folder's cost: tens of thousands of
+    // folders would take most of the row's time, and what the row adds to
+    // the small ones is their number.
+    QTest::newRow("links to folders for a sort by threads") << "many links" << 34000;
 }
 
 // A folder read in many pieces, decoded and keyed by several threads: the
@@ -194,7 +198,8 @@ void TestFileSystem::subFolderNamesOfALargeFolder()
         const QString name =
             QStringLiteral("Проект %1 — ещё одно длинное имя, чтобы чтений было много").arg(i);
         const int kind = extra == QLatin1String("mixed") ? i % 3 : 0;
-        if (extra == QLatin1String("links") && i % 2 == 1) {
+        if ((extra == QLatin1String("links") && i % 2 == 1) ||
+            (extra == QLatin1String("many links") && i % 100 != 0)) {
             QVERIFY(QFile::link(dir.path(QStringLiteral("a")), dir.path(name)));
             made.append(name);
         } else if (kind == 1) {

@@ -2,7 +2,6 @@
 #include "XcbTestWindow.h"
 #include <platform/unix/X11WindowFinder.h>
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -52,10 +51,11 @@ QString socketPath(int display)
     return QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
 }
 
-// A display number no server listens on, above the ones the test tries.
+// A display number no server listens on, far above the lowest free ones,
+// which servers that choose their own display (as this test's does) take.
 QByteArray unusedDisplay()
 {
-    int display = 121;
+    int display = 1000;
     while (QFileInfo::exists(socketPath(display))) {
         ++display;
     }
@@ -70,41 +70,27 @@ void TestX11WindowFinder::initTestCase()
     if (xvfb.isEmpty()) {
         QSKIP("Xvfb is not installed (Debian package xvfb); the X11 window test needs a real X server");
     }
-    QString lastError;
-    for (int display = 90; display <= 120 && m_display.isEmpty(); ++display) {
-        if (QFileInfo::exists(socketPath(display)) ||
-            QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))) {
-            continue;
-        }
-        // Xvfb writes the display number to -displayfd once it accepts
-        // clients; a server that lost the display to another run exits
-        // instead, and must not be mistaken for the other run's.
-        m_server.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-displayfd"), QStringLiteral("1"),
-                              QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24")});
-        if (!m_server.waitForStarted(10000)) {
-            lastError = m_server.errorString();
-            continue;
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (m_server.state() == QProcess::Running && !m_server.canReadLine() && waited.elapsed() < 20000) {
-            m_server.waitForReadyRead(100);
-        }
-        const bool ready = m_server.state() == QProcess::Running && m_server.canReadLine() &&
-                           m_server.readLine().trimmed() == QByteArray::number(display) &&
-                           QFileInfo::exists(socketPath(display));
-        if (!ready) {
-            lastError = QString::fromLocal8Bit(m_server.readAllStandardError());
-            m_server.kill();
-            m_server.waitForFinished();
-            continue;
-        }
-        m_display = ":" + QByteArray::number(display);
+    // Without a display named, Xvfb takes the first free one, however many
+    // other servers run, and writes its number to -displayfd once it accepts
+    // clients; a server that cannot start exits instead.
+    m_server.start(xvfb, {QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-displayfd"),
+                          QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("640x480x24")});
+    QVERIFY2(m_server.waitForStarted(10000), qPrintable(m_server.errorString()));
+    // Each round ends as soon as Xvfb writes or exits; the rounds only bound
+    // a server that does neither.
+    for (int round = 0; round < 600 && m_server.state() == QProcess::Running && !m_server.canReadLine();
+         ++round) {
+        m_server.waitForReadyRead(100);
     }
-    if (m_display.isEmpty()) {
-        QFAIL(qPrintable(QStringLiteral("Xvfb did not start on any of :90..:120: ") + lastError));
+    const QByteArray number = m_server.canReadLine() ? m_server.readLine().trimmed() : QByteArray();
+    bool isNumber = false;
+    const int display = number.toInt(&isNumber);
+    if (m_server.state() != QProcess::Running || !isNumber || !QFileInfo::exists(socketPath(display))) {
+        QFAIL(qPrintable(QStringLiteral("Xvfb did not start: ") +
+                         QString::fromLocal8Bit(m_server.readAllStandardError())));
     }
+    m_display = ":" + number;
     qputenv("DISPLAY", m_display);
     int screenNumber = 0;
     m_connection = xcb_connect(m_display.constData(), &screenNumber);

@@ -5,9 +5,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTest>
+#include <QThread>
 
 #include <sys/stat.h>
+
+namespace {
+
+bool isLater(const timespec& a, const timespec& b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+} // namespace
 
 TestDir::TestDir()
 {
@@ -70,4 +81,31 @@ bool TestDir::isFifo(const QString& relative) const
 {
     struct stat st;
     return ::lstat(QFile::encodeName(path(relative)).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+bool TestDir::waitPastModificationOf(const QString& relative) const
+{
+    struct stat entry;
+    if (::stat(QFile::encodeName(path(relative)).constData(), &entry) != 0) {
+        return false;
+    }
+    // A file touched now takes the clock's time. In the temporary folder
+    // that holds this one, on the same file system: nothing of this folder
+    // changes.
+    QTemporaryFile probe(QFileInfo(m_dir.path()).absolutePath() + QStringLiteral("/clock-XXXXXX"));
+    if (!probe.open()) {
+        return false;
+    }
+    // Enough rounds for a clock of whole seconds, as on some shares.
+    for (int round = 0; round < 3000; ++round) {
+        struct stat touched;
+        if (::futimens(probe.handle(), nullptr) != 0 || ::fstat(probe.handle(), &touched) != 0) {
+            return false;
+        }
+        if (isLater(touched.st_mtim, entry.st_mtim)) {
+            return true;
+        }
+        QThread::msleep(1);
+    }
+    return false;
 }

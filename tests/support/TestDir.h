@@ -24,6 +24,11 @@ public:
     QString makeSpecial(const QString& relative, const QString& kind) const;
     bool isFifo(const QString& relative) const;
     bool exists(const QString& relative) const;
+    // Waits until the file system's clock has moved past the modification
+    // time of the entry at relative, so that a change made next shows in it,
+    // however coarse that clock. Bounded by a number of rounds; false when
+    // the clock never moved, or the entry is missing.
+    bool waitPastModificationOf(const QString& relative) const;
     // A project folder with a description file of the given fields.
     QString makeProject(const QString& relative, const QString& creator = QString(),
                         const QString& initiator = QString(), const QString& description = QString()) const;
