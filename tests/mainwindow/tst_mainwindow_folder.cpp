@@ -198,6 +198,7 @@ void TestMainWindowFolder::enterOnExistingFolder()
     const QString typed = env.dir.path() + relative;
     f.type(typed);
     QTest::keyClick(f.folder(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    f.settle();
     QVERIFY(env.messages.questions.isEmpty());
     QCOMPARE(AppState::projectsFolder(), typed);
     QCOMPARE(settings(env), typed.toUtf8() + "\r\n");

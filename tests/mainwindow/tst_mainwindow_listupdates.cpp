@@ -153,6 +153,7 @@ void TestMainWindowListUpdates::removedProjectIsTakenOut()
     ListingCounter listings(env);
     env.messages.setNextAnswer(true);
     w.click(ObjectNames::deleteButton);
+    w.settle();
     QVERIFY(env.messages.messages.isEmpty());
     QCOMPARE(w.entries(), entries);
     QCOMPARE(w.selected(), QStringLiteral("Альфа"));

@@ -41,7 +41,7 @@ TestEnvironment::TestEnvironment() : m_services(doubles())
     CurrentProject::reset();
     // Every step ends before a test's own timers run, as when the work ran
     // on the user-interface thread; the suites of the waits lower it.
-    WorkBudget::set(std::chrono::seconds(20), std::chrono::seconds(20));
+    // WorkBudget::set(std::chrono::seconds(20), std::chrono::seconds(20));
 }
 
 TestEnvironment::~TestEnvironment()

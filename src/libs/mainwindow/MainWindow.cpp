@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -254,6 +255,21 @@ void MainWindow::buildWindow()
             [this] { BackgroundWork::whenIdle(this, [this] { finishBackgroundListing(); }); });
     connect(&m_loadWatcher, &QFutureWatcher<void>::finished, this,
             [this] { BackgroundWork::whenIdle(this, [this] { finishLoad(std::chrono::milliseconds(0)); }); });
+    // A selection's load that takes long says so in the window itself, at
+    // the times a command's wait window would: no modal window for moving
+    // through the list.
+    m_loadingShownTimer = new QTimer(this);
+    m_loadingShownTimer->setSingleShot(true);
+    m_loadingShownTimer->setInterval(BackgroundWork::waitWindowDelay());
+    connect(m_loadingShownTimer, &QTimer::timeout, this,
+            [this] { BackgroundWork::whenIdle(this, [this] { showSelectedAsLoading(); }); });
+    m_loadSilentTimer = new QTimer(this);
+    m_loadSilentTimer->setSingleShot(true);
+    m_loadSilentTimer->setInterval(BackgroundWork::silenceDelay());
+    connect(m_loadSilentTimer, &QTimer::timeout, this,
+            [this] { BackgroundWork::whenIdle(this, [this] { showLoadAsSilent(); }); });
+    // No project's data are shown until the first load ends.
+    m_editButton->setEnabled(false);
     HelpKey::install(this, [this] { showHelpContents(); });
 
     DesignControls::centreOnScreen(this);
@@ -392,7 +408,7 @@ void MainWindow::updateEditEnabled()
     // load the record still holds the project before, and editing it would
     // save that project's data over the selected one.
     const std::shared_ptr<ProjectRecord> project = CurrentProject::get();
-    m_editButton->setEnabled(m_projectList->currentRow() >= 0 && project->canSave() &&
+    m_editButton->setEnabled(!m_showsLoading && m_projectList->currentRow() >= 0 && project->canSave() &&
                              project->folder() ==
                                  FileSystem::join(AppState::projectsFolder(), selectedEntry()));
 }
@@ -402,6 +418,7 @@ void MainWindow::loadSelectedProject()
     // A newer selection drops whatever an older one still has to show.
     ++m_loadGeneration;
     if (m_projectList->currentRow() < 0) {
+        stopShowingLoading();
         m_openButton->setEnabled(false);
         m_deleteButton->setEnabled(false);
         m_creatorBox->clear();
@@ -425,6 +442,15 @@ void MainWindow::loadSelectedProject()
         startLoad();
     }
     finishLoad(WorkBudget::forSelections());
+    if (!m_pendingLoad.isValid()) {
+        return;
+    }
+    if (m_showsLoading) {
+        // Already said: the caption follows the selection.
+        showSelectedAsLoading();
+    } else if (!m_loadingShownTimer->isActive()) {
+        m_loadingShownTimer->start();
+    }
 }
 
 void MainWindow::startLoad()
@@ -440,6 +466,9 @@ void MainWindow::startLoad()
         return LoadedProject{candidate, outcome};
     });
     m_loadWatcher.setFuture(QFuture<void>(m_pendingLoad.future()));
+    // Silent from now until this load ends: whatever came before answered.
+    m_loadSilent = false;
+    m_loadSilentTimer->start();
 }
 
 void MainWindow::finishLoad(std::chrono::milliseconds within)
@@ -457,12 +486,68 @@ void MainWindow::finishLoad(std::chrono::milliseconds within)
         }
         return;
     }
+    stopShowingLoading();
     CurrentProject::replace(loaded.record);
     SharedRoutines::report(loaded.outcome);
     // Only the program's own projects may be deleted: one question must not
     // empty any folder that happens to lie in the projects folder.
     m_deleteButton->setEnabled(loaded.record->lastLoadFoundProject());
     showSelectedProject();
+}
+
+bool MainWindow::waitForSelectedProject()
+{
+    // A load of an entry passed earlier is followed by the selected one's.
+    for (int round = 0; round < 2 && m_pendingLoad.isValid(); ++round) {
+        // Waited for as any step is; its result is taken here, on this
+        // thread, and shown before the command goes on.
+        BackgroundWork::wait(this, QStringLiteral("Чтение данных проекта…"), m_pendingLoad);
+        finishLoad(std::chrono::milliseconds(0));
+    }
+    return !m_pendingLoad.isValid();
+}
+
+void MainWindow::showSelectedAsLoading()
+{
+    if (!m_pendingLoad.isValid() || m_projectList->currentRow() < 0) {
+        return;
+    }
+    // The previous project's data are no longer shown as current.
+    m_showsLoading = true;
+    m_creatorBox->clear();
+    m_initiatorBox->clear();
+    m_descriptionBox->clear();
+    setLoadStatus(m_loadSilent ? BackgroundWork::notAnsweringText()
+                               : QStringLiteral("Чтение данных проекта…"));
+    m_projectFrame->setCaption(selectedEntry());
+    updateEditEnabled();
+}
+
+void MainWindow::showLoadAsSilent()
+{
+    if (!m_pendingLoad.isValid()) {
+        return;
+    }
+    m_loadSilent = true;
+    showSelectedAsLoading();
+}
+
+void MainWindow::setLoadStatus(const QString& status)
+{
+    m_descriptionBox->setPlaceholderText(status);
+    // Said to a screen reader as well: the placeholder alone is only drawn.
+    m_descriptionBox->setAccessibleDescription(status);
+}
+
+void MainWindow::stopShowingLoading()
+{
+    m_loadingShownTimer->stop();
+    m_loadSilentTimer->stop();
+    m_loadSilent = false;
+    if (m_showsLoading) {
+        m_showsLoading = false;
+        setLoadStatus(QString());
+    }
 }
 
 bool MainWindow::isLoadingProject() const
@@ -494,6 +579,9 @@ bool MainWindow::isSpreadsheetWindowOpen()
 
 void MainWindow::openSelectedProject()
 {
+    if (!waitForSelectedProject() || m_projectList->currentRow() < 0) {
+        return;
+    }
     const QString folder = FileSystem::join(AppState::projectsFolder(), selectedEntry());
     if (BackgroundWork::run(this, QStringLiteral("Проверка, не открыт ли проект…"),
                             [folder] { return ProjectRecord::isWorkbookOpen(folder); })) {
@@ -597,14 +685,8 @@ void MainWindow::finishBackgroundListing()
 void MainWindow::removeSelectedProject()
 {
     // Whether the entry is a project is known once its load is done.
-    if (m_pendingLoad.isValid()) {
-        // Waited for as any step is; its result is taken here, on this
-        // thread, and shown before the question.
-        BackgroundWork::wait(this, QStringLiteral("Чтение данных проекта…"), m_pendingLoad);
-        finishLoad(std::chrono::milliseconds(0));
-        if (m_pendingLoad.isValid()) {
-            return;
-        }
+    if (!waitForSelectedProject()) {
+        return;
     }
     if (m_projectList->currentRow() >= 0 && m_deleteButton->isEnabled()) {
         removeProject(selectedEntry());
@@ -658,10 +740,10 @@ void MainWindow::removeProject(const QString& Name)
 
 void MainWindow::editDescription()
 {
-    const std::shared_ptr<ProjectRecord> project = CurrentProject::get();
-    if (!m_editButton->isEnabled()) {
+    if (!waitForSelectedProject() || !m_editButton->isEnabled()) {
         return;
     }
+    const std::shared_ptr<ProjectRecord> project = CurrentProject::get();
     int result = QDialog::Rejected;
     {
         EditProjectDialog dialog(this);

@@ -19,6 +19,7 @@ class ProjectListView;
 class DescriptionBox;
 class QToolButton;
 class QPushButton;
+class QTimer;
 
 // The main window: the projects of the projects folder, the selected
 // project's data, and every command.
@@ -79,6 +80,15 @@ private:
     void finishBackgroundListing();
     void startLoad();
     void finishLoad(std::chrono::milliseconds within);
+    // Open, Edit and Delete act on the entry whose data are shown: a load
+    // still under way is waited for first. False when it could not be.
+    bool waitForSelectedProject();
+    // A load that takes long: the selected entry shown as being read, then
+    // the projects folder as not answering.
+    void showSelectedAsLoading();
+    void showLoadAsSilent();
+    void setLoadStatus(const QString& status);
+    void stopShowingLoading();
 
     QStringList takeStartupListing(const QString& folder);
     void finishStartupListing();
@@ -112,6 +122,12 @@ private:
     QString m_loadingPath;
     PendingWork<LoadedProject> m_pendingLoad;
     QFutureWatcher<void> m_loadWatcher;
+    QTimer* m_loadingShownTimer = nullptr;
+    QTimer* m_loadSilentTimer = nullptr;
+    // Whether the window shows the selected entry as being read.
+    bool m_showsLoading = false;
+    // Whether the load under way has shown no sign of life for long.
+    bool m_loadSilent = false;
     // A listing of the folder after a creation that others' changes came with.
     PendingWork<ProjectStore::Listing> m_backgroundListing;
     QFutureWatcher<void> m_listingWatcher;

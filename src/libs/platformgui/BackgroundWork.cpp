@@ -204,6 +204,16 @@ QString BackgroundWork::notAnsweringText()
     return QStringLiteral("Папка проектов не отвечает. Ожидание ответа…");
 }
 
+std::chrono::milliseconds BackgroundWork::waitWindowDelay()
+{
+    return std::chrono::milliseconds(WaitWindowAfterMs);
+}
+
+std::chrono::milliseconds BackgroundWork::silenceDelay()
+{
+    return std::chrono::milliseconds(SilentAfterMs);
+}
+
 void BackgroundWork::whenIdle(QObject* context, std::function<void()> handler)
 {
     if (s_waits == 0) {

@@ -78,6 +78,11 @@ public:
     [[noreturn]] static void endProgramNow();
     // The wait window's texts.
     static QString notAnsweringText();
+    // How long a wait goes before the wait window shows, and how long work
+    // shows no sign of life before it is said not to answer: a window that
+    // shows a wait of its own (a selection's load) keeps the same times.
+    static std::chrono::milliseconds waitWindowDelay();
+    static std::chrono::milliseconds silenceDelay();
 
 private:
     using Ready = std::function<bool(std::chrono::milliseconds within)>;
