@@ -1,12 +1,15 @@
 #include "TestEnvironment.h"
 #include <core/AppState.h>
 #include <core/ProjectRecord.h>
+#include <core/ProjectStore.h>
 #include <core/SharedRoutines.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <thread>
 
 #include <unistd.h>
 
@@ -22,6 +25,7 @@ private Q_SLOTS:
     void emptyOrMissingSourceGivesEmptyFolder();
     void createOnAShareThatCannotTell_data();
     void createOnAShareThatCannotTell();
+    void createOnAWorkerUsesTheValuesItWasGiven();
 };
 
 namespace {
@@ -40,7 +44,7 @@ void TestCreateProject::copiesTheTemplateFolder()
     env.dir.writeFile(QStringLiteral("program/Config/readme.txt"), "text");
     ProjectRecord p;
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(SharedRoutines::report(p.createProject(target, QString())));
+    QVERIFY(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, QString()))));
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/orla.xls")), QByteArray("workbook"));
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/readme.txt")), QByteArray("text"));
     QVERIFY(env.messages.messages.isEmpty());
@@ -55,7 +59,8 @@ void TestCreateProject::copiesOnlyTopLevelVisibleFiles()
     env.dir.writeFile(QStringLiteral("program/Projects/Src/.~lock.orla.xls#"), "lock");
     env.dir.writeFile(QStringLiteral("program/Projects/Src/sub/inner.txt"), "inner");
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.createProject(env.projectsFolder() + QStringLiteral("/Dst"), source)));
+    QVERIFY(SharedRoutines::report(
+        p.createProject(SharedRoutines::creationAt(env.projectsFolder() + QStringLiteral("/Dst"), source))));
     QStringList copied = QDir(env.projectsFolder() + QStringLiteral("/Dst"))
                              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     copied.sort();
@@ -71,7 +76,7 @@ void TestCreateProject::copyStopsAtFirstFailingFile()
     env.fileSystem.failOn(FaultyFileSystem::Op::CopyFile, QStringLiteral("Config/b.txt"));
     ProjectRecord p;
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(!SharedRoutines::report(p.createProject(target, QString())));
+    QVERIFY(!SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, QString()))));
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать b.txt из папки ") +
                                                 env.configFolder() + QStringLiteral(" в папку ") + target});
     // All or nothing: neither the project nor its hidden work folder is left.
@@ -97,7 +102,8 @@ void TestCreateProject::refusals()
     env.dir.writeFile(QStringLiteral("program/Projects/file"), "plain");
     const QByteArray oldDescr = env.dir.readFile(QStringLiteral("program/Projects/Old/descr"));
     ProjectRecord p;
-    QVERIFY(!SharedRoutines::report(p.createProject(env.dir.path(target), QString())));
+    QVERIFY(!SharedRoutines::report(
+        p.createProject(SharedRoutines::creationAt(env.dir.path(target), QString()))));
     QCOMPARE(env.messages.messages, QStringList{folderMessage(env.dir.path(target))});
     QVERIFY(env.fileSystem.copiedTo.isEmpty());
     QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/missing")));
@@ -109,9 +115,10 @@ void TestCreateProject::emptyOrMissingSourceGivesEmptyFolder()
 {
     TestEnvironment env;
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.createProject(env.projectsFolder() + QStringLiteral("/A"),
-                                                   env.dir.path(QStringLiteral("nowhere")))));
-    QVERIFY(SharedRoutines::report(p.createProject(env.projectsFolder() + QStringLiteral("/B"), QString())));
+    QVERIFY(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(
+        env.projectsFolder() + QStringLiteral("/A"), env.dir.path(QStringLiteral("nowhere"))))));
+    QVERIFY(SharedRoutines::report(
+        p.createProject(SharedRoutines::creationAt(env.projectsFolder() + QStringLiteral("/B"), QString()))));
     // The project holds its description file alone.
     QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/A")).entryList(QDir::Files), QStringList{"descr"});
     QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/B")).entryList(QDir::Files), QStringList{"descr"});
@@ -155,7 +162,8 @@ void TestCreateProject::createOnAShareThatCannotTell()
     ProjectRecord p;
     p.setCreator(QStringLiteral("c"));
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QCOMPARE(SharedRoutines::report(p.createProject(target, QString())), message.isEmpty());
+    QCOMPARE(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, QString()))),
+             message.isEmpty());
     if (message.isEmpty()) {
         QVERIFY(env.messages.messages.isEmpty());
         QCOMPARE(QFileInfo(target + QStringLiteral("/orla.xls")).size(), size);
@@ -170,6 +178,48 @@ void TestCreateProject::createOnAShareThatCannotTell()
     // All or nothing: neither the project nor its hidden work folder is left.
     QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+// A creation runs on a worker while the window goes on: what it was handed
+// when it started counts, whatever the window sets meanwhile. A step that
+// read the program's state itself would take the other template and lose the
+// listing's stamp here (and in a debug build stop at AppState's assertion).
+void TestCreateProject::createOnAWorkerUsesTheValuesItWasGiven()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "template");
+    const QString otherTemplate = env.dir.makeDir(QStringLiteral("other/Config"));
+    env.dir.writeFile(QStringLiteral("other/Config/other.xls"), "other");
+    const ProjectStore::Listing listing = ProjectStore::list(env.projectsFolder());
+    QVERIFY(listing.held);
+    AppState::setListedProjectsFolder(listing.held);
+    AppState::setListedNames(listing.names, listing.stamp);
+    const QString target = env.projectsFolder() + QStringLiteral("/New");
+    const ProjectRecord::Creation creation = SharedRoutines::creationAt(target, QString());
+    // Changed before the step starts, and again while it is held in its first
+    // file operation.
+    AppState::setTemplateFolder(otherTemplate);
+    AppState::setListedNames({}, -1);
+    env.fileSystem.hold();
+    const int before = env.fileSystem.operations;
+    ProjectRecord p;
+    Outcome outcome;
+    std::thread worker([&] { outcome = p.createProject(creation); });
+    for (int i = 0; i < 10000 && env.fileSystem.operations == before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const bool held = env.fileSystem.operations != before;
+    AppState::setProjectsFolder(env.dir.makeDir(QStringLiteral("elsewhere")));
+    AppState::setListedProjectsFolder(nullptr);
+    env.fileSystem.release();
+    worker.join();
+    QVERIFY(held);
+    QVERIFY2(outcome.succeeded(), qPrintable(outcome.message));
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/orla.xls")), QByteArray("template"));
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/New/other.xls")));
+    // The only change since the listing it was given: the list may take the
+    // one name in.
+    QVERIFY(outcome.stampAfterOwnChange != -1);
 }
 
 QTEST_GUILESS_MAIN(TestCreateProject)

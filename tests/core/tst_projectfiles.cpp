@@ -204,7 +204,7 @@ void TestProjectFiles::copyCarriesNamesThatAreNoUtf8()
     ProjectRecord p;
     p.setName(QStringLiteral("Copy"));
     p.setCreator(QStringLiteral("автор"));
-    QVERIFY(SharedRoutines::report(p.createProject(target, source)));
+    QVERIFY(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, source))));
     QCOMPARE(env.messages.messages, QStringList());
     QCOMPARE(rawNames(target), sorted({"descr", "orla.xls", kCp1251Name}));
     QCOMPARE(readRaw(copied.path()), kCp1251Text);
@@ -228,7 +228,8 @@ void TestProjectFiles::copyLeavesOutLinksAndSpecialFiles()
     const int result = runInBoundedChild([&] {
         ProjectRecord p;
         p.setName(QStringLiteral("Copy"));
-        if (SharedRoutines::report(p.createProject(target, source)) && env.messages.messages.isEmpty()) {
+        if (SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, source))) &&
+            env.messages.messages.isEmpty()) {
             return Succeeded;
         }
         report(env.messages.messages);
@@ -383,7 +384,7 @@ void TestProjectFiles::copyNeverReadsASourceSwappedSinceItsLoad()
     QVERIFY(QFile::rename(source, env.dir.path(QStringLiteral("away"))));
     QVERIFY(QFile::link(env.dir.path(QStringLiteral("victim")), source));
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(SharedRoutines::report(p.createProject(target, source)));
+    QVERIFY(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, source))));
     QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
              (QStringList{"descr", "orla.xls"}));
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/orla.xls")),

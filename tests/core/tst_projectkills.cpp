@@ -195,8 +195,8 @@ void TestProjectKills::killsLeaveWholeProjectsOnly()
         record.setCreator(expected.creator);
         record.setInitiator(expected.initiator);
         record.setDescription(expected.description);
-        return SharedRoutines::report(
-            record.createProject(projects + QLatin1Char('/') + name, op == Copy ? sourceFolder : QString()));
+        return SharedRoutines::report(record.createProject(SharedRoutines::creationAt(
+            projects + QLatin1Char('/') + name, op == Copy ? sourceFolder : QString())));
     };
     const auto name = [&](int i) {
         return prefix + QString::number(i);

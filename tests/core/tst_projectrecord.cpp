@@ -67,7 +67,7 @@ bool makeSavable(ProjectRecord& p, const QString& folder)
 {
     return QFileInfo(folder + QStringLiteral("/descr")).isFile()
                ? SharedRoutines::report(p.load(folder))
-               : SharedRoutines::report(p.createProject(folder, QString()));
+               : SharedRoutines::report(p.createProject(SharedRoutines::creationAt(folder, QString())));
 }
 
 ino_t inodeOf(const QString& path)
@@ -631,11 +631,12 @@ void TestProjectRecord::saveOnlyIntoItsOwnFolder()
         } else if (verb == QLatin1String("fail")) {
             env.fileSystem.failOn(FaultyFileSystem::Op::Open, target + QStringLiteral("/descr"));
             env.fileSystem.failOn(FaultyFileSystem::Op::Move, target);
-            QVERIFY(target == n ? !SharedRoutines::report(p.createProject(target, QString()))
+            QVERIFY(target == n ? !SharedRoutines::report(
+                                      p.createProject(SharedRoutines::creationAt(target, QString())))
                                 : !SharedRoutines::report(p.load(target)));
             env.fileSystem.clearFaults();
         } else if (verb == QLatin1String("create")) {
-            QVERIFY(SharedRoutines::report(p.createProject(target, QString())));
+            QVERIFY(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, QString()))));
         } else {
             p.setFolder(target);
         }

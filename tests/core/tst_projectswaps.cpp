@@ -296,12 +296,13 @@ bool run(const Scene& scene)
         return ProjectStore::removeProject(scene.projects, scene.target, scene.listed).succeeded();
     case Create: {
         ProjectRecord project;
-        return SharedRoutines::report(project.createProject(scene.pathOf(scene.target), QString()));
+        return SharedRoutines::report(
+            project.createProject(SharedRoutines::creationAt(scene.pathOf(scene.target), QString())));
     }
     case Copy: {
         ProjectRecord project;
-        return SharedRoutines::report(
-            project.createProject(scene.pathOf(scene.target), scene.pathOf(scene.source)));
+        return SharedRoutines::report(project.createProject(
+            SharedRoutines::creationAt(scene.pathOf(scene.target), scene.pathOf(scene.source))));
     }
     default: {
         ProjectRecord project;
@@ -659,11 +660,13 @@ void TestProjectSwaps::replacedProjectsFolderIsNotWritten()
         break;
     }
     case Create:
-        QVERIFY(!SharedRoutines::report(project.createProject(target, QString())));
+        QVERIFY(
+            !SharedRoutines::report(project.createProject(SharedRoutines::creationAt(target, QString()))));
         QCOMPARE(env.messages.messages, QStringList{ProjectStore::replacedMessage(projects)});
         break;
     default:
-        QVERIFY(!SharedRoutines::report(project.createProject(target, projects + QStringLiteral("/Src"))));
+        QVERIFY(!SharedRoutines::report(
+            project.createProject(SharedRoutines::creationAt(target, projects + QStringLiteral("/Src")))));
         QCOMPARE(env.messages.messages, QStringList{ProjectStore::replacedMessage(projects)});
         break;
     }
@@ -698,7 +701,8 @@ void TestProjectSwaps::fullDiskRefusesBeforeMakingAnything()
 
     ProjectRecord project;
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(!SharedRoutines::report(project.createProject(target, fromProject ? source : QString())));
+    QVERIFY(!SharedRoutines::report(
+        project.createProject(SharedRoutines::creationAt(target, fromProject ? source : QString()))));
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать big.bin из папки ") +
                                                 source + QStringLiteral(" в папку ") + target});
     QVERIFY(env.fileSystem.copiedTo.isEmpty());

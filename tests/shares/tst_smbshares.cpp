@@ -174,7 +174,7 @@ Outcome TestSmbShares::createProject(const ProjectData& data)
     record.setData(data);
     const QString path = FileSystem::join(AppState::projectsFolder(), data.name);
     record.setFolder(path);
-    return record.createProject(path, QString());
+    return record.createProject(SharedRoutines::creationAt(path, QString()));
 }
 
 Outcome TestSmbShares::loadProject(ProjectRecord& record, const QString& name)
@@ -189,7 +189,7 @@ Outcome TestSmbShares::copyProject(ProjectRecord& source, const ProjectData& dat
     source.setData(data);
     const QString path = FileSystem::join(AppState::projectsFolder(), data.name);
     source.setFolder(path);
-    return source.createProject(path, from);
+    return source.createProject(SharedRoutines::creationAt(path, from));
 }
 
 Outcome TestSmbShares::saveProject(ProjectRecord& record)

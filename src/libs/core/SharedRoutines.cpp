@@ -29,6 +29,17 @@ ProjectStore::Listing SharedRoutines::listedProjects()
     return listed;
 }
 
+ProjectRecord::Creation SharedRoutines::creationAt(const QString& projectPath, const QString& sourceFolder)
+{
+    ProjectRecord::Creation creation;
+    creation.projectPath = projectPath;
+    creation.sourceFolder = sourceFolder;
+    creation.templateFolder = AppState::templateFolder();
+    creation.listedFolder = AppState::listedProjectsFolder();
+    creation.listedStamp = AppState::listedStamp();
+    return creation;
+}
+
 void SharedRoutines::showHelp(int context)
 {
     Platform::help().showHelp(ProgramFiles::helpFile(), context);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <core/Outcome.h>
+#include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
 
 #include <QString>
@@ -16,6 +17,10 @@ public:
     // The projects folder's listing the main window holds, taken where the
     // window's state is kept, for work elsewhere (see ProjectStore).
     static ProjectStore::Listing listedProjects();
+    // What a creation at projectPath from sourceFolder (empty: the template
+    // folder) needs of the program's state, taken for the worker that makes
+    // it: the listed folder, its stamp and the template folder.
+    static ProjectRecord::Creation creationAt(const QString& projectPath, const QString& sourceFolder);
     // Opens orla.hlp of the program folder: its contents for context 1, else
     // the topic of that context. Does not wait for the viewer.
     static void showHelp(int context);

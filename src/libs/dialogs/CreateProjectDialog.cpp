@@ -149,10 +149,10 @@ bool CreateProjectDialog::createFolder(ProjectRecord& project, const QString& so
     const QString what = (source.isEmpty() ? QStringLiteral("Создание проекта «")
                                            : QStringLiteral("Копирование проекта в «")) +
                          name + QStringLiteral("»…");
+    ProjectRecord::Creation creation = SharedRoutines::creationAt(path, source);
+    creation.progress = &progress;
     const Outcome outcome = BackgroundWork::run(
-        this, what,
-        [&project, path, source, &progress] { return project.createProject(path, source, &progress); },
-        &progress);
+        this, what, [&project, creation] { return project.createProject(creation); }, &progress);
     if (outcome.succeeded()) {
         m_createdName = name;
         m_stampAfterCreation = outcome.stampAfterOwnChange;
@@ -230,13 +230,15 @@ void CreateProjectDialog::saveLastCreator()
         return;
     }
     const QString path = ProgramFiles::lastCreatorSetting();
-    AppState::makeUserFolder(ProgramFiles::settingsFolder());
     // The old file is replaced whole by the write, never deleted first: a
     // failure on the way keeps the name typed before. The text as typed,
     // blanks and all; a failing write goes unreported.
-    if (BackgroundWork::run(this, QStringLiteral("Сохранение настроек…"), [path, creator] {
-            return OneLineFile::write(path, creator);
-        }) == OneLineFile::WriteStatus::OpenFailed) {
+    if (BackgroundWork::run(this, QStringLiteral("Сохранение настроек…"),
+                            [path, creator, folder = ProgramFiles::settingsFolder(),
+                             userFolders = AppState::usesUserFolders()] {
+                                ProgramFiles::makeUserFolder(folder, userFolders);
+                                return OneLineFile::write(path, creator);
+                            }) == OneLineFile::WriteStatus::OpenFailed) {
         SharedRoutines::showMessage(QStringLiteral("Не удается открыть файл ") + path);
     }
 }

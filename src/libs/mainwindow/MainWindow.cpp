@@ -329,14 +329,24 @@ QStringList MainWindow::takeStartupListing(const QString& folder)
 
 void MainWindow::loadProjectsFolderSetting()
 {
-    SharedRoutines::report(BackgroundWork::run(this, QStringLiteral("Чтение настроек…"),
-                                               [] { return ProjectsFolderSetting::load(); }));
+    const ProjectsFolderSetting::Loaded loaded =
+        BackgroundWork::run(this, QStringLiteral("Чтение настроек…"),
+                            [places = ProjectsFolderSetting::places(), current = AppState::projectsFolder()] {
+                                return ProjectsFolderSetting::load(places, current);
+                            });
+    if (loaded.folder) {
+        AppState::setProjectsFolder(*loaded.folder);
+    }
+    SharedRoutines::report(loaded.outcome);
 }
 
 void MainWindow::saveProjectsFolderSetting()
 {
-    SharedRoutines::report(BackgroundWork::run(this, QStringLiteral("Сохранение настроек…"),
-                                               [] { return ProjectsFolderSetting::save(); }));
+    SharedRoutines::report(
+        BackgroundWork::run(this, QStringLiteral("Сохранение настроек…"),
+                            [places = ProjectsFolderSetting::places(), folder = AppState::projectsFolder()] {
+                                return ProjectsFolderSetting::save(places, folder);
+                            }));
 }
 
 void MainWindow::refreshProjectList()
