@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +40,9 @@ private Q_SLOTS:
     void writtenProjectIsShownWithoutReadingItBack();
     void loadEndingInsideAWaitShowsAfterIt();
     void keysTypedDuringAShortWaitArrive();
+    void selectionThatWaitsSaysSo();
+    void commandsWaitForTheSelectedData_data();
+    void commandsWaitForTheSelectedData();
 };
 
 namespace {
@@ -299,6 +303,102 @@ void TestMainWindowWaits::keysTypedDuringAShortWaitArrive()
     env.fileSystem.delayMs = 0;
     w.settle();
     QCOMPARE(w.caption(), QStringLiteral("C"));
+}
+
+// On a share that stops answering while the selection moves: the previous
+// project is soon no longer shown as current, and later the window says
+// the folder does not answer, with no modal window in the way.
+void TestMainWindowWaits::selectionThatWaitsSaysSo()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("a"), QStringLiteral("aa"),
+                        QStringLiteral("aaa"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"), QStringLiteral("b"));
+    Window w;
+    w.settle();
+    auto* edit = w.child<QPushButton>(ObjectNames::editButton);
+    auto* box = w.child<QPlainTextEdit>(ObjectNames::descriptionBox);
+    QVERIFY(edit->isEnabled());
+    env.fileSystem.hold();
+    w.list()->setFocus();
+    QTest::keyClick(w.list(), Qt::Key_Down);
+    QVERIFY(w.form->isLoadingProject());
+    QTRY_COMPARE(w.caption(), QStringLiteral("B"));
+    QCOMPARE((QStringList{w.creator(), w.initiator(), w.description()}), (QStringList{"", "", ""}));
+    QCOMPARE(box->placeholderText(), QStringLiteral("Чтение данных проекта…"));
+    QVERIFY(!edit->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(box->placeholderText(), BackgroundWork::notAnsweringText(), 5000);
+    QCOMPARE(box->accessibleDescription(), BackgroundWork::notAnsweringText());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!shownWaitWindow());
+    // The caption follows the selection while the share is silent.
+    QTest::keyClick(w.list(), Qt::Key_Up);
+    QCOMPARE(w.caption(), QStringLiteral("A"));
+    QCOMPARE(w.creator(), QString());
+    env.fileSystem.release();
+    w.settle();
+    QCOMPARE((QStringList{w.caption(), w.creator(), w.initiator(), w.description()}),
+             (QStringList{"A", "a", "aa", "aaa"}));
+    QCOMPARE(box->placeholderText(), QString());
+    QVERIFY(edit->isEnabled());
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestMainWindowWaits::commandsWaitForTheSelectedData_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Открыть") << ObjectNames::openButton;
+    QTest::newRow("Изменить описание") << ObjectNames::editButton;
+    QTest::newRow("Удалить") << ObjectNames::deleteButton;
+}
+
+// A command given while the selected entry is still being read acts on that
+// entry once its data are shown, never on the project shown before.
+void TestMainWindowWaits::commandsWaitForTheSelectedData()
+{
+    QFETCH(QString, command);
+    TestEnvironment env;
+    makeProjects(env);
+    Window w;
+    w.settle();
+    QCOMPARE(w.caption(), QStringLiteral("A"));
+    env.fileSystem.hold();
+    w.list()->setFocus();
+    QTest::keyClick(w.list(), Qt::Key_Down);
+    QVERIFY(w.form->isLoadingProject());
+    // What the window shows as the command acts.
+    QString shownThen;
+    env.documentOpener.whileOpening = [&] {
+        shownThen = w.caption() + u':' + w.creator();
+    };
+    env.messages.whileAsking = [&] {
+        shownThen = w.caption() + u':' + w.creator();
+    };
+    QString editedCreator;
+    ModalDriver driver;
+    driver.schedule<EditProjectDialog>(w.form, [&](EditProjectDialog* dialog) {
+        shownThen = w.caption() + u':' + w.creator();
+        editedCreator = child<QLineEdit>(dialog, ObjectNames::creatorBox)->text();
+        QTest::mouseClick(child<QPushButton>(dialog, ObjectNames::cancelButton), Qt::LeftButton);
+    });
+    env.messages.setNextAnswer(false);
+    // The share answers once the command waits.
+    QTimer::singleShot(100, w.form, [&] { env.fileSystem.release(); });
+    QTest::mouseClick(w.child<QAbstractButton>(command.toLatin1().constData()), Qt::LeftButton);
+    w.settle();
+    QCOMPARE(shownThen, QStringLiteral("B:b"));
+    if (command == QLatin1String(ObjectNames::openButton)) {
+        QCOMPARE(env.documentOpener.opened,
+                 QStringList{env.projectsFolder() + QStringLiteral("/B/orla.xls")});
+    } else if (command == QLatin1String(ObjectNames::editButton)) {
+        QVERIFY(driver.found());
+        QCOMPARE(editedCreator, QStringLiteral("b"));
+    } else {
+        QCOMPARE(env.messages.questions.size(), 1);
+        QCOMPARE(env.messages.questions.constFirst().text,
+                 QStringLiteral("Вы уверены, что хотите удалить проект B?"));
+    }
+    QVERIFY(env.messages.messages.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindowWaits)
