@@ -162,7 +162,6 @@ void TestMainWindowWaits::passedEntriesAreNeverRead()
     }
     Window w;
     w.settle();
-    WorkBudget::set(WorkBudget::forSteps(), std::chrono::milliseconds(0));
     std::mutex mutex;
     QStringList read;
     env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
@@ -254,7 +253,6 @@ void TestMainWindowWaits::loadEndingInsideAWaitShowsAfterIt()
     env.dir.makeDir(QStringLiteral("program/Projects/B"));
     Window w;
     w.settle();
-    WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
     QStringList shownInsideAWait;
     env.messages.whileShowing = [&] {
         if (BackgroundWork::isWaiting()) {
@@ -287,7 +285,6 @@ void TestMainWindowWaits::keysTypedDuringAShortWaitArrive()
     Window w;
     w.settle();
     QCOMPARE(w.selected(), QStringLiteral("A"));
-    WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
     env.fileSystem.delayMs = 60;
     w.list()->setFocus();
     bool typedInsideTheWait = false;
