@@ -360,13 +360,17 @@ void MainWindow::refreshProjectList()
     QStringList names = takeStartupListing(folder);
     const bool startupFill = !names.isEmpty();
     if (!startupFill) {
-        // Another folder's list is of no use while this one is read: let go
-        // of it first, so two lists of a large folder are never held at once.
-        if (folder != m_listFolder) {
-            AppState::setListedNames({}, -1);
-            m_projectList->setNames({});
-            ProcessMemory::returnFreed();
+        // The list shown is the folder's as long as nothing changed it since:
+        // one look at its stamp instead of a pass over all its entries.
+        if (folder == m_listFolder && isListCurrent()) {
+            selectRememberedProject();
+            return;
         }
+        // The old list is of no use while the folder is read again: let go
+        // of it first, so two lists of a large folder are never held at once.
+        AppState::setListedNames({}, -1);
+        m_projectList->setNames({});
+        ProcessMemory::returnFreed();
         ProjectStore::Listing listing = BackgroundWork::run(this, QStringLiteral("Чтение списка проектов…"),
                                                             [folder] { return ProjectStore::list(folder); });
         AppState::setListedProjectsFolder(listing.held);
@@ -388,7 +392,14 @@ void MainWindow::refreshProjectList()
         updateEditEnabled();
         return;
     }
+    selectRememberedProject();
+}
 
+void MainWindow::selectRememberedProject()
+{
+    if (m_projectList->count() == 0) {
+        return;
+    }
     // The remembered project is selected and loaded directly; the first
     // entry only when it is not in the list. One load, and no message of an
     // entry the selection only passes.
@@ -404,7 +415,29 @@ void MainWindow::refreshProjectList()
         }
     }
     m_openButton->setEnabled(true);
+    if (target == m_projectList->currentRow()) {
+        // Read again all the same: another computer may have saved it since.
+        loadSelectedProject();
+        return;
+    }
     m_projectList->setCurrentRow(target);
+}
+
+bool MainWindow::isListCurrent()
+{
+    ProjectStore::Listing shown;
+    shown.folder = m_listFolder;
+    shown.stamp = AppState::listedStamp();
+    shown.held = AppState::listedProjectsFolder();
+    if (!shown.held || shown.stamp == -1) {
+        return false;
+    }
+    return BackgroundWork::run(this, QStringLiteral("Чтение списка проектов…"), [shown = std::move(shown)] {
+        // The path must still lead to the folder listed.
+        bool replaced = false;
+        return ProjectStore::listedFolderAtPath(shown.folder, shown.held, &replaced) == shown.held &&
+               ProjectStore::isCurrent(shown, shown.folder);
+    });
 }
 
 QString MainWindow::selectedEntry() const

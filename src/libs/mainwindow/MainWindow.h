@@ -92,6 +92,11 @@ private:
 
     QStringList takeStartupListing(const QString& folder);
     void finishStartupListing();
+    // Whether the list shown is still the projects folder's: the path leads
+    // to the folder listed and its stamp is the one the list was made at.
+    bool isListCurrent();
+    // Selects and loads the project remembered, or the first entry.
+    void selectRememberedProject();
     QString selectedEntry() const;
     void updateEditEnabled();
     void showSelectedProject();
