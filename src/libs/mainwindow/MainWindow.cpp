@@ -249,12 +249,6 @@ void MainWindow::buildWindow()
     BackgroundWork::keepAvailable(m_exitButton);
     connect(m_folderBox, &QLineEdit::textEdited, this, [this] { m_declinedFolder = QString(); });
     BackgroundWork::endProgramWhenClosed(this);
-    // Work that ends while a command waits is shown once it is over: a
-    // message from inside another command's wait could not be answered.
-    connect(&m_listingWatcher, &QFutureWatcher<void>::finished, this,
-            [this] { BackgroundWork::whenIdle(this, [this] { finishBackgroundListing(); }); });
-    connect(&m_loadWatcher, &QFutureWatcher<void>::finished, this,
-            [this] { BackgroundWork::whenIdle(this, [this] { finishLoad(std::chrono::milliseconds(0)); }); });
     // A selection's load that takes long says so in the window itself, at
     // the times a command's wait window would: no modal window for moving
     // through the list.
@@ -352,7 +346,6 @@ void MainWindow::saveProjectsFolderSetting()
 void MainWindow::refreshProjectList()
 {
     // What this refresh lists replaces whatever a listing on the side would bring.
-    m_listingWatcher.setFuture(QFuture<void>());
     m_backgroundListing.reset();
     const QString folder = AppState::projectsFolder();
     m_folderBox->setText(folder);
@@ -508,7 +501,11 @@ void MainWindow::startLoad()
         const Outcome outcome = candidate->load(path);
         return LoadedProject{candidate, outcome};
     });
-    m_loadWatcher.setFuture(QFuture<void>(m_pendingLoad.future()));
+    // Work that ends while a command waits is shown once it is over: a
+    // message from inside another command's wait could not be answered.
+    m_pendingLoad.whenDone(this, [this] {
+        BackgroundWork::whenIdle(this, [this] { finishLoad(std::chrono::milliseconds(0)); });
+    });
     // Silent from now until this load ends: whatever came before answered.
     m_loadSilent = false;
     m_loadSilentTimer->start();
@@ -517,7 +514,7 @@ void MainWindow::startLoad()
 void MainWindow::finishLoad(std::chrono::milliseconds within)
 {
     if (!m_pendingLoad.isValid() || !m_pendingLoad.waitFor(within)) {
-        // Shown when it is done: m_loadWatcher says so.
+        // Shown when it is done: startLoad asked to be told.
         return;
     }
     const LoadedProject loaded = m_pendingLoad.take();
@@ -693,7 +690,8 @@ void MainWindow::startBackgroundListing()
 {
     m_backgroundListing = PendingWork<ProjectStore::Listing>::start(
         [folder = AppState::projectsFolder()] { return ProjectStore::list(folder); });
-    m_listingWatcher.setFuture(QFuture<void>(m_backgroundListing.future()));
+    m_backgroundListing.whenDone(
+        this, [this] { BackgroundWork::whenIdle(this, [this] { finishBackgroundListing(); }); });
 }
 
 void MainWindow::finishBackgroundListing()

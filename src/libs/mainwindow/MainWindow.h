@@ -5,7 +5,6 @@
 #include <core/ProjectStore.h>
 #include <platformgui/PendingWork.h>
 
-#include <QFutureWatcher>
 #include <QWidget>
 
 #include <chrono>
@@ -126,7 +125,6 @@ private:
     QString m_pendingPath;
     QString m_loadingPath;
     PendingWork<LoadedProject> m_pendingLoad;
-    QFutureWatcher<void> m_loadWatcher;
     QTimer* m_loadingShownTimer = nullptr;
     QTimer* m_loadSilentTimer = nullptr;
     // Whether the window shows the selected entry as being read.
@@ -135,7 +133,6 @@ private:
     bool m_loadSilent = false;
     // A listing of the folder after a creation that others' changes came with.
     PendingWork<ProjectStore::Listing> m_backgroundListing;
-    QFutureWatcher<void> m_listingWatcher;
     // The typed folder the user declined to create; null when none.
     QString m_declinedFolder;
 };

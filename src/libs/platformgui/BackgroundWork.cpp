@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -276,7 +275,7 @@ void BackgroundWork::whenIdle(QObject* context, std::function<void()> handler)
 }
 
 void BackgroundWork::waitFor(QWidget* over, const QString& what, WorkProgress* progress, const Ready& ready,
-                             const QFuture<void>& done)
+                             const WhenDone& whenDone)
 {
     if (ready(WorkBudget::forSteps())) {
         return;
@@ -287,9 +286,7 @@ void BackgroundWork::waitFor(QWidget* over, const QString& what, WorkProgress* p
     BusyCursor::set();
 
     QEventLoop loop;
-    QFutureWatcher<void> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(done);
+    whenDone(&loop, [&loop] { loop.quit(); });
 
     // The wait window after its delay; then, while it shows, its bar and
     // whether the work still shows signs of life.
@@ -319,7 +316,7 @@ void BackgroundWork::waitFor(QWidget* over, const QString& what, WorkProgress* p
         window->update(false);
         refresh.start();
     });
-    if (!done.isFinished()) {
+    if (!ready(std::chrono::milliseconds(0))) {
         loop.exec();
     }
 
