@@ -3,6 +3,7 @@
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
 #include <core/SharedRoutines.h>
+#include <core/WorkProgress.h>
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void createOnAShareThatCannotTell_data();
     void createOnAShareThatCannotTell();
     void createOnAWorkerUsesTheValuesItWasGiven();
+    void failureOnceStagingBeganLeavesNothing_data();
+    void failureOnceStagingBeganLeavesNothing();
 };
 
 namespace {
@@ -220,6 +223,96 @@ void TestCreateProject::createOnAWorkerUsesTheValuesItWasGiven()
     // The only change since the listing it was given: the list may take the
     // one name in.
     QVERIFY(outcome.stampAfterOwnChange != -1);
+}
+
+void TestCreateProject::failureOnceStagingBeganLeavesNothing_data()
+{
+    QTest::addColumn<int>("op"); // -1 none
+    // The fault's path ends so; %W is the hidden work folder, named at random
+    // and learnt when it is made.
+    QTest::addColumn<QString>("suffix");
+    // The user cancels before the first operation on a path ending so ("start":
+    // before the creation begins); empty: never.
+    QTest::addColumn<QString>("cancelAt");
+    // %F the folder's creation message, %P the new project; empty: cancelled,
+    // nothing to say.
+    QTest::addColumn<QString>("message");
+    using Op = FaultyFileSystem::Op;
+    QTest::newRow("cancelled before anything is made") << -1 << QString() << "start"
+                                                       << "";
+    QTest::newRow("the work folder cannot be opened") << int(Op::OpenFolder) << "%W"
+                                                      << ""
+                                                      << "%F";
+    QTest::newRow("cancelled while a file is copied") << -1 << QString() << "%W/b.txt"
+                                                      << "";
+    QTest::newRow("cancelled after a file") << -1 << QString() << "%W/c.txt"
+                                            << "";
+    QTest::newRow("the description cannot be made") << int(Op::OpenWrite) << "%W/descr"
+                                                    << ""
+                                                    << "Не удается создать файл %P/descr";
+    QTest::newRow("the description cannot be flushed") << int(Op::Sync) << "%W/descr"
+                                                       << ""
+                                                       << "Не удается записать файл %P/descr";
+    QTest::newRow("the description cannot be closed") << int(Op::Close) << "%W/descr"
+                                                      << ""
+                                                      << "Не удается записать файл %P/descr";
+    // Staged whole, then the rename fails, as when a share drops it.
+    QTest::newRow("the work folder cannot be renamed") << int(Op::Move) << "%W"
+                                                       << ""
+                                                       << "%F";
+}
+
+// Once the hidden work folder is made, any failure or a cancel takes it away
+// whole, files first, on a share that refuses to remove a file still open:
+// neither the project nor the work folder is left, and the outcome says why.
+void TestCreateProject::failureOnceStagingBeganLeavesNothing()
+{
+    QFETCH(int, op);
+    QFETCH(QString, suffix);
+    QFETCH(QString, cancelAt);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/a.txt"), QByteArray(100000, 'a'));
+    env.dir.writeFile(QStringLiteral("program/Config/b.txt"), QByteArray(100000, 'b'));
+    // No data, so no block to stop in: a cancel meanwhile is seen once it is copied.
+    env.dir.writeFile(QStringLiteral("program/Config/c.txt"), QByteArray());
+    env.fileSystem.failOn(FaultyFileSystem::Op::RemoveOpenFile, QString());
+    WorkProgress progress;
+    progress.cancelRequested = cancelAt == QLatin1String("start");
+    QString work;
+    env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
+        const QString entry = QFileInfo(path).fileName();
+        if (work.isEmpty() && step == QLatin1String("mkdir") &&
+            entry.startsWith(QLatin1String(".ardenta-new-"))) {
+            work = QLatin1Char('/') + entry;
+            if (op >= 0) {
+                env.fileSystem.failOn(FaultyFileSystem::Op(op),
+                                      QString(suffix).replace(QLatin1String("%W"), work));
+            }
+        }
+        if (!work.isEmpty() && !cancelAt.isEmpty() &&
+            path.endsWith(QString(cancelAt).replace(QLatin1String("%W"), work))) {
+            progress.cancelRequested = true;
+        }
+    };
+    ProjectRecord p;
+    const QString target = env.projectsFolder() + QStringLiteral("/New");
+    ProjectRecord::Creation creation = SharedRoutines::creationAt(target, QString());
+    creation.progress = &progress;
+    const Outcome outcome = p.createProject(creation);
+    env.fileSystem.beforeStep = nullptr;
+    if (message.isEmpty()) {
+        QCOMPARE(int(outcome.status), int(Outcome::Status::Cancelled));
+        QCOMPARE(outcome.message, QString());
+    } else {
+        QCOMPARE(int(outcome.status), int(Outcome::Status::Failed));
+        message.replace(QLatin1String("%F"), folderMessage(target)).replace(QLatin1String("%P"), target);
+        QCOMPARE(outcome.message, message);
+    }
+    // The fault or cancel came where the row says, once the work folder was made.
+    QCOMPARE(work.isEmpty(), cancelAt == QLatin1String("start"));
+    QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCreateProject)
