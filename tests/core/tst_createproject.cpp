@@ -1,8 +1,9 @@
+#include "OutcomeReport.h"
 #include "TestEnvironment.h"
 #include <core/AppState.h>
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
-#include <core/SharedRoutines.h>
+#include <core/StateSnapshot.h>
 #include <core/WorkProgress.h>
 
 #include <QDir>
@@ -47,7 +48,7 @@ void TestCreateProject::copiesTheTemplateFolder()
     env.dir.writeFile(QStringLiteral("program/Config/readme.txt"), "text");
     ProjectRecord p;
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, QString()))));
+    QVERIFY(OutcomeReport::report(p.createProject(StateSnapshot::creationAt(target, QString()))));
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/orla.xls")), QByteArray("workbook"));
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/readme.txt")), QByteArray("text"));
     QVERIFY(env.messages.messages.isEmpty());
@@ -62,8 +63,8 @@ void TestCreateProject::copiesOnlyTopLevelVisibleFiles()
     env.dir.writeFile(QStringLiteral("program/Projects/Src/.~lock.orla.xls#"), "lock");
     env.dir.writeFile(QStringLiteral("program/Projects/Src/sub/inner.txt"), "inner");
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(
-        p.createProject(SharedRoutines::creationAt(env.projectsFolder() + QStringLiteral("/Dst"), source))));
+    QVERIFY(OutcomeReport::report(
+        p.createProject(StateSnapshot::creationAt(env.projectsFolder() + QStringLiteral("/Dst"), source))));
     QStringList copied = QDir(env.projectsFolder() + QStringLiteral("/Dst"))
                              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     copied.sort();
@@ -79,7 +80,7 @@ void TestCreateProject::copyStopsAtFirstFailingFile()
     env.fileSystem.failOn(FaultyFileSystem::Op::CopyFile, QStringLiteral("Config/b.txt"));
     ProjectRecord p;
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(!SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, QString()))));
+    QVERIFY(!OutcomeReport::report(p.createProject(StateSnapshot::creationAt(target, QString()))));
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать b.txt из папки ") +
                                                 env.configFolder() + QStringLiteral(" в папку ") + target});
     // All or nothing: neither the project nor its hidden work folder is left.
@@ -105,8 +106,8 @@ void TestCreateProject::refusals()
     env.dir.writeFile(QStringLiteral("program/Projects/file"), "plain");
     const QByteArray oldDescr = env.dir.readFile(QStringLiteral("program/Projects/Old/descr"));
     ProjectRecord p;
-    QVERIFY(!SharedRoutines::report(
-        p.createProject(SharedRoutines::creationAt(env.dir.path(target), QString()))));
+    QVERIFY(
+        !OutcomeReport::report(p.createProject(StateSnapshot::creationAt(env.dir.path(target), QString()))));
     QCOMPARE(env.messages.messages, QStringList{folderMessage(env.dir.path(target))});
     QVERIFY(env.fileSystem.copiedTo.isEmpty());
     QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/missing")));
@@ -118,10 +119,10 @@ void TestCreateProject::emptyOrMissingSourceGivesEmptyFolder()
 {
     TestEnvironment env;
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(
+    QVERIFY(OutcomeReport::report(p.createProject(StateSnapshot::creationAt(
         env.projectsFolder() + QStringLiteral("/A"), env.dir.path(QStringLiteral("nowhere"))))));
-    QVERIFY(SharedRoutines::report(
-        p.createProject(SharedRoutines::creationAt(env.projectsFolder() + QStringLiteral("/B"), QString()))));
+    QVERIFY(OutcomeReport::report(
+        p.createProject(StateSnapshot::creationAt(env.projectsFolder() + QStringLiteral("/B"), QString()))));
     // The project holds its description file alone.
     QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/A")).entryList(QDir::Files), QStringList{"descr"});
     QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/B")).entryList(QDir::Files), QStringList{"descr"});
@@ -165,7 +166,7 @@ void TestCreateProject::createOnAShareThatCannotTell()
     ProjectRecord p;
     p.setCreator(QStringLiteral("c"));
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QCOMPARE(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, QString()))),
+    QCOMPARE(OutcomeReport::report(p.createProject(StateSnapshot::creationAt(target, QString()))),
              message.isEmpty());
     if (message.isEmpty()) {
         QVERIFY(env.messages.messages.isEmpty());
@@ -198,7 +199,7 @@ void TestCreateProject::createOnAWorkerUsesTheValuesItWasGiven()
     AppState::setListedProjectsFolder(listing.held);
     AppState::setListedNames(listing.names, listing.stamp);
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    const ProjectRecord::Creation creation = SharedRoutines::creationAt(target, QString());
+    const ProjectRecord::Creation creation = StateSnapshot::creationAt(target, QString());
     // Changed before the step starts, and again while it is held in its first
     // file operation.
     AppState::setTemplateFolder(otherTemplate);
@@ -297,7 +298,7 @@ void TestCreateProject::failureOnceStagingBeganLeavesNothing()
     };
     ProjectRecord p;
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    ProjectRecord::Creation creation = SharedRoutines::creationAt(target, QString());
+    ProjectRecord::Creation creation = StateSnapshot::creationAt(target, QString());
     creation.progress = &progress;
     const Outcome outcome = p.createProject(creation);
     env.fileSystem.beforeStep = nullptr;

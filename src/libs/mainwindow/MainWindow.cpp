@@ -7,7 +7,6 @@
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
 #include <core/ProjectsFolderSetting.h>
-#include <core/SharedRoutines.h>
 #include <core/WorkBudget.h>
 #include <designkit/DescriptionBox.h>
 #include <designkit/DesignControls.h>
@@ -31,6 +30,7 @@
 #include <platform/WindowFinder.h>
 #include <platformgui/BackgroundWork.h>
 #include <platformgui/HelpKey.h>
+#include <platformgui/UserMessages.h>
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -331,12 +331,12 @@ void MainWindow::loadProjectsFolderSetting()
     if (loaded.folder) {
         AppState::setProjectsFolder(*loaded.folder);
     }
-    SharedRoutines::report(loaded.outcome);
+    UserMessages::report(loaded.outcome);
 }
 
 void MainWindow::saveProjectsFolderSetting()
 {
-    SharedRoutines::report(
+    UserMessages::report(
         BackgroundWork::run(this, QStringLiteral("Сохранение настроек…"),
                             [places = ProjectsFolderSetting::places(), folder = AppState::projectsFolder()] {
                                 return ProjectsFolderSetting::save(places, folder);
@@ -528,7 +528,7 @@ void MainWindow::finishLoad(std::chrono::milliseconds within)
     }
     stopShowingLoading();
     CurrentProject::replace(loaded.record);
-    SharedRoutines::report(loaded.outcome);
+    UserMessages::report(loaded.outcome);
     // Only the program's own projects may be deleted: one question must not
     // empty any folder that happens to lie in the projects folder.
     m_deleteButton->setEnabled(loaded.record->lastLoadFoundProject());
@@ -625,12 +625,12 @@ void MainWindow::openSelectedProject()
     const QString folder = FileSystem::join(AppState::projectsFolder(), selectedEntry());
     if (BackgroundWork::run(this, QStringLiteral("Проверка, не открыт ли проект…"),
                             [folder] { return ProjectRecord::isWorkbookOpen(folder); })) {
-        SharedRoutines::showMessage(
+        UserMessages::showMessage(
             QStringLiteral("Проект не может быть загружен, т.к. открыт другим пользователем !"));
         return;
     }
     if (isSpreadsheetWindowOpen()) {
-        SharedRoutines::showMessage(
+        UserMessages::showMessage(
             QStringLiteral("Закройте программу Microsoft Excel и поторите попытку открытия проекта!"));
         return;
     }
@@ -641,14 +641,14 @@ void MainWindow::openSelectedProject()
     case DocumentOpener::Result::Started:
         break;
     case DocumentOpener::Result::FileNotFound:
-        SharedRoutines::showMessage(QStringLiteral("Файл ") + workbook + QStringLiteral(" не найден !"));
+        UserMessages::showMessage(QStringLiteral("Файл ") + workbook + QStringLiteral(" не найден !"));
         break;
     case DocumentOpener::Result::NoAssociation:
-        SharedRoutines::showMessage(QStringLiteral("Файлу ") + workbook + QStringLiteral("\r") +
-                                    QStringLiteral(" не сопоставлено никакое приложение !"));
+        UserMessages::showMessage(QStringLiteral("Файлу ") + workbook + QStringLiteral("\r") +
+                                  QStringLiteral(" не сопоставлено никакое приложение !"));
         break;
     case DocumentOpener::Result::Failed:
-        SharedRoutines::showMessage(QStringLiteral("Не удается открыть файл ") + workbook);
+        UserMessages::showMessage(QStringLiteral("Не удается открыть файл ") + workbook);
         break;
     }
 }
@@ -739,7 +739,7 @@ void MainWindow::removeProject(const QString& Name)
     const QString path = FileSystem::join(AppState::projectsFolder(), Name);
     if (BackgroundWork::run(this, QStringLiteral("Проверка, не открыт ли проект…"),
                             [path] { return ProjectRecord::isWorkbookOpen(path); })) {
-        SharedRoutines::showMessage(
+        UserMessages::showMessage(
             QStringLiteral("Проект не может быть удален, т.к. открыт другим пользователем !"));
         return;
     }
@@ -755,7 +755,7 @@ void MainWindow::removeProject(const QString& Name)
                                 return ProjectStore::removeProject(folder, Name, listed, stamp);
                             });
     if (!outcome.message.isEmpty()) {
-        SharedRoutines::showMessage(outcome.message);
+        UserMessages::showMessage(outcome.message);
     }
     // The one name taken out of the list when nothing else changed the
     // folder; otherwise, and for a projects folder that is no longer the one
@@ -795,7 +795,7 @@ void MainWindow::editDescription()
     // only where it still holds exactly what the record would write, so a
     // damaged file or another instance's newer save is never overwritten.
     const bool typed = result == QDialog::Accepted;
-    SharedRoutines::report(
+    UserMessages::report(
         BackgroundWork::run(this, QStringLiteral("Сохранение данных проекта…"), [project, typed] {
             return typed ? project->save() : project->saveIfUnchanged();
         }));
@@ -841,7 +841,7 @@ void MainWindow::acceptTypedFolder()
         }
         if (!BackgroundWork::run(this, QStringLiteral("Создание папки проектов…"),
                                  [typed] { return Platform::fileSystem().makeDirectory(typed); })) {
-            SharedRoutines::showMessage(
+            UserMessages::showMessage(
                 QStringLiteral("Не могу создать папку ") + m_folderBox->text() + QStringLiteral("\r\n") +
                 QStringLiteral("Нет доступа или папка содержит недопустимые, ") + QStringLiteral("\r\n") +
                 QStringLiteral("с точки зрения операционной системы, символы."));
@@ -893,7 +893,7 @@ void MainWindow::showAbout()
 
 void MainWindow::showHelpContents()
 {
-    SharedRoutines::showHelp(15);
+    UserMessages::showHelp(15);
 }
 
 void MainWindow::exitProgram()
