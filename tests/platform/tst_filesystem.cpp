@@ -114,8 +114,22 @@ public:
 struct EveryKindDir : TestDir
 {
     EveryKindDir();
-    ~EveryKindDir() { ::rmdir(badName().constData()); }
-    QByteArray badName() const { return QFile::encodeName(path()) + "/bad\xff"; }
+    ~EveryKindDir()
+    {
+        for (const QByteArray& name : badNames()) {
+            ::rmdir(name.constData());
+        }
+    }
+    // A stray byte, a letter cut short (at the end and before another), a
+    // letter in more bytes than it takes, half of a surrogate pair.
+    std::vector<QByteArray> badNames() const
+    {
+        std::vector<QByteArray> names;
+        for (const char* name : {"bad\xff", "cut\xd0", "cut\xd0x", "long\xc0\x80", "half\xed\xa0\x80"}) {
+            names.push_back(QFile::encodeName(path()) + '/' + name);
+        }
+        return names;
+    }
 };
 
 EveryKindDir::EveryKindDir()
@@ -135,7 +149,9 @@ EveryKindDir::EveryKindDir()
     ::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600);
     QFile::link(dir.path(QStringLiteral("fifo")), dir.path(QStringLiteral("link to fifo")));
     // Not valid in the file names' encoding: no path the program forms names it.
-    ::mkdir(badName().constData(), 0700);
+    for (const QByteArray& name : badNames()) {
+        ::mkdir(name.constData(), 0700);
+    }
 }
 
 } // namespace

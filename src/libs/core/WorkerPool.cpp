@@ -1,5 +1,7 @@
 #include <core/WorkerPool.h>
 
+#include <platform/Platform.h>
+
 #include <QThread>
 #include <QThreadPool>
 
@@ -20,6 +22,7 @@ QThreadPool* WorkerPool::pool()
 void WorkerPool::install(QThreadPool* pool)
 {
     s_pool = pool;
+    Platform::setWorkerPool(pool);
     WorkerPool::pool()->setMaxThreadCount(std::max(FileWorkThreads, QThread::idealThreadCount()));
 }
 
