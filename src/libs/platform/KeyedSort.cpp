@@ -8,6 +8,7 @@
 #include <unicode/uset.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -109,36 +110,87 @@ bool elementsOf(UCollationElements* iterator, const UChar* text, int length, std
     return U_SUCCESS(status);
 }
 
-// Puts the names in the given order in place: no second list of them.
-void permute(QStringList* names, std::vector<uint32_t>& order)
+// The names in the given order, moved into a list of their own; each asked
+// for a few ahead, as they are all over the old one.
+QStringList inOrder(QStringList* names, const std::vector<uint32_t>& order)
 {
-    for (size_t start = 0; start < order.size(); ++start) {
-        if (order[start] == start) {
+    constexpr size_t Ahead = 16;
+    QStringList sorted;
+    sorted.reserve(names->size());
+    QString* const from = names->data();
+    for (size_t at = 0; at < order.size(); ++at) {
+        if (at + Ahead < order.size()) {
+            __builtin_prefetch(from + order[at + Ahead]);
+        }
+        sorted.append(std::move(from[order[at]]));
+    }
+    return sorted;
+}
+
+bool entryBefore(const KeyedSort::Entry& a, const KeyedSort::Entry& b)
+{
+    if (a.high != b.high) {
+        return a.high < b.high;
+    }
+    return a.low != b.low ? a.low < b.low : a.index < b.index;
+}
+
+uint8_t byteOf(const KeyedSort::Entry& entry, int byte)
+{
+    return uint8_t(byte < 8 ? entry.high >> (56 - 8 * byte) : entry.low >> (56 - 8 * (byte - 8)));
+}
+
+// Entries in the order of their sixteen bytes, then of their places: by
+// their bytes from the first, each range spread over its 256 buckets
+// through spare (room for as many entries) and back, which keeps entries
+// alike in the order they were; small ranges sorted by comparisons.
+void radixSort(KeyedSort::Entry* begin, KeyedSort::Entry* end, int byte, KeyedSort::Entry* spare)
+{
+    constexpr ptrdiff_t Small = 64;
+    for (;;) {
+        if (end - begin < Small) {
+            std::sort(begin, end, entryBefore);
+            return;
+        }
+        if (byte == 16) {
+            return;
+        }
+        size_t counts[256] = {};
+        for (const KeyedSort::Entry* entry = begin; entry != end; ++entry) {
+            ++counts[byteOf(*entry, byte)];
+        }
+        if (counts[byteOf(*begin, byte)] == size_t(end - begin)) {
+            // All alike in this byte.
+            ++byte;
             continue;
         }
-        QString held = std::move((*names)[qsizetype(start)]);
-        size_t at = start;
-        for (;;) {
-            const size_t from = order[at];
-            order[at] = uint32_t(at);
-            if (from == start) {
-                (*names)[qsizetype(at)] = std::move(held);
-                break;
-            }
-            (*names)[qsizetype(at)] = std::move((*names)[qsizetype(from)]);
-            at = from;
+        size_t starts[257];
+        starts[0] = 0;
+        for (int bucket = 0; bucket < 256; ++bucket) {
+            starts[bucket + 1] = starts[bucket] + counts[bucket];
         }
+        size_t next[256];
+        std::copy(starts, starts + 256, next);
+        for (const KeyedSort::Entry* entry = begin; entry != end; ++entry) {
+            spare[next[byteOf(*entry, byte)]++] = *entry;
+        }
+        std::copy(spare, spare + (end - begin), begin);
+        for (int bucket = 0; bucket < 256; ++bucket) {
+            if (counts[bucket] > 1) {
+                radixSort(begin + starts[bucket], begin + starts[bucket + 1], byte + 1, spare);
+            }
+        }
+        return;
     }
 }
 
 } // namespace
 
-// A letter's weights as its key writes them: the rank of its one primary
-// weight among the table's (0: the letter is keyed by ICU), and the ranks
-// of its secondary ones.
+// A letter's weights as its key writes them: the code of its one primary
+// weight, and the ranks of its secondary ones.
 struct KeyedSort::Weights
 {
-    uint16_t primary = 0;
+    std::array<uint8_t, 3> code = {}; // its length (0: keyed by ICU), then its bytes
     uint8_t secondaryCount = 0;
     uint8_t secondaries[3] = {};
 };
@@ -209,7 +261,8 @@ void KeyedSort::makeTable()
         }
     }
     // A contraction all of whose letters are kept could be met in a name
-    // made of them: its letters go.
+    // made of them: its last letter (mostly a mark, or the letter a prefix
+    // changes) goes.
     for (int32_t item = 0; item < uset_getItemCount(contractions); ++item) {
         UChar32 start;
         UChar32 end;
@@ -223,8 +276,8 @@ void KeyedSort::makeTable()
             const int slot = slotOf(c);
             return slot >= 0 && kept[slot];
         });
-        for (int32_t at = 0; allKept && at < length; ++at) {
-            kept[slotOf(text[at])] = false;
+        if (allKept) {
+            kept[slotOf(text[length - 1])] = false;
         }
     }
     letters.erase(
@@ -255,17 +308,51 @@ void KeyedSort::makeTable()
                1;
     };
 
-    m_table = std::make_unique<Weights[]>(TableSize);
-    // Ranks from 256: a key's bytes are never zero but where its primary
-    // weights end.
-    uint16_t rank = 256;
+    // Ranks of the primary weights, and the code each is written with: one
+    // byte for the letters, digits and signs most names are made of, two
+    // for the others, the first shared by a run of them; in rank order
+    // byte by byte, and no code the start of another. Byte 0 is left for
+    // the end of the primary weights.
+    std::vector<int> rankOf(letters.size());
+    std::vector<bool> common;
     for (size_t at = 0; at < letters.size(); ++at) {
-        if (at > 0 && primaryOrder(letters[at - 1], letters[at]) != UCOL_EQUAL) {
-            ++rank;
+        if (at == 0 || primaryOrder(letters[at - 1], letters[at]) != UCOL_EQUAL) {
+            common.push_back(false);
         }
+        rankOf[at] = int(common.size()) - 1;
         const char16_t c = letters[at];
+        const bool commonLetter = (c >= 0x20 && c < 0x7F) || (c >= 0x0410 && c < 0x0450) || c == 0x0401 ||
+                                  c == 0x0451 || c == 0x00AB || c == 0x00BB || c == 0x2013 || c == 0x2014 ||
+                                  c == 0x2116;
+        common.back() = common.back() || commonLetter;
+    }
+    std::vector<std::array<uint8_t, 3>> codes(common.size()); // length, bytes
+    int next = 1;
+    int shared = 0;
+    for (size_t rank = 0; rank < common.size() && next <= 255; ++rank) {
+        if (common[rank]) {
+            codes[rank] = {1, uint8_t(next++), 0};
+            shared = 0;
+            continue;
+        }
+        if (shared == 0 || shared == 255) {
+            shared = 0;
+            ++next;
+        }
+        codes[rank] = {2, uint8_t(next - 1), uint8_t(++shared)};
+    }
+    if (next > 256) {
+        // Too many runs for one byte each: every rank in two bytes.
+        for (size_t rank = 0; rank < common.size(); ++rank) {
+            codes[rank] = {2, uint8_t(1 + rank / 255), uint8_t(1 + rank % 255)};
+        }
+    }
+    m_table = std::make_unique<Weights[]>(TableSize);
+    for (size_t at = 0; at < letters.size(); ++at) {
+        const char16_t c = letters[at];
+        const std::array<uint8_t, 3>& code = codes[size_t(rankOf[at])];
         if (c == zero) {
-            m_numberRank = rank;
+            m_numberCode = code;
             m_numberSecondary = uint8_t(secondaryRank(numberSecondary));
             continue;
         }
@@ -276,7 +363,9 @@ void KeyedSort::makeTable()
             fits = fits && secondaryAt <= 255;
             weights.secondaries[weights.secondaryCount++] = uint8_t(secondaryAt);
         }
-        weights.primary = fits ? rank : 0;
+        if (fits) {
+            weights.code = code;
+        }
     }
     if (m_numberSecondary == 0) {
         m_table.reset();
@@ -286,9 +375,9 @@ void KeyedSort::makeTable()
     ucol_closeElements(iterator);
 }
 
-// Primary ranks of two bytes each, a number as its rank, its count of
+// Primary codes, a number as its code, its count of
 // digits and the digits, two to a byte; a zero byte; the secondary ranks.
-int KeyedSort::keyOf(QStringView name, uint8_t* key) const
+int KeyedSort::keyOf(QStringView name, uint8_t* key, int enough) const
 {
     constexpr qsizetype LongestName = 300;
     if (!m_table || name.size() > LongestName) {
@@ -300,6 +389,9 @@ int KeyedSort::keyOf(QStringView name, uint8_t* key) const
     const char16_t* const text = name.utf16();
     const qsizetype size = name.size();
     for (qsizetype at = 0; at < size;) {
+        if (primaryAt >= enough) {
+            return keyedToTheEnd(text + at, size - at) ? Longer : -1;
+        }
         const char16_t c = text[at];
         if (isAsciiDigit(c)) {
             qsizetype end = at;
@@ -314,8 +406,9 @@ int KeyedSort::keyOf(QStringView name, uint8_t* key) const
             if (digits > 254) {
                 return -1;
             }
-            key[primaryAt++] = uint8_t(m_numberRank >> 8);
-            key[primaryAt++] = uint8_t(m_numberRank);
+            key[primaryAt] = m_numberCode[1];
+            key[primaryAt + 1] = m_numberCode[2];
+            primaryAt += m_numberCode[0];
             key[primaryAt++] = uint8_t(digits);
             for (; at < end; at += 2) {
                 const int low = at + 1 < end ? text[at + 1] - u'0' : 0;
@@ -326,12 +419,13 @@ int KeyedSort::keyOf(QStringView name, uint8_t* key) const
             continue;
         }
         const int slot = slotOf(c);
-        if (slot < 0 || m_table[slot].primary == 0) {
+        if (slot < 0 || m_table[slot].code[0] == 0) {
             return -1;
         }
         const Weights& weights = m_table[slot];
-        key[primaryAt++] = uint8_t(weights.primary >> 8);
-        key[primaryAt++] = uint8_t(weights.primary);
+        key[primaryAt] = weights.code[1];
+        key[primaryAt + 1] = weights.code[2];
+        primaryAt += weights.code[0];
         for (int s = 0; s < weights.secondaryCount; ++s) {
             secondaries[secondaryAt++] = weights.secondaries[s];
         }
@@ -342,39 +436,87 @@ int KeyedSort::keyOf(QStringView name, uint8_t* key) const
     return primaryAt + secondaryAt;
 }
 
+bool KeyedSort::keyedToTheEnd(const char16_t* text, qsizetype size) const
+{
+    for (qsizetype at = 0; at < size;) {
+        if (isAsciiDigit(text[at])) {
+            qsizetype end = at;
+            while (end < size && isAsciiDigit(text[end])) {
+                ++end;
+            }
+            while (at < end - 1 && text[at] == u'0') {
+                ++at;
+            }
+            if (end - at > 254) {
+                return false;
+            }
+            at = end;
+            continue;
+        }
+        const int slot = slotOf(text[at]);
+        if (slot < 0 || m_table[slot].code[0] == 0) {
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
 KeyedSort::Entry KeyedSort::entryOf(QStringView name, uint32_t index) const
 {
+    // The first bytes only: the rest is made for the names they do not tell apart.
     uint8_t key[MaxKey];
-    const int length = keyOf(name, key);
+    const int length = keyOf(name, key, 16);
     if (length < 0) {
         return {0, 0, index, ByIcu};
     }
-    return {bytesAt(key, length, 0), bytesAt(key, length, 8), index, uint32_t(length)};
+    const int written = std::min(length, 16);
+    return {bytesAt(key, written, 0), bytesAt(key, written, 8), index, uint32_t(length)};
 }
 
 void KeyedSort::sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names) const
 {
-    std::sort(begin, end, [](const Entry& a, const Entry& b) {
-        if (a.high != b.high) {
-            return a.high < b.high;
-        }
-        return a.low != b.low ? a.low < b.low : a.index < b.index;
-    });
-    // Keys alike in these bytes that go on are told apart by the next
-    // ones; those that ended here are alike, in the order they came.
+    std::unique_ptr<Entry[]> spare(new Entry[size_t(end - begin)]);
+    radixSort(begin, end, 0, spare.get());
+    spare.reset();
+    // Keys alike in these bytes that go on are told apart further on, from
+    // the first byte where they part (names alike far in share long runs);
+    // those that ended here are alike, in the order they came.
     for (Entry* run = begin; run != end;) {
         Entry* runEnd = run + 1;
         while (runEnd != end && runEnd->high == run->high && runEnd->low == run->low) {
             ++runEnd;
         }
         if (runEnd - run > 1 && run->length > offset + 16) {
+            // The next sixteen bytes, and how far all the keys go alike: only
+            // where that is past those bytes are they taken again from there.
+            uint8_t first[MaxKey];
             uint8_t key[MaxKey];
+            const int firstLength = keyOf(names.at(run->index), first);
+            int common = firstLength;
             for (Entry* alike = run; alike != runEnd; ++alike) {
-                const int length = keyOf(names.at(alike->index), key);
-                alike->high = bytesAt(key, length, offset + 16);
-                alike->low = bytesAt(key, length, offset + 24);
+                const int length = alike == run ? firstLength : keyOf(names.at(alike->index), key);
+                const uint8_t* const bytes = alike == run ? first : key;
+                alike->length = uint32_t(length);
+                alike->high = bytesAt(bytes, length, offset + 16);
+                alike->low = bytesAt(bytes, length, offset + 24);
+                int same = int(offset) + 16;
+                const int most = std::min(length, common);
+                while (same < most && bytes[same] == first[same]) {
+                    ++same;
+                }
+                common = same;
             }
-            sortFrom(run, runEnd, offset + 16, names);
+            if (common >= int(offset) + 32) {
+                for (Entry* alike = run; alike != runEnd; ++alike) {
+                    const int length = keyOf(names.at(alike->index), key);
+                    alike->high = bytesAt(key, length, uint32_t(common));
+                    alike->low = bytesAt(key, length, uint32_t(common) + 8);
+                }
+            } else {
+                common = int(offset) + 16;
+            }
+            sortFrom(run, runEnd, uint32_t(common), names);
         }
         run = runEnd;
     }
@@ -412,12 +554,16 @@ std::vector<uint32_t> KeyedSort::sortedByIcu(const QStringList& names, std::vect
 void KeyedSort::sort(QStringList* names, std::vector<Entry> entries) const
 {
     std::vector<uint32_t> byIcu;
-    const auto keyed = std::stable_partition(entries.begin(), entries.end(),
-                                             [&](const Entry& entry) { return entry.length != ByIcu; });
-    for (auto entry = keyed; entry != entries.end(); ++entry) {
-        byIcu.push_back(entry->index);
+    for (const Entry& entry : entries) {
+        if (entry.length == ByIcu) {
+            byIcu.push_back(entry.index);
+        }
     }
-    entries.erase(keyed, entries.end());
+    if (!byIcu.empty()) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const Entry& entry) { return entry.length == ByIcu; }),
+                      entries.end());
+    }
     sortFrom(entries.data(), entries.data() + entries.size(), 0, *names);
     std::vector<uint32_t> keyedOrder(entries.size());
     std::transform(entries.begin(), entries.end(), keyedOrder.begin(),
@@ -459,7 +605,7 @@ void KeyedSort::sort(QStringList* names, std::vector<Entry> entries) const
         }
         order.insert(order.end(), keyedOrder.begin() + qsizetype(next), keyedOrder.end());
     }
-    permute(names, order);
+    *names = inOrder(names, order);
 }
 
 bool KeyedSort::before(const QString& a, const QString& b) const

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,10 +55,14 @@ public:
 private:
     struct Weights;
     static constexpr int MaxKey = 2048;
+    static constexpr int Longer = MaxKey;
 
     void makeTable();
-    // The key of name at key, its length; -1 where the table does not key it.
-    int keyOf(QStringView name, uint8_t* key) const;
+    // The key of name at key, its length; -1 where the table does not key
+    // it. Once enough bytes are written the rest is only checked, and the
+    // length is Longer.
+    int keyOf(QStringView name, uint8_t* key, int enough = MaxKey) const;
+    bool keyedToTheEnd(const char16_t* text, qsizetype size) const;
     // Sorts entries whose keys agree up to offset and hold the sixteen
     // bytes there.
     void sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names) const;
@@ -66,6 +71,6 @@ private:
     QByteArray m_collation;
     UCollator* m_collator = nullptr;
     std::unique_ptr<Weights[]> m_table;
-    uint16_t m_numberRank = 0;
+    std::array<uint8_t, 3> m_numberCode = {};
     uint8_t m_numberSecondary = 0;
 };
