@@ -1,6 +1,8 @@
 #include <platform/KeyedSort.h>
 
 #include <QCollator>
+#include <QThread>
+#include <QThreadPool>
 
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
@@ -9,7 +11,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 
 namespace {
 
@@ -110,20 +116,54 @@ bool elementsOf(UCollationElements* iterator, const UChar* text, int length, std
     return U_SUCCESS(status);
 }
 
+// work(part) for every part, on this thread and on up to helpers threads
+// of pool, each taking the next part left; back once all are done.
+void onThreads(QThreadPool* pool, int helpers, size_t parts, const std::function<void(size_t)>& work)
+{
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+    const auto share = [&] {
+        for (size_t part = next++; part < parts; part = next++) {
+            work(part);
+        }
+    };
+    for (int helper = 0; pool && helper < std::min<int>(helpers, int(parts) - 1); ++helper) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!pool->tryStart([&] {
+                share();
+                const std::lock_guard<std::mutex> ended(mutex);
+                --running;
+                done.notify_one();
+            })) {
+            break;
+        }
+        ++running;
+    }
+    share();
+    std::unique_lock<std::mutex> lock(mutex);
+    done.wait(lock, [&] { return running == 0; });
+}
+
 // The names in the given order, moved into a list of their own; each asked
 // for a few ahead, as they are all over the old one.
-QStringList inOrder(QStringList* names, const std::vector<uint32_t>& order)
+QStringList inOrder(QStringList* names, const std::vector<uint32_t>& order, QThreadPool* pool, int helpers)
 {
     constexpr size_t Ahead = 16;
-    QStringList sorted;
-    sorted.reserve(names->size());
+    constexpr size_t PartSize = 64 * 1024;
+    QStringList sorted(qsizetype(order.size()));
     QString* const from = names->data();
-    for (size_t at = 0; at < order.size(); ++at) {
-        if (at + Ahead < order.size()) {
-            __builtin_prefetch(from + order[at + Ahead]);
+    QString* const to = sorted.data();
+    onThreads(pool, helpers, (order.size() + PartSize - 1) / PartSize, [&](size_t part) {
+        const size_t end = std::min(order.size(), (part + 1) * PartSize);
+        for (size_t at = part * PartSize; at < end; ++at) {
+            if (at + Ahead < end) {
+                __builtin_prefetch(from + order[at + Ahead]);
+            }
+            to[at] = std::move(from[order[at]]);
         }
-        sorted.append(std::move(from[order[at]]));
-    }
+    });
     return sorted;
 }
 
@@ -474,11 +514,10 @@ KeyedSort::Entry KeyedSort::entryOf(QStringView name, uint32_t index) const
     return {bytesAt(key, written, 0), bytesAt(key, written, 8), index, uint32_t(length)};
 }
 
-void KeyedSort::sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names) const
+void KeyedSort::sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names,
+                         Entry* spare) const
 {
-    std::unique_ptr<Entry[]> spare(new Entry[size_t(end - begin)]);
-    radixSort(begin, end, 0, spare.get());
-    spare.reset();
+    radixSort(begin, end, 0, spare);
     // Keys alike in these bytes that go on are told apart further on, from
     // the first byte where they part (names alike far in share long runs);
     // those that ended here are alike, in the order they came.
@@ -516,7 +555,7 @@ void KeyedSort::sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStrin
             } else {
                 common = int(offset) + 16;
             }
-            sortFrom(run, runEnd, uint32_t(common), names);
+            sortFrom(run, runEnd, uint32_t(common), names, spare + (run - begin));
         }
         run = runEnd;
     }
@@ -551,8 +590,61 @@ std::vector<uint32_t> KeyedSort::sortedByIcu(const QStringList& names, std::vect
     return order;
 }
 
-void KeyedSort::sort(QStringList* names, std::vector<Entry> entries) const
+std::vector<uint32_t> KeyedSort::orderOf(std::vector<Entry>* entries, const QStringList& names,
+                                         QThreadPool* pool, int helpers) const
 {
+    // Spread over buckets by the first byte where the keys differ, into the
+    // spare room, the buckets then sorted on several threads, each with its
+    // part of the room they left as its own spare room.
+    const size_t count = entries->size();
+    if (count == 0) {
+        return {};
+    }
+    std::unique_ptr<Entry[]> spare(new Entry[count]);
+    Entry* data = entries->data();
+    Entry* room = spare.get();
+    std::vector<std::pair<size_t, size_t>> buckets{{0, count}};
+    for (int byte = 0; byte < 16 && buckets.size() < 2; ++byte) {
+        size_t counts[256] = {};
+        for (const Entry* entry = data; entry != data + count; ++entry) {
+            ++counts[byteOf(*entry, byte)];
+        }
+        if (counts[byteOf(*data, byte)] == count) {
+            continue;
+        }
+        buckets.clear();
+        size_t next[256];
+        size_t at = 0;
+        for (int bucket = 0; bucket < 256; ++bucket) {
+            next[bucket] = at;
+            if (counts[bucket] > 0) {
+                buckets.emplace_back(at, at + counts[bucket]);
+            }
+            at += counts[bucket];
+        }
+        for (const Entry* entry = data; entry != data + count; ++entry) {
+            room[next[byteOf(*entry, byte)]++] = *entry;
+        }
+        std::swap(data, room);
+    }
+    // The largest first: no thread is left with a large one at the end.
+    std::sort(buckets.begin(), buckets.end(),
+              [](const auto& a, const auto& b) { return a.second - a.first > b.second - b.first; });
+    std::vector<uint32_t> order(count);
+    onThreads(pool, helpers, buckets.size(), [&](size_t part) {
+        const auto [first, last] = buckets[part];
+        sortFrom(data + first, data + last, 0, names, room + first);
+        for (size_t at = first; at < last; ++at) {
+            order[at] = data[at].index;
+        }
+    });
+    return order;
+}
+
+void KeyedSort::sort(QStringList* names, std::vector<Entry> entries, QThreadPool* pool) const
+{
+    // Besides this thread: the processors this process may run on.
+    const int helpers = pool ? std::clamp(QThread::idealThreadCount() - 1, 0, 3) : 0;
     std::vector<uint32_t> byIcu;
     for (const Entry& entry : entries) {
         if (entry.length == ByIcu) {
@@ -564,10 +656,7 @@ void KeyedSort::sort(QStringList* names, std::vector<Entry> entries) const
                                      [](const Entry& entry) { return entry.length == ByIcu; }),
                       entries.end());
     }
-    sortFrom(entries.data(), entries.data() + entries.size(), 0, *names);
-    std::vector<uint32_t> keyedOrder(entries.size());
-    std::transform(entries.begin(), entries.end(), keyedOrder.begin(),
-                   [](const Entry& e) { return e.index; });
+    std::vector<uint32_t> keyedOrder = orderOf(&entries, *names, pool, helpers);
     entries = std::vector<Entry>();
     std::vector<uint32_t> order;
     if (byIcu.empty()) {
@@ -605,7 +694,7 @@ void KeyedSort::sort(QStringList* names, std::vector<Entry> entries) const
         }
         order.insert(order.end(), keyedOrder.begin() + qsizetype(next), keyedOrder.end());
     }
-    *names = inOrder(names, order);
+    *names = inOrder(names, order, pool, helpers);
 }
 
 bool KeyedSort::before(const QString& a, const QString& b) const

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class QThreadPool;
 struct UCollator;
 
 // The listings' order (NameOrder's) for many names at once. ICU's sort key
@@ -47,8 +48,9 @@ public:
     bool hasCollator() const { return m_collator != nullptr; }
     // Safe on any thread: it reads only the table.
     Entry entryOf(QStringView name, uint32_t index) const;
-    // names sorted, entries[i] being entryOf(names[i], i).
-    void sort(QStringList* names, std::vector<Entry> entries) const;
+    // names sorted, entries[i] being entryOf(names[i], i); a large list
+    // on threads of pool too, where given.
+    void sort(QStringList* names, std::vector<Entry> entries, QThreadPool* pool = nullptr) const;
     // Whether a goes before b: ICU's comparison, for a few names.
     bool before(const QString& a, const QString& b) const;
 
@@ -65,7 +67,11 @@ private:
     bool keyedToTheEnd(const char16_t* text, qsizetype size) const;
     // Sorts entries whose keys agree up to offset and hold the sixteen
     // bytes there.
-    void sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names) const;
+    // spare: room for as many entries.
+    void sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names, Entry* spare) const;
+    // The places of entries' names in their order.
+    std::vector<uint32_t> orderOf(std::vector<Entry>* entries, const QStringList& names, QThreadPool* pool,
+                                  int helpers) const;
     std::vector<uint32_t> sortedByIcu(const QStringList& names, std::vector<uint32_t> indexes) const;
 
     QByteArray m_collation;

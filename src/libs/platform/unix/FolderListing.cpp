@@ -170,6 +170,23 @@ std::unique_ptr<FolderListing::Chunk> FolderListing::takeFree()
     return chunk;
 }
 
+void FolderListing::placeDecoded(std::unique_lock<std::mutex>& lock)
+{
+    while (!m_placing && !m_chunks.empty() && m_toDecode > 0 && m_chunks.front()->decoded) {
+        std::unique_ptr<Chunk> done = std::move(m_chunks.front());
+        m_chunks.pop_front();
+        --m_toDecode;
+        m_placing = true;
+        lock.unlock();
+        place(done.get(), &m_names);
+        lock.lock();
+        m_placing = false;
+        if (m_free.size() < KeptFree) {
+            m_free.push_back(std::move(done));
+        }
+    }
+}
+
 void FolderListing::decodeAll()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -183,6 +200,8 @@ void FolderListing::decodeAll()
         decode(chunk);
         lock.lock();
         chunk->decoded = true;
+        // The thread that reads only reads: the names go in the list here.
+        placeDecoded(lock);
         m_forMain.notify_one();
     }
     --m_decoders;
@@ -191,10 +210,9 @@ void FolderListing::decodeAll()
 
 QStringList FolderListing::read(QThreadPool* pool)
 {
-    QStringList names;
     std::unique_ptr<Chunk> chunk = takeFree();
     if (!chunk->read(m_fd)) {
-        return names;
+        return {};
     }
     std::unique_ptr<Chunk> next = std::make_unique<Chunk>();
     const int decoders = std::clamp(QThread::idealThreadCount() - 1, 0, MostDecoders);
@@ -203,9 +221,9 @@ QStringList FolderListing::read(QThreadPool* pool)
         // One read, or one processor: each read decoded before the next.
         for (;;) {
             decode(chunk.get());
-            place(chunk.get(), &names);
+            place(chunk.get(), &m_names);
             if (!more) {
-                return names;
+                return std::move(m_names);
             }
             std::swap(chunk, next);
             more = next->read(m_fd);
@@ -223,24 +241,13 @@ QStringList FolderListing::read(QThreadPool* pool)
     for (;;) {
         m_chunks.push_back(std::move(next));
         m_forDecoders.notify_one();
-        // What is decoded goes in the list between reads.
-        while (!m_chunks.empty() && m_chunks.front()->decoded && m_toDecode > 0) {
-            std::unique_ptr<Chunk> done = std::move(m_chunks.front());
-            m_chunks.pop_front();
-            --m_toDecode;
-            lock.unlock();
-            place(done.get(), &names);
-            lock.lock();
-            if (m_free.size() < KeptFree) {
-                m_free.push_back(std::move(done));
-            }
-        }
         if (m_toDecode < m_chunks.size() && (m_chunks.size() - m_toDecode > MostWaiting || m_decoders == 0)) {
             Chunk* own = m_chunks[m_toDecode++].get();
             lock.unlock();
             decode(own);
             lock.lock();
             own->decoded = true;
+            placeDecoded(lock);
         }
         lock.unlock();
         next = takeFree();
@@ -260,18 +267,16 @@ QStringList FolderListing::read(QThreadPool* pool)
             decode(own);
             lock.lock();
             own->decoded = true;
-        } else if (!m_chunks.empty() && m_chunks.front()->decoded) {
-            std::unique_ptr<Chunk> done = std::move(m_chunks.front());
-            m_chunks.pop_front();
-            --m_toDecode;
-            lock.unlock();
-            place(done.get(), &names);
-            lock.lock();
-        } else if (m_chunks.empty() && m_decoders == 0) {
+        }
+        placeDecoded(lock);
+        if (m_chunks.empty() && m_decoders == 0) {
             break;
-        } else {
-            m_forMain.wait(lock);
+        }
+        if (m_toDecode >= m_chunks.size()) {
+            m_forMain.wait(lock, [this] {
+                return m_decoders == 0 || (!m_placing && !m_chunks.empty() && m_chunks.front()->decoded);
+            });
         }
     }
-    return names;
+    return std::move(m_names);
 }

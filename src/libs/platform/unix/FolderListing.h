@@ -51,10 +51,15 @@ private:
     void decode(Chunk* chunk) const;
     void place(Chunk* chunk, QStringList* names);
     void decodeAll();
+    // The decoded reads at the front in the list, by one thread at a time.
+    void placeDecoded(std::unique_lock<std::mutex>& lock);
 
     const int m_fd;
     const KeyedSort* const m_order;
+    // Filled by whichever thread holds m_placing.
+    QStringList m_names;
     std::vector<KeyedSort::Entry> m_entries;
+    bool m_placing = false;
     std::mutex m_mutex;
     std::condition_variable m_forMain;
     std::condition_variable m_forDecoders;

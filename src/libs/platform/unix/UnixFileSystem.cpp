@@ -161,7 +161,7 @@ QStringList listSubFoldersOf(int fd, const KeyedSort* order)
     FolderListing listing(fd, order);
     QStringList names = listing.read(Platform::workerPool());
     if (order) {
-        order->sort(&names, listing.takeEntries());
+        order->sort(&names, listing.takeEntries(), Platform::workerPool());
     }
     return names;
 }
