@@ -417,20 +417,20 @@ void KeyedSort::makeTable()
 
 // Primary codes, a number as its code, its count of
 // digits and the digits, two to a byte; a zero byte; the secondary ranks.
-int KeyedSort::keyOf(QStringView name, uint8_t* key, int enough) const
+int KeyedSort::keyOf(QStringView name, uint8_t* key, int enough, bool checkRest) const
 {
     constexpr qsizetype LongestName = 300;
     if (!m_table || name.size() > LongestName) {
         return -1;
     }
-    uint8_t secondaries[4 * LongestName];
+    uint8_t secondaries[4 * LongestName + 4];
     int primaryAt = 0;
     int secondaryAt = 0;
     const char16_t* const text = name.utf16();
     const qsizetype size = name.size();
     for (qsizetype at = 0; at < size;) {
         if (primaryAt >= enough) {
-            return keyedToTheEnd(text + at, size - at) ? Longer : -1;
+            return !checkRest || keyedToTheEnd(text + at, size - at) ? Longer : -1;
         }
         const char16_t c = text[at];
         if (isAsciiDigit(c)) {
@@ -466,9 +466,8 @@ int KeyedSort::keyOf(QStringView name, uint8_t* key, int enough) const
         key[primaryAt] = weights.code[1];
         key[primaryAt + 1] = weights.code[2];
         primaryAt += weights.code[0];
-        for (int s = 0; s < weights.secondaryCount; ++s) {
-            secondaries[secondaryAt++] = weights.secondaries[s];
-        }
+        std::memcpy(secondaries + secondaryAt, weights.secondaries, sizeof weights.secondaries);
+        secondaryAt += weights.secondaryCount;
         ++at;
     }
     key[primaryAt++] = 0;
@@ -531,16 +530,20 @@ void KeyedSort::sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStrin
             // where that is past those bytes are they taken again from there.
             uint8_t first[MaxKey];
             uint8_t key[MaxKey];
-            const int firstLength = keyOf(names.at(run->index), first);
+            // Known to be the table's: the rest of each name is not looked at.
+            const int enough = int(offset) + 32;
+            const int firstLength = keyOf(names.at(run->index), first, enough, false);
             int common = firstLength;
             for (Entry* alike = run; alike != runEnd; ++alike) {
-                const int length = alike == run ? firstLength : keyOf(names.at(alike->index), key);
+                const int length =
+                    alike == run ? firstLength : keyOf(names.at(alike->index), key, enough, false);
                 const uint8_t* const bytes = alike == run ? first : key;
+                const int written = std::min(length, enough);
                 alike->length = uint32_t(length);
-                alike->high = bytesAt(bytes, length, offset + 16);
-                alike->low = bytesAt(bytes, length, offset + 24);
+                alike->high = bytesAt(bytes, written, offset + 16);
+                alike->low = bytesAt(bytes, written, offset + 24);
                 int same = int(offset) + 16;
-                const int most = std::min(length, common);
+                const int most = std::min(written, common);
                 while (same < most && bytes[same] == first[same]) {
                     ++same;
                 }
@@ -549,6 +552,7 @@ void KeyedSort::sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStrin
             if (common >= int(offset) + 32) {
                 for (Entry* alike = run; alike != runEnd; ++alike) {
                     const int length = keyOf(names.at(alike->index), key);
+                    alike->length = uint32_t(length);
                     alike->high = bytesAt(key, length, uint32_t(common));
                     alike->low = bytesAt(key, length, uint32_t(common) + 8);
                 }

@@ -61,9 +61,9 @@ private:
 
     void makeTable();
     // The key of name at key, its length; -1 where the table does not key
-    // it. Once enough bytes are written the rest is only checked, and the
-    // length is Longer.
-    int keyOf(QStringView name, uint8_t* key, int enough = MaxKey) const;
+    // it. Once enough bytes are written the rest is only checked (checkRest)
+    // or left, and the length is Longer.
+    int keyOf(QStringView name, uint8_t* key, int enough = MaxKey, bool checkRest = true) const;
     bool keyedToTheEnd(const char16_t* text, qsizetype size) const;
     // Sorts entries whose keys agree up to offset and hold the sixteen
     // bytes there.
