@@ -146,25 +146,28 @@ void onThreads(QThreadPool* pool, int helpers, size_t parts, const std::function
     done.wait(lock, [&] { return running == 0; });
 }
 
-// The names in the given order, moved into a list of their own; each asked
-// for a few ahead, as they are all over the old one.
-QStringList inOrder(QStringList* names, const std::vector<uint32_t>& order, QThreadPool* pool, int helpers)
+// Puts the names in the given order in place, following each cycle of the
+// order: no second list of them, whose memory would be taken at the peak.
+void permute(QStringList* names, std::vector<uint32_t>& order)
 {
-    constexpr size_t Ahead = 16;
-    constexpr size_t PartSize = 64 * 1024;
-    QStringList sorted(qsizetype(order.size()));
-    QString* const from = names->data();
-    QString* const to = sorted.data();
-    onThreads(pool, helpers, (order.size() + PartSize - 1) / PartSize, [&](size_t part) {
-        const size_t end = std::min(order.size(), (part + 1) * PartSize);
-        for (size_t at = part * PartSize; at < end; ++at) {
-            if (at + Ahead < end) {
-                __builtin_prefetch(from + order[at + Ahead]);
-            }
-            to[at] = std::move(from[order[at]]);
+    QString* const list = names->data();
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) {
+            continue;
         }
-    });
-    return sorted;
+        QString held = std::move(list[start]);
+        size_t at = start;
+        for (;;) {
+            const size_t from = order[at];
+            order[at] = uint32_t(at);
+            if (from == start) {
+                list[at] = std::move(held);
+                break;
+            }
+            list[at] = std::move(list[from]);
+            at = from;
+        }
+    }
 }
 
 bool entryBefore(const KeyedSort::Entry& a, const KeyedSort::Entry& b)
@@ -177,51 +180,75 @@ bool entryBefore(const KeyedSort::Entry& a, const KeyedSort::Entry& b)
 
 uint8_t byteOf(const KeyedSort::Entry& entry, int byte)
 {
-    return uint8_t(byte < 8 ? entry.high >> (56 - 8 * byte) : entry.low >> (56 - 8 * (byte - 8)));
+    return uint8_t(byte < 8 ? entry.high >> (56 - 8 * byte) : entry.low >> (24 - 8 * (byte - 8)));
 }
 
-// Entries in the order of their sixteen bytes, then of their places: by
-// their bytes from the first, each range spread over its 256 buckets
-// through spare (room for as many entries) and back, which keeps entries
-// alike in the order they were; small ranges sorted by comparisons.
-void radixSort(KeyedSort::Entry* begin, KeyedSort::Entry* end, int byte, KeyedSort::Entry* spare)
+// Counts per value of the byte; false when all entries share it.
+bool countByte(const KeyedSort::Entry* begin, const KeyedSort::Entry* end, int byte, size_t* counts)
+{
+    std::fill(counts, counts + 256, size_t(0));
+    for (const KeyedSort::Entry* entry = begin; entry != end; ++entry) {
+        ++counts[byteOf(*entry, byte)];
+    }
+    return counts[byteOf(*begin, byte)] != size_t(end - begin);
+}
+
+// The entries spread over the buckets of the byte, in place (no second
+// array of them); starts[b] where bucket b begins, starts[256] the end.
+void spread(KeyedSort::Entry* begin, int byte, const size_t* counts, size_t* starts)
+{
+    starts[0] = 0;
+    for (int bucket = 0; bucket < 256; ++bucket) {
+        starts[bucket + 1] = starts[bucket] + counts[bucket];
+    }
+    size_t next[256];
+    std::copy(starts, starts + 256, next);
+    for (int bucket = 0; bucket < 256; ++bucket) {
+        while (next[bucket] < starts[bucket + 1]) {
+            KeyedSort::Entry entry = begin[next[bucket]];
+            for (int to = byteOf(entry, byte); to != bucket; to = byteOf(entry, byte)) {
+                std::swap(entry, begin[next[to]++]);
+            }
+            begin[next[bucket]++] = entry;
+        }
+    }
+}
+
+// Entries in the order of their bytes, then of their places: by their bytes
+// from the first, small ranges by comparisons.
+void radixSort(KeyedSort::Entry* begin, KeyedSort::Entry* end, int byte)
 {
     constexpr ptrdiff_t Small = 64;
+    size_t counts[256];
     for (;;) {
         if (end - begin < Small) {
             std::sort(begin, end, entryBefore);
             return;
         }
-        if (byte == 16) {
+        if (byte == KeyedSort::Window) {
+            std::sort(begin, end,
+                      [](const KeyedSort::Entry& a, const KeyedSort::Entry& b) { return a.index < b.index; });
             return;
         }
-        size_t counts[256] = {};
-        for (const KeyedSort::Entry* entry = begin; entry != end; ++entry) {
-            ++counts[byteOf(*entry, byte)];
+        if (countByte(begin, end, byte, counts)) {
+            break;
         }
-        if (counts[byteOf(*begin, byte)] == size_t(end - begin)) {
-            // All alike in this byte.
-            ++byte;
-            continue;
-        }
-        size_t starts[257];
-        starts[0] = 0;
-        for (int bucket = 0; bucket < 256; ++bucket) {
-            starts[bucket + 1] = starts[bucket] + counts[bucket];
-        }
-        size_t next[256];
-        std::copy(starts, starts + 256, next);
-        for (const KeyedSort::Entry* entry = begin; entry != end; ++entry) {
-            spare[next[byteOf(*entry, byte)]++] = *entry;
-        }
-        std::copy(spare, spare + (end - begin), begin);
-        for (int bucket = 0; bucket < 256; ++bucket) {
-            if (counts[bucket] > 1) {
-                radixSort(begin + starts[bucket], begin + starts[bucket + 1], byte + 1, spare);
-            }
-        }
-        return;
+        ++byte;
     }
+    size_t starts[257];
+    spread(begin, byte, counts, starts);
+    for (int bucket = 0; bucket < 256; ++bucket) {
+        if (counts[bucket] > 1) {
+            radixSort(begin + starts[bucket], begin + starts[bucket + 1], byte + 1);
+        }
+    }
+}
+
+// The window of the key at offset.
+void setWindow(KeyedSort::Entry* entry, const uint8_t* key, int length, uint32_t offset)
+{
+    entry->high = bytesAt(key, length, offset);
+    entry->low = uint32_t(bytesAt(key, length, offset + 8) >> 32);
 }
 
 } // namespace
@@ -505,62 +532,73 @@ KeyedSort::Entry KeyedSort::entryOf(QStringView name, uint32_t index) const
 {
     // The first bytes only: the rest is made for the names they do not tell apart.
     uint8_t key[MaxKey];
-    const int length = keyOf(name, key, 16);
+    const int length = keyOf(name, key, Window);
+    Entry entry{0, 0, index};
     if (length < 0) {
-        return {0, 0, index, ByIcu};
+        entry.index |= ByIcu;
+    } else {
+        setWindow(&entry, key, std::min(length, int(Window)), 0);
     }
-    const int written = std::min(length, 16);
-    return {bytesAt(key, written, 0), bytesAt(key, written, 8), index, uint32_t(length)};
+    return entry;
 }
 
-void KeyedSort::sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names,
-                         Entry* spare) const
+void KeyedSort::sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names) const
 {
-    radixSort(begin, end, 0, spare);
-    // Keys alike in these bytes that go on are told apart further on, from
-    // the first byte where they part (names alike far in share long runs);
-    // those that ended here are alike, in the order they came.
+    radixSort(begin, end, 0);
+    // Keys alike in these bytes are told apart further on, from the first
+    // byte where they part (names alike far in share long runs); keys that
+    // ended here are alike, in the order they came.
     for (Entry* run = begin; run != end;) {
         Entry* runEnd = run + 1;
         while (runEnd != end && runEnd->high == run->high && runEnd->low == run->low) {
             ++runEnd;
         }
-        if (runEnd - run > 1 && run->length > offset + 16) {
-            // The next sixteen bytes, and how far all the keys go alike: only
-            // where that is past those bytes are they taken again from there.
-            uint8_t first[MaxKey];
-            uint8_t key[MaxKey];
-            // Known to be the table's: the rest of each name is not looked at.
-            const int enough = int(offset) + 32;
-            const int firstLength = keyOf(names.at(run->index), first, enough, false);
-            int common = firstLength;
-            for (Entry* alike = run; alike != runEnd; ++alike) {
-                const int length =
-                    alike == run ? firstLength : keyOf(names.at(alike->index), key, enough, false);
-                const uint8_t* const bytes = alike == run ? first : key;
-                const int written = std::min(length, enough);
-                alike->length = uint32_t(length);
-                alike->high = bytesAt(bytes, written, offset + 16);
-                alike->low = bytesAt(bytes, written, offset + 24);
-                int same = int(offset) + 16;
-                const int most = std::min(written, common);
-                while (same < most && bytes[same] == first[same]) {
-                    ++same;
-                }
-                common = same;
-            }
-            if (common >= int(offset) + 32) {
-                for (Entry* alike = run; alike != runEnd; ++alike) {
-                    const int length = keyOf(names.at(alike->index), key);
-                    alike->length = uint32_t(length);
-                    alike->high = bytesAt(key, length, uint32_t(common));
-                    alike->low = bytesAt(key, length, uint32_t(common) + 8);
-                }
-            } else {
-                common = int(offset) + 16;
-            }
-            sortFrom(run, runEnd, uint32_t(common), names, spare + (run - begin));
+        if (runEnd - run == 1) {
+            run = runEnd;
+            continue;
         }
+        // How far the keys go alike, guessed from a few of them, and the
+        // bytes there; where one of the others parts sooner, the bytes where
+        // it does. Known to be the table's: each name is keyed only as far
+        // as needed.
+        uint8_t first[MaxKey];
+        uint8_t key[MaxKey];
+        const auto alikeTo = [&](const uint8_t* bytes, int written, int most) {
+            int same = int(offset + Window);
+            most = std::min(written, most);
+            while (same < most && bytes[same] == first[same]) {
+                ++same;
+            }
+            return same;
+        };
+        const int firstLength = keyOf(names.at(run->index), first);
+        if (firstLength <= int(offset + Window)) {
+            // Ended in these bytes: so did the others, alike.
+            run = runEnd;
+            continue;
+        }
+        constexpr ptrdiff_t Samples = 16;
+        int common = firstLength;
+        for (ptrdiff_t sample = 1; sample < Samples && sample < runEnd - run; ++sample) {
+            const int length = keyOf(names.at(run[sample * (runEnd - run) / Samples].index), key);
+            common = alikeTo(key, length, common);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            const int enough = common + int(Window);
+            int parted = common;
+            for (Entry* alike = run; alike != runEnd; ++alike) {
+                const bool isFirst = alike == run;
+                const int length = isFirst ? firstLength : keyOf(names.at(alike->index), key, enough, false);
+                const int written = isFirst ? length : std::min(length, enough);
+                setWindow(alike, isFirst ? first : key, written, uint32_t(common));
+                parted = alikeTo(isFirst ? first : key, written, parted);
+            }
+            if (parted == common) {
+                break;
+            }
+            common = parted;
+        }
+        sortFrom(run, runEnd, uint32_t(common), names);
         run = runEnd;
     }
 }
@@ -597,39 +635,27 @@ std::vector<uint32_t> KeyedSort::sortedByIcu(const QStringList& names, std::vect
 std::vector<uint32_t> KeyedSort::orderOf(std::vector<Entry>* entries, const QStringList& names,
                                          QThreadPool* pool, int helpers) const
 {
-    // Spread over buckets by the first byte where the keys differ, into the
-    // spare room, the buckets then sorted on several threads, each with its
-    // part of the room they left as its own spare room.
+    // Spread over buckets by the first byte where the keys differ, the
+    // buckets then sorted on several threads.
     const size_t count = entries->size();
     if (count == 0) {
         return {};
     }
-    std::unique_ptr<Entry[]> spare(new Entry[count]);
-    Entry* data = entries->data();
-    Entry* room = spare.get();
+    Entry* const data = entries->data();
     std::vector<std::pair<size_t, size_t>> buckets{{0, count}};
-    for (int byte = 0; byte < 16 && buckets.size() < 2; ++byte) {
-        size_t counts[256] = {};
-        for (const Entry* entry = data; entry != data + count; ++entry) {
-            ++counts[byteOf(*entry, byte)];
-        }
-        if (counts[byteOf(*data, byte)] == count) {
-            continue;
-        }
-        buckets.clear();
-        size_t next[256];
-        size_t at = 0;
-        for (int bucket = 0; bucket < 256; ++bucket) {
-            next[bucket] = at;
-            if (counts[bucket] > 0) {
-                buckets.emplace_back(at, at + counts[bucket]);
+    size_t counts[256];
+    for (int byte = 0; byte < int(Window); ++byte) {
+        if (countByte(data, data + count, byte, counts)) {
+            size_t starts[257];
+            spread(data, byte, counts, starts);
+            buckets.clear();
+            for (int bucket = 0; bucket < 256; ++bucket) {
+                if (counts[bucket] > 0) {
+                    buckets.emplace_back(starts[bucket], starts[bucket + 1]);
+                }
             }
-            at += counts[bucket];
+            break;
         }
-        for (const Entry* entry = data; entry != data + count; ++entry) {
-            room[next[byteOf(*entry, byte)]++] = *entry;
-        }
-        std::swap(data, room);
     }
     // The largest first: no thread is left with a large one at the end.
     std::sort(buckets.begin(), buckets.end(),
@@ -637,7 +663,7 @@ std::vector<uint32_t> KeyedSort::orderOf(std::vector<Entry>* entries, const QStr
     std::vector<uint32_t> order(count);
     onThreads(pool, helpers, buckets.size(), [&](size_t part) {
         const auto [first, last] = buckets[part];
-        sortFrom(data + first, data + last, 0, names, room + first);
+        sortFrom(data + first, data + last, 0, names);
         for (size_t at = first; at < last; ++at) {
             order[at] = data[at].index;
         }
@@ -651,13 +677,13 @@ void KeyedSort::sort(QStringList* names, std::vector<Entry> entries, QThreadPool
     const int helpers = pool ? std::clamp(QThread::idealThreadCount() - 1, 0, 3) : 0;
     std::vector<uint32_t> byIcu;
     for (const Entry& entry : entries) {
-        if (entry.length == ByIcu) {
-            byIcu.push_back(entry.index);
+        if ((entry.index & ByIcu) != 0) {
+            byIcu.push_back(entry.index & ~ByIcu);
         }
     }
     if (!byIcu.empty()) {
         entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [](const Entry& entry) { return entry.length == ByIcu; }),
+                                     [](const Entry& entry) { return (entry.index & ByIcu) != 0; }),
                       entries.end());
     }
     std::vector<uint32_t> keyedOrder = orderOf(&entries, *names, pool, helpers);
@@ -698,7 +724,7 @@ void KeyedSort::sort(QStringList* names, std::vector<Entry> entries, QThreadPool
         }
         order.insert(order.end(), keyedOrder.begin() + qsizetype(next), keyedOrder.end());
     }
-    *names = inOrder(names, order, pool, helpers);
+    permute(names, order);
 }
 
 bool KeyedSort::before(const QString& a, const QString& b) const

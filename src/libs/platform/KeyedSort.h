@@ -25,17 +25,20 @@ struct UCollator;
 class KeyedSort
 {
 public:
+    // Twelve bytes of a key, at the start and then further in.
+    static constexpr uint32_t Window = 12;
+    // Sixteen bytes: a folder of a million names takes little more than
+    // its names while it is sorted.
     struct Entry
     {
-        // The key's first sixteen bytes, the first the highest, zeros past its end.
+        // The key's first bytes, the first the highest, zeros past its end.
         uint64_t high;
-        uint64_t low;
-        // The name's place in the list: names that collate alike keep it.
+        uint32_t low;
+        // The name's place in the list, which orders names that collate
+        // alike; with ByIcu, a name the table does not key.
         uint32_t index;
-        // The key's length, or ByIcu for a name the table does not key.
-        uint32_t length;
     };
-    static constexpr uint32_t ByIcu = UINT32_MAX;
+    static constexpr uint32_t ByIcu = 0x80000000;
 
     // The order of the default locale at the time it is made. withTable:
     // the table is made (a few milliseconds), for a sort of many names.
@@ -65,10 +68,8 @@ private:
     // or left, and the length is Longer.
     int keyOf(QStringView name, uint8_t* key, int enough = MaxKey, bool checkRest = true) const;
     bool keyedToTheEnd(const char16_t* text, qsizetype size) const;
-    // Sorts entries whose keys agree up to offset and hold the sixteen
-    // bytes there.
-    // spare: room for as many entries.
-    void sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names, Entry* spare) const;
+    // Sorts entries whose keys agree up to offset and hold the bytes there.
+    void sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names) const;
     // The places of entries' names in their order.
     std::vector<uint32_t> orderOf(std::vector<Entry>* entries, const QStringList& names, QThreadPool* pool,
                                   int helpers) const;
