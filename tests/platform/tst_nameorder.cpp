@@ -3,6 +3,7 @@
 
 #include <QCollator>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
@@ -187,27 +188,37 @@ void TestNameOrder::keyedListsSortAsOneSortDoes_data()
     // them; "made in order": the first ones the lowest of all, as a folder
     // listed in the order its names were made gives them.
     QTest::addColumn<QString>("listed");
+    // Before every name, so that all tie far into their keys: a run long
+    // enough to be keyed further on several threads.
+    QTest::addColumn<QString>("stem");
     QTest::newRow("ru_RU: a few names") << "ru_RU"
-                                        << "ru_RU" << 300 << "no order";
+                                        << "ru_RU" << 300 << "no order" << QString();
     QTest::newRow("ru_RU: many names") << "ru_RU"
-                                       << "ru_RU" << 70000 << "no order";
+                                       << "ru_RU" << 70000 << "no order" << QString();
     QTest::newRow("C.UTF-8: many names") << "C.UTF-8"
-                                         << "en_US" << 70000 << "no order";
+                                         << "en_US" << 70000 << "no order" << QString();
     QTest::newRow("ru_RU: names listed as made") << "ru_RU"
-                                                 << "ru_RU" << 70000 << "made in order";
+                                                 << "ru_RU" << 70000 << "made in order" << QString();
+    QTest::newRow("ru_RU: many names alike far in")
+        << "ru_RU"
+        << "ru_RU" << 70000 << "no order" << QStringLiteral("Бизнес-план ООО «Ромашка» ");
 }
 
 // The sort a listing uses, by entries made as the names were read, each
-// with the name's place in the list: it orders as one stable sort by the
-// collator does. The names repeat, so many keys tie whole.
+// with the name's place in the list, on threads of a pool: it orders as one
+// stable sort by the collator does. The names repeat, so many keys tie whole.
 void TestNameOrder::keyedListsSortAsOneSortDoes()
 {
     QFETCH(QString, locale);
     QFETCH(QString, collation);
     QFETCH(int, count);
     QFETCH(QString, listed);
+    QFETCH(QString, stem);
     QLocale::setDefault(QLocale(locale));
     QStringList names = mixedNames(count);
+    for (QString& name : names) {
+        name.prepend(stem);
+    }
     if (listed == QLatin1String("made in order")) {
         const QStringList lowest = sortedByComparisons(names, QLocale(collation)).mid(0, 5000);
         names = lowest + names.mid(5000);
@@ -219,7 +230,7 @@ void TestNameOrder::keyedListsSortAsOneSortDoes()
         entries.push_back(order.entryOf(names.at(i), uint32_t(i)));
     }
     QStringList sorted = names;
-    order.sort(&sorted, std::move(entries));
+    order.sort(&sorted, std::move(entries), QThreadPool::globalInstance());
     QCOMPARE(sorted, sortedByComparisons(names, QLocale(collation)));
 }
 

@@ -542,7 +542,8 @@ KeyedSort::Entry KeyedSort::entryOf(QStringView name, uint32_t index) const
     return entry;
 }
 
-void KeyedSort::sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names) const
+void KeyedSort::sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names,
+                         QThreadPool* pool, int helpers) const
 {
     radixSort(begin, end, 0);
     // Keys alike in these bytes are told apart further on, from the first
@@ -583,22 +584,33 @@ void KeyedSort::sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStrin
             const int length = keyOf(names.at(run[sample * (runEnd - run) / Samples].index), key);
             common = alikeTo(key, length, common);
         }
+        // A long run keyed on several threads, each in a part of it.
+        const ptrdiff_t size = runEnd - run;
+        const size_t parts = pool && helpers > 0 && size >= LongRun ? size_t(helpers + 1) * 4 : 1;
         for (int pass = 0; pass < 2; ++pass) {
             const int enough = common + int(Window);
-            int parted = common;
-            for (Entry* alike = run; alike != runEnd; ++alike) {
-                const bool isFirst = alike == run;
-                const int length = isFirst ? firstLength : keyOf(names.at(alike->index), key, enough, false);
-                const int written = isFirst ? length : std::min(length, enough);
-                setWindow(alike, isFirst ? first : key, written, uint32_t(common));
-                parted = alikeTo(isFirst ? first : key, written, parted);
-            }
+            std::vector<int> partedIn(parts, common);
+            onThreads(pool, helpers, parts, [&](size_t part) {
+                uint8_t own[MaxKey];
+                int parted = common;
+                for (Entry* alike = run + size * ptrdiff_t(part) / ptrdiff_t(parts);
+                     alike != run + size * ptrdiff_t(part + 1) / ptrdiff_t(parts); ++alike) {
+                    const bool isFirst = alike == run;
+                    const int length =
+                        isFirst ? firstLength : keyOf(names.at(alike->index), own, enough, false);
+                    const int written = isFirst ? length : std::min(length, enough);
+                    setWindow(alike, isFirst ? first : own, written, uint32_t(common));
+                    parted = alikeTo(isFirst ? first : own, written, parted);
+                }
+                partedIn[part] = parted;
+            });
+            const int parted = *std::min_element(partedIn.begin(), partedIn.end());
             if (parted == common) {
                 break;
             }
             common = parted;
         }
-        sortFrom(run, runEnd, uint32_t(common), names);
+        sortFrom(run, runEnd, uint32_t(common), names, pool, helpers);
         run = runEnd;
     }
 }
@@ -663,7 +675,7 @@ std::vector<uint32_t> KeyedSort::orderOf(std::vector<Entry>* entries, const QStr
     std::vector<uint32_t> order(count);
     onThreads(pool, helpers, buckets.size(), [&](size_t part) {
         const auto [first, last] = buckets[part];
-        sortFrom(data + first, data + last, 0, names);
+        sortFrom(data + first, data + last, 0, names, pool, helpers);
         for (size_t at = first; at < last; ++at) {
             order[at] = data[at].index;
         }

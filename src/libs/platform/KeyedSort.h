@@ -69,7 +69,10 @@ private:
     int keyOf(QStringView name, uint8_t* key, int enough = MaxKey, bool checkRest = true) const;
     bool keyedToTheEnd(const char16_t* text, qsizetype size) const;
     // Sorts entries whose keys agree up to offset and hold the bytes there.
-    void sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names) const;
+    // A long run of ties is keyed further on threads of pool too.
+    void sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStringList& names,
+                  QThreadPool* pool = nullptr, int helpers = 0) const;
+    static constexpr ptrdiff_t LongRun = 64 * 1024;
     // The places of entries' names in their order.
     std::vector<uint32_t> orderOf(std::vector<Entry>* entries, const QStringList& names, QThreadPool* pool,
                                   int helpers) const;
