@@ -214,8 +214,8 @@ void spread(KeyedSort::Entry* begin, int byte, const size_t* counts, size_t* sta
     }
 }
 
-// Entries in the order of their bytes, then of their places: by their bytes
-// from the first, small ranges by comparisons.
+// Entries in the order of their bytes (those alike in all of them in no
+// order), small ranges by comparisons, then by their places.
 void radixSort(KeyedSort::Entry* begin, KeyedSort::Entry* end, int byte)
 {
     constexpr ptrdiff_t Small = 64;
@@ -226,8 +226,8 @@ void radixSort(KeyedSort::Entry* begin, KeyedSort::Entry* end, int byte)
             return;
         }
         if (byte == KeyedSort::Window) {
-            std::sort(begin, end,
-                      [](const KeyedSort::Entry& a, const KeyedSort::Entry& b) { return a.index < b.index; });
+            // Alike in every byte: put in order by the caller, which keys
+            // them further or, where their keys end here, by their places.
             return;
         }
         if (countByte(begin, end, byte, counts)) {
@@ -574,7 +574,8 @@ void KeyedSort::sortFrom(Entry* begin, Entry* end, uint32_t offset, const QStrin
         };
         const int firstLength = keyOf(names.at(run->index), first);
         if (firstLength <= int(offset + Window)) {
-            // Ended in these bytes: so did the others, alike.
+            // Ended in these bytes: so did the others, alike, in the order they came.
+            std::sort(run, runEnd, [](const Entry& a, const Entry& b) { return a.index < b.index; });
             run = runEnd;
             continue;
         }
