@@ -687,7 +687,7 @@ std::vector<uint32_t> KeyedSort::orderOf(std::vector<Entry>* entries, const QStr
 void KeyedSort::sort(QStringList* names, std::vector<Entry> entries, QThreadPool* pool) const
 {
     // Besides this thread: the processors this process may run on.
-    const int helpers = pool ? std::clamp(QThread::idealThreadCount() - 1, 0, 3) : 0;
+    const int helpers = pool ? std::clamp(QThread::idealThreadCount() - 1, 0, 7) : 0;
     std::vector<uint32_t> byIcu;
     for (const Entry& entry : entries) {
         if ((entry.index & ByIcu) != 0) {
