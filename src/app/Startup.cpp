@@ -42,11 +42,10 @@ void Startup::prepare(QApplication& app)
 PendingWork<ProjectStore::Listing> Startup::listProjectsFolder()
 {
     return PendingWork<ProjectStore::Listing>::start(
-        [settings = ProjectsFolderSetting::sources(), fallback = AppState::projectsFolder()]() noexcept {
+        [places = ProjectsFolderSetting::places(), fallback = AppState::projectsFolder()]() noexcept {
             try {
                 QString folder;
-                if (ProjectsFolderSetting::read(settings, fallback, &folder) !=
-                    ProjectsFolderSetting::Status::Ok) {
+                if (ProjectsFolderSetting::read(places, &folder) != ProjectsFolderSetting::Status::Ok) {
                     folder = fallback;
                 }
                 return ProjectStore::list(folder);

@@ -9,13 +9,20 @@
 #include <dialogs/SourceProjectDialog.h>
 #include <mainwindow/MainWindow.h>
 
+#include <QTest>
+
 std::unique_ptr<QWidget> makeWindow(const QString& name, const TestEnvironment& env)
 {
     std::unique_ptr<QWidget> window;
     if (name == QLatin1String("MainWindow")) {
         env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"),
                             QStringLiteral("ООО «Заказчик»"), QStringLiteral("Кафе на набережной"));
-        window = std::make_unique<MainWindow>();
+        auto main = std::make_unique<MainWindow>();
+        // As the user first sees it: the project's data shown, Edit on.
+        if (!QTest::qWaitFor([&main] { return !main->isLoadingProject(); }, 10000)) {
+            qWarning("the main window's first load did not end");
+        }
+        window = std::move(main);
     } else if (name == QLatin1String("CreateProjectDialog")) {
         window = std::make_unique<CreateProjectDialog>();
     } else if (name == QLatin1String("EditProjectDialog")) {

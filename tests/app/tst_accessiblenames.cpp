@@ -57,7 +57,8 @@ void TestAccessibleNames::announcedNames()
     std::unique_ptr<QWidget> shown;
     if (window == QLatin1String("MainWindow")) {
         shown = std::make_unique<MainWindow>();
-        QCOMPARE(child<TitledFrame>(shown.get(), "projectFrame")->caption(), QStringLiteral("Альфа"));
+        // Once the selection's load, on a worker, is shown.
+        QTRY_COMPARE(child<TitledFrame>(shown.get(), "projectFrame")->caption(), QStringLiteral("Альфа"));
     } else if (window == QLatin1String("SplashWindow")) {
         shown = std::make_unique<SplashWindow>();
     } else {

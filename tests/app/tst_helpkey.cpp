@@ -86,6 +86,8 @@ void TestHelpKey::f1ShowsTheWindowsTopic()
 
     MainWindow form;
     showActive(&form);
+    // Edit is on once the project's data are shown.
+    QTRY_VERIFY(!form.isLoadingProject());
     ModalDriver driver;
     bool found = true;
     if (window == QLatin1String("MainWindow")) {

@@ -79,8 +79,8 @@ void TestProgramFiles::userFoldersAreMadeWhenFirstNeeded()
     const QString projects = user.home() + QStringLiteral("/Documents/Проекты Ardenta");
     const QString settings = user.config() + QStringLiteral("/ardenta");
     QVERIFY(!QDir(projects).exists());
-    AppState::makeUserFolder(ProgramFiles::userProjectsFolder());
-    AppState::makeUserFolder(ProgramFiles::userSettingsFolder());
+    ProgramFiles::makeUserFolder(ProgramFiles::userProjectsFolder(), AppState::usesUserFolders());
+    ProgramFiles::makeUserFolder(ProgramFiles::userSettingsFolder(), AppState::usesUserFolders());
     QCOMPARE(QDir(projects).exists(), !writable);
     QCOMPARE(QDir(settings).exists(), !writable);
 }

@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QTest>
 
+#include <thread>
+
 // Which projects-folder setting is read in which install, and that only a
 // change of the folder ever writes one: a user without a setting of their
 // own starts from the one installed with the program, which stays read only.
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void onlyAChangedFolderIsWritten();
     void startWritesNothing_data();
     void startWritesNothing();
+    void loadAndSaveOnAWorkerSetNothing();
 };
 
 namespace {
@@ -76,6 +79,22 @@ QMap<QString, QByteArray> tree(const QStringList& roots)
         }
     }
     return entries;
+}
+
+// The setting loaded and made the current folder, as the main window does.
+Outcome loadSetting()
+{
+    const ProjectsFolderSetting::Loaded loaded =
+        ProjectsFolderSetting::load(ProjectsFolderSetting::places(), AppState::projectsFolder());
+    if (loaded.folder) {
+        AppState::setProjectsFolder(*loaded.folder);
+    }
+    return loaded.outcome;
+}
+
+Outcome saveSetting()
+{
+    return ProjectsFolderSetting::save(ProjectsFolderSetting::places(), AppState::projectsFolder());
 }
 
 } // namespace
@@ -177,13 +196,13 @@ void TestProjectsFolderSetting::settingReadFor()
             .replace(QLatin1String("%I"), installedFile);
     };
 
-    const Outcome outcome = ProjectsFolderSetting::load();
+    const Outcome outcome = loadSetting();
     QCOMPARE(outcome.message, expand(message));
     QCOMPARE(AppState::projectsFolder(), expand(folder));
     // What the listing during the splash reads agrees with the window.
     QString listed;
     const ProjectsFolderSetting::Status status =
-        ProjectsFolderSetting::read(ProjectsFolderSetting::sources(), defaultFolder, &listed);
+        ProjectsFolderSetting::read(ProjectsFolderSetting::places(), &listed);
     QCOMPARE(status == ProjectsFolderSetting::Status::Ok, message.isEmpty());
     if (message.isEmpty()) {
         QCOMPARE(listed, expand(folder));
@@ -250,17 +269,17 @@ void TestProjectsFolderSetting::onlyAChangedFolderIsWritten()
     if (!installed.isNull()) {
         writeFile(installedFile, installed);
     }
-    QVERIFY(ProjectsFolderSetting::load().succeeded());
+    QVERIFY(loadSetting().succeeded());
     AppState::setProjectsFolder(chosen.replace(QLatin1String("%T"), env.dir.path())
                                     .replace(QLatin1String("%D"), QString::fromUtf8(defaultFolder)));
-    const Outcome outcome = ProjectsFolderSetting::save();
+    const Outcome outcome = saveSetting();
     QVERIFY2(outcome.succeeded(), qPrintable(outcome.message));
     QCOMPARE(contentOf(userFile), userAfter);
     QCOMPARE(contentOf(installedFile), installedAfter);
     QVERIFY(!QFileInfo::exists(ProgramFiles::temporaryFor(ProgramFiles::projectsFolderSetting())));
     // The next start finds the folder chosen.
     AppState::resetToDefaults();
-    QVERIFY(ProjectsFolderSetting::load().succeeded());
+    QVERIFY(loadSetting().succeeded());
     QCOMPARE(AppState::projectsFolder(), chosen);
 }
 
@@ -292,12 +311,12 @@ void TestProjectsFolderSetting::startWritesNothing()
     const QStringList roots{env.dir.path(), QFileInfo(folders.home()).path()};
     const QMap<QString, QByteArray> before = tree(roots);
 
-    QVERIFY(ProjectsFolderSetting::load().succeeded());
+    QVERIFY(loadSetting().succeeded());
     const QString current = AppState::projectsFolder();
     QCOMPARE(current,
              installed ? env.dir.path(QStringLiteral("shared")) : ProgramFiles::defaultProjectsFolder());
     AppState::setProjectsFolder(current);
-    const Outcome outcome = ProjectsFolderSetting::save();
+    const Outcome outcome = saveSetting();
     QVERIFY2(outcome.succeeded(), qPrintable(outcome.message));
 
     QMap<QString, QByteArray> after = tree(roots);
@@ -311,6 +330,31 @@ void TestProjectsFolderSetting::startWritesNothing()
         }
     }
     QCOMPARE(after, before);
+}
+
+// On a worker, from the places taken on the user-interface thread: the load
+// hands back the folder for the window to set, the save writes the folder it
+// is given, and neither touches the program's state.
+void TestProjectsFolderSetting::loadAndSaveOnAWorkerSetNothing()
+{
+    TestEnvironment env;
+    install(QStringLiteral("writable"), env);
+    writeFile(env.programPath(QStringLiteral("ProjectsFolder.cfg")), "Свои\r\n");
+    const ProjectsFolderSetting::Places places = ProjectsFolderSetting::places();
+    const QString current = AppState::projectsFolder();
+    const QString chosen = env.dir.path(QStringLiteral("Другие"));
+    ProjectsFolderSetting::Loaded loaded;
+    Outcome saved;
+    std::thread worker([&] {
+        loaded = ProjectsFolderSetting::load(places, current);
+        saved = ProjectsFolderSetting::save(places, chosen);
+    });
+    worker.join();
+    QVERIFY(loaded.outcome.succeeded());
+    QCOMPARE(loaded.folder, std::optional<QString>(env.programPath(QStringLiteral("Свои"))));
+    QVERIFY2(saved.succeeded(), qPrintable(saved.message));
+    QCOMPARE(AppState::projectsFolder(), current);
+    QCOMPARE(contentOf(env.programPath(QStringLiteral("ProjectsFolder.cfg"))), chosen.toUtf8() + "\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestProjectsFolderSetting)

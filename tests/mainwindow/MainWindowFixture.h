@@ -12,11 +12,19 @@
 #include <QTest>
 #include <designkit/TitledFrame.h>
 
+// Until the selection's data are shown and no listing is under way: a
+// selection's load runs on a worker and is shown when it ends.
+inline void settle(const MainWindow* form)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isLoadingProject(), 10000);
+}
+
 // The main window a test drives, made hidden, with the lookups its tests
 // share; a test's own fixture adds what only it needs.
 struct MainWindowFixture
 {
-    MainWindowFixture() : form(new MainWindow) {}
+    // The window as the user first sees it: its first entry's data shown.
+    MainWindowFixture() : form(new MainWindow) { settle(); }
     ~MainWindowFixture() { delete form; }
     MainWindowFixture(const MainWindowFixture&) = delete;
     MainWindowFixture& operator=(const MainWindowFixture&) = delete;
@@ -26,7 +34,14 @@ struct MainWindowFixture
     QStringList entries() const { return listEntries(list()); }
     int row() const { return currentRow(list()); }
     QString selected() const { return currentEntry(list()); }
-    void select(int r) const { selectRow(list(), r); }
+    // A selection, and its data shown: a selection's load runs on a worker
+    // and is shown when it ends.
+    void select(int r) const
+    {
+        selectRow(list(), r);
+        settle();
+    }
+    void settle() const { ::settle(form); }
     int count() const { return int(entries().size()); }
     // The selected project as the window shows it.
     QString caption() const { return child<TitledFrame>("projectFrame")->caption(); }
@@ -47,8 +62,6 @@ struct ShownMainWindow : MainWindowFixture
         QVERIFY(QTest::qWaitForWindowExposed(form));
     }
     void click(const char* name) const { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
-    // Until the selection's data are shown and no listing is under way.
-    void settle() const { QTRY_VERIFY_WITH_TIMEOUT(!form->isLoadingProject(), 10000); }
 };
 
 // The wait window on screen, if any.

@@ -1,4 +1,5 @@
 #include "ActiveWindow.h"
+#include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
@@ -53,6 +54,10 @@ std::unique_ptr<QWidget> makeWindow(const QString& name, TestEnvironment& env)
         window = std::make_unique<AboutDialog>();
     }
     showActive(window.get());
+    if (auto* main = qobject_cast<MainWindow*>(window.get())) {
+        // Edit is on once the selection's data are shown.
+        settle(main);
+    }
     return window;
 }
 

@@ -237,11 +237,14 @@ void TestMainWindow::arrowKeysLoadEachEntry()
     QVERIFY(QTest::qWaitForWindowExposed(f.form));
     f.list()->setFocus();
     QTest::keyClick(f.list(), Qt::Key_Down);
+    f.settle();
     QCOMPARE(f.caption(), QStringLiteral("P2"));
     QCOMPARE(f.creator(), QStringLiteral("creator P2"));
     QTest::keyClick(f.list(), Qt::Key_Down);
+    f.settle();
     QCOMPARE(f.creator(), QStringLiteral("creator P3"));
     QTest::keyClick(f.list(), Qt::Key_Up);
+    f.settle();
     QCOMPARE(f.caption(), QStringLiteral("P2"));
     QCOMPARE(CurrentProject::get()->name(), QStringLiteral("P2"));
 }
@@ -288,6 +291,7 @@ void TestMainWindow::selectionCannotBeCleared()
     QCOMPARE(env.documentOpener.opened, QStringList{env.projectsFolder() + QStringLiteral("/B/orla.xls")});
     // Another entry can still be chosen.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowRect(list, 0).center());
+    f.settle();
     QCOMPARE(f.row(), 0);
     QVERIFY(list->selectionModel()->isRowSelected(0, QModelIndex()));
     QCOMPARE(f.caption(), QStringLiteral("A"));
@@ -302,6 +306,7 @@ void TestMainWindow::refreshSelectsRememberedNameIgnoringCase()
     Form f;
     CurrentProject::get()->setName(QStringLiteral("БЕТА"));
     f.form->refreshProjectList();
+    f.settle();
     QCOMPARE(f.selected(), QStringLiteral("Бета"));
     QCOMPARE(f.creator(), QStringLiteral("beta creator"));
     // Emptying the list on the way ran no load of its own.
@@ -317,6 +322,7 @@ void TestMainWindow::refreshFallsBackToFirstEntry()
     f.select(1);
     QDir(env.projectsFolder() + QStringLiteral("/B")).removeRecursively();
     f.form->refreshProjectList();
+    f.settle();
     QCOMPARE(f.entries(), QStringList{"A"});
     QCOMPARE(f.caption(), QStringLiteral("A"));
     QCOMPARE(f.creator(), QStringLiteral("a"));
@@ -352,6 +358,7 @@ void TestMainWindow::refreshShowsOnlyWhereTheSelectionEnds()
     QSignalSpy creator(f.child<QLineEdit>("creatorBox"), &QLineEdit::textChanged);
     QSignalSpy description(f.child<QPlainTextEdit>("descriptionBox"), &QPlainTextEdit::textChanged);
     f.form->refreshProjectList();
+    f.settle();
     QCOMPARE(env.messages.messages, QStringList());
     QCOMPARE(f.selected(), QStringLiteral("В"));
     QCOMPARE((QStringList{f.caption(), f.creator(), f.initiator(), f.description()}),
@@ -362,6 +369,7 @@ void TestMainWindow::refreshShowsOnlyWhereTheSelectionEnds()
     // Where it ends on another project, that one is shown, once.
     CurrentProject::get()->setName(QStringLiteral("Б"));
     f.form->refreshProjectList();
+    f.settle();
     QCOMPARE((QStringList{f.caption(), f.creator(), f.initiator(), f.description()}),
              (QStringList{"Б", "б", "бб", "ббб"}));
     QCOMPARE(creator.count(), 1);
@@ -376,6 +384,7 @@ void TestMainWindow::refreshToEmptyFolderKeepsTheFields()
     Form f;
     AppState::setProjectsFolder(env.dir.makeDir(QStringLiteral("empty")));
     f.form->refreshProjectList();
+    f.settle();
     QCOMPARE(f.count(), 0);
     QVERIFY(!f.openEnabled());
     // Emptying the list is no selection: what was shown stays.

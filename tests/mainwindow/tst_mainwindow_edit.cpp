@@ -3,6 +3,7 @@
 #include "DialogChrome.h"
 #include "DialogExit.h"
 #include "Keyboard.h"
+#include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
@@ -74,6 +75,7 @@ void TestMainWindowEdit::fromMainWindowChangeIsSaved()
                         QStringLiteral("ООО Заказчик"), QStringLiteral("Строка 1\r\nСтрока 2"));
     env.dir.makeProject(QStringLiteral("program/Projects/Бета"), QStringLiteral("beta"));
     MainWindow form;
+    settle(&form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     ModalDriver driver;
@@ -136,6 +138,7 @@ void TestMainWindowEdit::fromMainWindowLeavingRewritesDescr()
         QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
     }
     MainWindow form;
+    settle(&form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     ModalDriver driver;
@@ -164,6 +167,7 @@ void TestMainWindowEdit::fromMainWindowUnstorableTextThenFixed()
     TestEnvironment env;
     env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"));
     MainWindow form;
+    settle(&form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     ModalDriver driver;
@@ -217,11 +221,13 @@ void TestMainWindowEdit::editButtonNeedsALoadedProject()
         }
     }
     MainWindow form;
+    settle(&form);
     auto* edit = child<QPushButton>(&form, ObjectNames::editButton);
     QCOMPARE(edit->isEnabled(), enabled);
     auto* list = child<QAbstractItemView>(&form, ObjectNames::projectList);
     if (listEntries(list).size() > 1) {
         selectRow(list, 1);
+        settle(&form);
         QVERIFY(edit->isEnabled());
     }
     // Where the button is off, a click cannot reach the dialog either.
@@ -253,6 +259,7 @@ void TestMainWindowEdit::failedLoadIsNeverSavedOver()
     const QByteArray bBefore = env.dir.readFile(QStringLiteral("program/Projects/B/descr"));
     env.fileSystem.setLockWait(50);
     MainWindow form;
+    settle(&form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto* list = child<QAbstractItemView>(&form, ObjectNames::projectList);
@@ -268,6 +275,7 @@ void TestMainWindowEdit::failedLoadIsNeverSavedOver()
         env.fileSystem.failOn(FaultyFileSystem::Op::Open, QStringLiteral("/B/descr"));
     }
     selectRow(list, 1);
+    settle(&form);
     QCOMPARE(env.messages.messages,
              QStringList{QStringLiteral("Не удается открыть файл ") + b + QStringLiteral("/descr")});
     QVERIFY(!edit->isEnabled());
@@ -284,7 +292,9 @@ void TestMainWindowEdit::failedLoadIsNeverSavedOver()
 
     // Once B loads, it can be edited again.
     selectRow(list, 0);
+    settle(&form);
     selectRow(list, 1);
+    settle(&form);
     QVERIFY(edit->isEnabled());
     QCOMPARE(child<QLineEdit>(&form, ObjectNames::creatorBox)->text(), QStringLiteral("creator B"));
 }
@@ -294,6 +304,7 @@ void TestMainWindowEdit::editButtonOffOnceTheListIsEmpty()
     TestEnvironment env;
     env.dir.makeProject(QStringLiteral("program/Projects/Only"), QStringLiteral("creator"));
     MainWindow form;
+    settle(&form);
     auto* edit = child<QPushButton>(&form, ObjectNames::editButton);
     QVERIFY(edit->isEnabled());
     env.messages.setNextAnswer(true);
@@ -341,6 +352,7 @@ void TestMainWindowEdit::fromMainWindowLeavingKeepsDamagedFiles()
     TestEnvironment env;
     env.dir.writeFile(QStringLiteral("program/Projects/Альфа/descr"), bytes);
     MainWindow form;
+    settle(&form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(child<QLineEdit>(&form, ObjectNames::creatorBox)->text(), QStringLiteral("Иванов"));
@@ -378,6 +390,7 @@ void TestMainWindowEdit::fromMainWindowLeavingKeepsAnotherInstancesSave()
     TestEnvironment env;
     env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"));
     MainWindow form;
+    settle(&form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QByteArray theirs = DescriptionFile::encode(
@@ -390,6 +403,7 @@ void TestMainWindowEdit::fromMainWindowLeavingKeepsAnotherInstancesSave()
     QVERIFY(driver.found());
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/Альфа/descr")), theirs);
     // The window shows the file as it is now.
+    settle(&form);
     QCOMPARE(child<QLineEdit>(&form, ObjectNames::creatorBox)->text(), QStringLiteral("Петров"));
     QVERIFY(env.messages.messages.isEmpty());
 }
@@ -398,6 +412,7 @@ void TestMainWindowEdit::aboutHasNoOwner()
 {
     TestEnvironment env;
     MainWindow form;
+    settle(&form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     bool hasOwner = true;

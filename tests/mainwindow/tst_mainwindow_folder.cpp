@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "UserFolders.h"
 #include <core/AppState.h>
+#include <core/WorkerPool.h>
 #include <mainwindow/MainWindow.h>
 #include <platform/Platform.h>
 #include <platformgui/QtFolderBrowser.h>
@@ -198,6 +199,7 @@ void TestMainWindowFolder::enterOnExistingFolder()
     const QString typed = env.dir.path() + relative;
     f.type(typed);
     QTest::keyClick(f.folder(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    f.settle();
     QVERIFY(env.messages.questions.isEmpty());
     QCOMPARE(AppState::projectsFolder(), typed);
     QCOMPARE(settings(env), typed.toUtf8() + "\r\n");
@@ -555,6 +557,9 @@ void TestMainWindowFolder::realBrowser()
         }
     });
     QTest::mouseClick(f.child<QToolButton>("browseButton"), Qt::LeftButton);
+    // The selection's load may still be reading through the services: it
+    // ends before they are put back.
+    QVERIFY(WorkerPool::join(std::chrono::seconds(20)));
     real.reset();
     QCOMPARE(title, QStringLiteral("Выберите папку с проектами"));
     QCOMPARE(openedAt, env.projectsFolder());

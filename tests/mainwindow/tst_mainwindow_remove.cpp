@@ -260,6 +260,7 @@ void TestMainWindowRemove::afterRemovalFirstEntryIsSelected()
     QCOMPARE(f.child<QLineEdit>("creatorBox")->text(), QStringLiteral("creator B"));
     env.messages.setNextAnswer(true);
     QTest::mouseClick(f.del(), Qt::LeftButton);
+    f.settle();
     QCOMPARE(env.messages.questions.constFirst().text, question(QStringLiteral("B")));
     QCOMPARE(f.entries(), (QStringList{"A", "C"}));
     QCOMPARE(f.row(), 0);

@@ -136,6 +136,7 @@ void TestMainWindowStartup::windowIsPaintedBeforeAPendingListing()
     worker.join();
     QCOMPARE(firstPaint.rows, 0);
     QCOMPARE(currentEntry(list), QStringLiteral("Alpha"));
+    settle(&form);
     QCOMPARE(child<QLineEdit>(&form, ObjectNames::creatorBox)->text(), QStringLiteral("creator"));
     QVERIFY(!QApplication::overrideCursor());
 }

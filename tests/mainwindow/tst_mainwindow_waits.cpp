@@ -14,10 +14,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cstdlib>
 #include <mutex>
@@ -39,6 +41,10 @@ private Q_SLOTS:
     void writtenProjectIsShownWithoutReadingItBack();
     void loadEndingInsideAWaitShowsAfterIt();
     void keysTypedDuringAShortWaitArrive();
+    void keysTypedAfterOkReachTheList();
+    void selectionThatWaitsSaysSo();
+    void commandsWaitForTheSelectedData_data();
+    void commandsWaitForTheSelectedData();
 };
 
 namespace {
@@ -158,7 +164,6 @@ void TestMainWindowWaits::passedEntriesAreNeverRead()
     }
     Window w;
     w.settle();
-    WorkBudget::set(WorkBudget::forSteps(), std::chrono::milliseconds(0));
     std::mutex mutex;
     QStringList read;
     env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
@@ -250,7 +255,6 @@ void TestMainWindowWaits::loadEndingInsideAWaitShowsAfterIt()
     env.dir.makeDir(QStringLiteral("program/Projects/B"));
     Window w;
     w.settle();
-    WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
     QStringList shownInsideAWait;
     env.messages.whileShowing = [&] {
         if (BackgroundWork::isWaiting()) {
@@ -283,22 +287,162 @@ void TestMainWindowWaits::keysTypedDuringAShortWaitArrive()
     Window w;
     w.settle();
     QCOMPARE(w.selected(), QStringLiteral("A"));
-    WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
     env.fileSystem.delayMs = 60;
+    QApplication::setActiveWindow(w.form);
     w.list()->setFocus();
     bool typedInsideTheWait = false;
     QTimer::singleShot(30, w.form, [&] {
         typedInsideTheWait = BackgroundWork::isWaiting();
-        QTest::keyClick(w.list(), Qt::Key_Down);
-        QTest::keyClick(w.list(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     });
-    // Open's look at the workbook's lock files waits on the slow share.
-    w.click(ObjectNames::openButton);
+    // Open by a double-click, which leaves the focus in the list: its look
+    // at the workbook's lock files waits on the slow share.
+    QWindow* window = w.form->windowHandle();
+    QTest::mouseDClick(
+        window, Qt::LeftButton, Qt::NoModifier,
+        window->mapFromGlobal(w.list()->viewport()->mapToGlobal(rowRect(w.list(), 0).center())));
     QVERIFY(typedInsideTheWait);
+    QCOMPARE(env.documentOpener.opened, QStringList{env.projectsFolder() + QStringLiteral("/A/orla.xls")});
     QTRY_COMPARE(w.selected(), QStringLiteral("C"));
     env.fileSystem.delayMs = 0;
     w.settle();
     QCOMPARE(w.caption(), QStringLiteral("C"));
+}
+
+// Keys typed right after Ok of Новый, while the creation's short step runs,
+// go where the focus is once the dialog has closed: the list, as after work
+// done on the spot.
+void TestMainWindowWaits::keysTypedAfterOkReachTheList()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "template");
+    for (const char* name : {"A", "C", "D", "E"}) {
+        env.dir.makeProject(QStringLiteral("program/Projects/") + QLatin1String(name), QStringLiteral("c"));
+    }
+    Window w;
+    QApplication::setActiveWindow(w.form);
+    w.settle();
+    w.list()->setFocus();
+    bool typedInsideTheWait = false;
+    ModalDriver creation;
+    creation.schedule<CreateProjectDialog>(w.form, [&](CreateProjectDialog* d) {
+        child<QLineEdit>(d, ObjectNames::nameBox)->setText(QStringLiteral("B"));
+        env.fileSystem.delayMs = 5;
+        QTimer::singleShot(20, d, [&] {
+            typedInsideTheWait = BackgroundWork::isWaiting() && !shownWaitWindow();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        });
+        QTest::mouseClick(child<QPushButton>(d, ObjectNames::okButton), Qt::LeftButton);
+    });
+    // A click that leaves the focus where it is: in the list.
+    w.child<QToolButton>(ObjectNames::newButton)->click();
+    QVERIFY(creation.found());
+    QVERIFY(typedInsideTheWait);
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/B/descr")));
+    // The new project was selected, then the two keys moved on from it.
+    QTRY_COMPARE(w.selected(), QStringLiteral("D"));
+    env.fileSystem.delayMs = 0;
+    w.settle();
+    QCOMPARE(w.caption(), QStringLiteral("D"));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+// On a share that stops answering while the selection moves: the previous
+// project is soon no longer shown as current, and later the window says
+// the folder does not answer, with no modal window in the way.
+void TestMainWindowWaits::selectionThatWaitsSaysSo()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/A"), QStringLiteral("a"), QStringLiteral("aa"),
+                        QStringLiteral("aaa"));
+    env.dir.makeProject(QStringLiteral("program/Projects/B"), QStringLiteral("b"));
+    Window w;
+    w.settle();
+    auto* edit = w.child<QPushButton>(ObjectNames::editButton);
+    auto* box = w.child<QPlainTextEdit>(ObjectNames::descriptionBox);
+    QVERIFY(edit->isEnabled());
+    env.fileSystem.hold();
+    w.list()->setFocus();
+    QTest::keyClick(w.list(), Qt::Key_Down);
+    QVERIFY(w.form->isLoadingProject());
+    QTRY_COMPARE(w.caption(), QStringLiteral("B"));
+    QCOMPARE((QStringList{w.creator(), w.initiator(), w.description()}), (QStringList{"", "", ""}));
+    QCOMPARE(box->placeholderText(), QStringLiteral("Чтение данных проекта…"));
+    QVERIFY(!edit->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(box->placeholderText(), BackgroundWork::notAnsweringText(), 5000);
+    QCOMPARE(box->accessibleDescription(), BackgroundWork::notAnsweringText());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!shownWaitWindow());
+    // The caption follows the selection while the share is silent.
+    QTest::keyClick(w.list(), Qt::Key_Up);
+    QCOMPARE(w.caption(), QStringLiteral("A"));
+    QCOMPARE(w.creator(), QString());
+    env.fileSystem.release();
+    w.settle();
+    QCOMPARE((QStringList{w.caption(), w.creator(), w.initiator(), w.description()}),
+             (QStringList{"A", "a", "aa", "aaa"}));
+    QCOMPARE(box->placeholderText(), QString());
+    QVERIFY(edit->isEnabled());
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestMainWindowWaits::commandsWaitForTheSelectedData_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Открыть") << ObjectNames::openButton;
+    QTest::newRow("Изменить описание") << ObjectNames::editButton;
+    QTest::newRow("Удалить") << ObjectNames::deleteButton;
+}
+
+// A command given while the selected entry is still being read acts on that
+// entry once its data are shown, never on the project shown before.
+void TestMainWindowWaits::commandsWaitForTheSelectedData()
+{
+    QFETCH(QString, command);
+    TestEnvironment env;
+    makeProjects(env);
+    Window w;
+    w.settle();
+    QCOMPARE(w.caption(), QStringLiteral("A"));
+    env.fileSystem.hold();
+    w.list()->setFocus();
+    QTest::keyClick(w.list(), Qt::Key_Down);
+    QVERIFY(w.form->isLoadingProject());
+    // What the window shows as the command acts.
+    QString shownThen;
+    env.documentOpener.whileOpening = [&] {
+        shownThen = w.caption() + u':' + w.creator();
+    };
+    env.messages.whileAsking = [&] {
+        shownThen = w.caption() + u':' + w.creator();
+    };
+    QString editedCreator;
+    ModalDriver driver;
+    driver.schedule<EditProjectDialog>(w.form, [&](EditProjectDialog* dialog) {
+        shownThen = w.caption() + u':' + w.creator();
+        editedCreator = child<QLineEdit>(dialog, ObjectNames::creatorBox)->text();
+        QTest::mouseClick(child<QPushButton>(dialog, ObjectNames::cancelButton), Qt::LeftButton);
+    });
+    env.messages.setNextAnswer(false);
+    // The share answers once the command waits.
+    QTimer::singleShot(100, w.form, [&] { env.fileSystem.release(); });
+    QTest::mouseClick(w.child<QAbstractButton>(command.toLatin1().constData()), Qt::LeftButton);
+    w.settle();
+    QCOMPARE(shownThen, QStringLiteral("B:b"));
+    if (command == QLatin1String(ObjectNames::openButton)) {
+        QCOMPARE(env.documentOpener.opened,
+                 QStringList{env.projectsFolder() + QStringLiteral("/B/orla.xls")});
+    } else if (command == QLatin1String(ObjectNames::editButton)) {
+        QVERIFY(driver.found());
+        QCOMPARE(editedCreator, QStringLiteral("b"));
+    } else {
+        QCOMPARE(env.messages.questions.size(), 1);
+        QCOMPARE(env.messages.questions.constFirst().text,
+                 QStringLiteral("Вы уверены, что хотите удалить проект B?"));
+    }
+    QVERIFY(env.messages.messages.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindowWaits)

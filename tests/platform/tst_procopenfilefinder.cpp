@@ -171,7 +171,9 @@ void TestProcOpenFileFinder::commandLineCounts()
     }
     QCOMPARE(workbook.isOpen(), open);
     named.killGroup();
-    QVERIFY(!workbook.isOpen());
+    // The group's processes end once the kernel has delivered the kill,
+    // which a loaded machine may do a moment after the call.
+    QTRY_VERIFY(!workbook.isOpen());
 }
 
 // An ordinary user may read other users' command lines but not their

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Scripted answers of the desktop shell, the window list and the folder
 // browser; a display connection that ends nothing.
 class FakeDocumentOpener : public DocumentOpener
@@ -15,10 +17,15 @@ public:
     Result openDocument(const QString& path) override
     {
         opened.append(path);
+        if (whileOpening) {
+            whileOpening();
+        }
         return result;
     }
     Result result = Result::Started;
     QStringList opened;
+    // Run as the document is opened: what the window shows then.
+    std::function<void()> whileOpening;
 };
 
 class FakeWindowFinder : public WindowFinder

@@ -71,12 +71,28 @@ public:
     // Targets lost to a rename of an open file (RenameOpenFile).
     std::atomic<int> targetsLost{0};
 
+    // A hook the test's thread sets while workers may be calling it:
+    // setting another, or none, waits for the calls of the one before to
+    // end, so that what that one refers to may go once it is replaced.
+    class StepHook
+    {
+    public:
+        using Function = std::function<void(const QString& step, const QString& path)>;
+        StepHook& operator=(Function hook);
+        void operator()(const char* step, const QString& path);
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_idle;
+        Function m_hook;
+        int m_calls = 0;
+    };
     // Called before every operation through a held folder, with its name
     // ("list", "open", "mkdir", "unlink", "rmdir", "move", "replace",
     // "copy", "free", "sync", "kind", "openFolder") and the path of the
     // entry: a test may change the disk there, as another user would
     // between two steps.
-    std::function<void(const QString& step, const QString& path)> beforeStep;
+    StepHook beforeStep;
     // The free space held folders report; -1 for the real figure.
     qint64 freeBytes = -1;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platformgui/BackgroundWork.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -20,23 +22,7 @@ public:
     {
         m_state = std::make_shared<State>();
         const QPointer<QWidget> before = QApplication::activeModalWidget();
-        QTimer::singleShot(0, context, [state = m_state, before, action]() mutable {
-            QWidget* modal = QApplication::activeModalWidget();
-            QPointer<T> dialog = qobject_cast<T*>(modal);
-            state->found = !dialog.isNull();
-            if (!dialog) {
-                if (auto* other = qobject_cast<QDialog*>(modal); other && modal != before) {
-                    other->done(QDialog::Rejected);
-                }
-                return;
-            }
-            action(dialog.data());
-            if (dialog && dialog->isVisible()) {
-                state->leftOpen = true;
-                // Through QDialog, where done() is public for every dialog.
-                static_cast<QDialog*>(dialog.data())->done(QDialog::Rejected);
-            }
-        });
+        look<T>(context, m_state, before, std::move(action), 0);
     }
 
     // Whether a dialog of the type asked for was the modal one.
@@ -50,5 +36,33 @@ private:
         bool found = false;
         bool leftOpen = false;
     };
+
+    // While the step still waits for file work before its dialog (a command
+    // waits for the selection's data, say), the look is made again; a count
+    // of looks bounds it.
+    template <typename T, typename Action>
+    static void look(QObject* context, std::shared_ptr<State> state, QPointer<QWidget> before, Action action,
+                     int looks)
+    {
+        QTimer::singleShot(looks == 0 ? 0 : 10, context, [context, state, before, action, looks]() mutable {
+            QWidget* modal = QApplication::activeModalWidget();
+            QPointer<T> dialog = qobject_cast<T*>(modal);
+            state->found = !dialog.isNull();
+            if (!dialog) {
+                if (auto* other = qobject_cast<QDialog*>(modal); other && modal != before) {
+                    other->done(QDialog::Rejected);
+                } else if (BackgroundWork::isWaiting() && looks < 1000) {
+                    look<T>(context, state, before, std::move(action), looks + 1);
+                }
+                return;
+            }
+            action(dialog.data());
+            if (dialog && dialog->isVisible()) {
+                state->leftOpen = true;
+                // Through QDialog, where done() is public for every dialog.
+                static_cast<QDialog*>(dialog.data())->done(QDialog::Rejected);
+            }
+        });
+    }
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };

@@ -39,9 +39,9 @@ TestEnvironment::TestEnvironment() : m_services(doubles())
     AppState::setProgramFolder(programFolder());
     AppState::resetToDefaults();
     CurrentProject::reset();
-    // Every step ends before a test's own timers run, as when the work ran
-    // on the user-interface thread; the suites of the waits lower it.
-    WorkBudget::set(std::chrono::seconds(20), std::chrono::seconds(20));
+    // The program's own budgets: a test waits for what runs on a worker (a
+    // selection's load) as the user does.
+    WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
 }
 
 TestEnvironment::~TestEnvironment()
@@ -50,6 +50,8 @@ TestEnvironment::~TestEnvironment()
     // now, and whatever still runs ends before anything goes.
     fileSystem.release();
     workers.waitForDone();
+    // Their end, as the race check sees it.
+    WorkerPool::handOver();
     WorkerPool::install(nullptr);
     WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
     CurrentProject::reset();

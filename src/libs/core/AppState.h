@@ -8,7 +8,10 @@
 #include <memory>
 
 // The program-wide settings every window starts from: the program folder, the
-// template folder and the current projects folder.
+// template folder and the current projects folder. They belong to the
+// user-interface thread, and a debug build asserts it: a step on a worker is
+// handed what it needs as values taken there, and returns what it found, which
+// the window then sets here.
 class AppState
 {
 public:
@@ -49,10 +52,6 @@ public:
     // user's own folders, because the program is a system install or its
     // folder is not writable; see ProgramFiles.
     static bool usesUserFolders();
-
-    // Creates the folder and its missing parents where the program keeps its
-    // files in the user's folders: they are made when first needed.
-    static void makeUserFolder(const QString& folder);
 
     // templateFolder and projectsFolder set to their defaults, and where the
     // settings are decided from the layout and whether the program folder is

@@ -136,6 +136,27 @@ QString ProgramFiles::userProjectsFolder()
                             QStringLiteral("Проекты Ardenta"));
 }
 
+QString ProgramFiles::resolvedFrom(const QString& programFolder, const QString& path)
+{
+    if (path.isEmpty() || FileSystem::isAbsolute(path)) {
+        return path;
+    }
+    return FileSystem::join(programFolder, path);
+}
+
+void ProgramFiles::makeUserFolder(const QString& folder, bool userFolders)
+{
+    FileSystem& fs = Platform::fileSystem();
+    if (!userFolders || folder.isEmpty() || fs.isDirectory(folder)) {
+        return;
+    }
+    const int slash = folder.lastIndexOf(FileSystem::separator());
+    if (slash > 0) {
+        makeUserFolder(folder.left(slash), userFolders);
+    }
+    fs.makeDirectory(folder);
+}
+
 QString ProgramFiles::descriptionFile(const QString& projectFolder)
 {
     return FileSystem::join(projectFolder, QStringLiteral("descr"));

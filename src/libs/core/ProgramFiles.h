@@ -22,6 +22,10 @@
 // documents folder. Which of the two is decided by AppState::resetToDefaults.
 // A user without a projects-folder setting of their own then starts from the
 // one installed with the program, where there is one.
+//
+// Most names follow from AppState and are taken on the user-interface thread
+// only; a worker is handed them as values. Those that take every input as an
+// argument run anywhere.
 class ProgramFiles
 {
 public:
@@ -59,6 +63,15 @@ public:
     // Where the program folder is not writable: the user's folders above.
     static QString userSettingsFolder();
     static QString userProjectsFolder();
+
+    // A folder as the user gave it, a relative path taken from programFolder;
+    // empty text names no folder and stays empty. Any thread.
+    static QString resolvedFrom(const QString& programFolder, const QString& path);
+    // Creates the folder and its missing parents where the program keeps its
+    // files in the user's folders (userFolders, AppState::usesUserFolders):
+    // they are made when first needed. A failure shows later, where the
+    // folder is used. Any thread.
+    static void makeUserFolder(const QString& folder, bool userFolders);
 
     // In a project folder.
     static QString descriptionFile(const QString& projectFolder);

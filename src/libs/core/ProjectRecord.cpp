@@ -1,6 +1,5 @@
 #include <core/ProjectRecord.h>
 
-#include <core/AppState.h>
 #include <core/DescriptionFile.h>
 #include <core/ProgramFiles.h>
 #include <core/ProjectAssembly.h>
@@ -15,22 +14,23 @@ QString ProjectRecord::projectNameFromPath(const QString& path)
     return path.mid(path.lastIndexOf(FileSystem::separator()) + 1);
 }
 
-Outcome ProjectRecord::createProject(const QString& projectPath, const QString& sourceFolder,
-                                     WorkProgress* progress)
+Outcome ProjectRecord::createProject(const Creation& creation)
 {
     const QString problem = DescriptionFile::unstorableField(m_data);
     if (!problem.isEmpty()) {
         return Outcome::failed(problem);
     }
+    const QString& projectPath = creation.projectPath;
+    const QString& sourceFolder = creation.sourceFolder;
     const int slash = projectPath.lastIndexOf(FileSystem::separator());
     ProjectAssembly::Request request;
     request.projectsFolder = slash >= 0 ? projectPath.left(slash) : QString(QLatin1Char('.'));
-    request.listedFolder = AppState::listedProjectsFolder();
-    request.listedStamp = AppState::listedStamp();
+    request.listedFolder = creation.listedFolder;
+    request.listedStamp = creation.listedStamp;
     request.name = projectPath.mid(slash + 1);
-    request.source = sourceFolder.isEmpty() ? AppState::templateFolder() : sourceFolder;
+    request.source = sourceFolder.isEmpty() ? creation.templateFolder : sourceFolder;
     request.description = DescriptionFile::encode(m_data);
-    request.progress = progress;
+    request.progress = creation.progress;
     // A copy comes from the project this record was loaded from, held since;
     // another project is held now, and never through another user's link.
     if (!sourceFolder.isEmpty()) {

@@ -33,13 +33,28 @@ public:
     // The text after the last separator; empty when the path ends with one.
     static QString projectNameFromPath(const QString& path);
 
-    // Makes the project at projectPath (its parent must exist) from the
-    // regular, visible files of sourceFolder, or of the template folder when
-    // it is empty, and this record's description file, all or nothing (see
+    // What a creation needs besides the record, taken on the user-interface
+    // thread (StateSnapshot::creationAt): the step runs on a worker and
+    // reads nothing shared.
+    struct Creation
+    {
+        // Where the project is made; its parent must exist.
+        QString projectPath;
+        // The project a copy starts from; empty: the template folder.
+        QString sourceFolder;
+        QString templateFolder;
+        // The projects folder the list was made from, held, and its change
+        // stamp then (see ProjectAssembly::Request).
+        std::shared_ptr<FolderHandle> listedFolder;
+        qint64 listedStamp = -1;
+        WorkProgress* progress = nullptr;
+    };
+    // Makes the project at creation.projectPath from the regular, visible
+    // files of its source folder, or of the template folder when it has
+    // none, and this record's description file, all or nothing (see
     // ProjectAssembly). A copy's source must be the folder this record was
     // loaded from, if it was.
-    Outcome createProject(const QString& projectPath, const QString& sourceFolder,
-                          WorkProgress* progress = nullptr);
+    Outcome createProject(const Creation& creation);
     // What is said when the folder projectPath cannot be made.
     static QString folderCreationMessage(const QString& projectPath);
 

@@ -3,23 +3,28 @@
 #include <core/AppState.h>
 #include <core/OneLineFile.h>
 #include <core/ProgramFiles.h>
-#include <core/SharedRoutines.h>
+#include <core/TextBlanks.h>
 
-QStringList ProjectsFolderSetting::sources()
+ProjectsFolderSetting::Places ProjectsFolderSetting::places()
 {
-    QStringList paths{ProgramFiles::projectsFolderSetting()};
+    Places places;
+    places.file = ProgramFiles::projectsFolderSetting();
+    places.folder = ProgramFiles::settingsFolder();
+    places.sources = QStringList{places.file};
+    places.userFolders = AppState::usesUserFolders();
     // In a writable program folder the two are the same file.
-    if (AppState::usesUserFolders()) {
-        paths.append(ProgramFiles::installedProjectsFolderSetting());
+    if (places.userFolders) {
+        places.sources.append(ProgramFiles::installedProjectsFolderSetting());
     }
-    return paths;
+    places.defaultFolder = ProgramFiles::defaultProjectsFolder();
+    places.programFolder = AppState::programFolder();
+    return places;
 }
 
-ProjectsFolderSetting::Status ProjectsFolderSetting::read(const QStringList& sources,
-                                                          const QString& defaultFolder, QString* folder,
+ProjectsFolderSetting::Status ProjectsFolderSetting::read(const Places& places, QString* folder,
                                                           QString* readFrom)
 {
-    for (const QString& path : sources) {
+    for (const QString& path : places.sources) {
         QString line;
         const OneLineFile::ReadStatus status = OneLineFile::read(path, &line, OneLineFile::MaxPathLine);
         if (status == OneLineFile::ReadStatus::Absent) {
@@ -43,58 +48,53 @@ ProjectsFolderSetting::Status ProjectsFolderSetting::read(const QStringList& sou
         // at all, so it counts as no setting. The rest is taken whole, a NUL
         // character included (such a path names no folder); a relative path
         // is made absolute, so the box shows where the projects really are.
-        const QString trimmed = SharedRoutines::trimBlanks(line);
-        *folder = trimmed.isEmpty() ? defaultFolder : AppState::resolvedFromProgramFolder(trimmed);
+        const QString trimmed = TextBlanks::trimmed(line);
+        *folder = trimmed.isEmpty() ? places.defaultFolder
+                                    : ProgramFiles::resolvedFrom(places.programFolder, trimmed);
         return Status::Ok;
     }
     if (readFrom) {
         readFrom->clear();
     }
-    *folder = defaultFolder;
+    *folder = places.defaultFolder;
     return Status::Ok;
 }
 
-ProjectsFolderSetting::Status ProjectsFolderSetting::read(const QString& path, const QString& defaultFolder,
-                                                          QString* folder)
-{
-    return read(QStringList{path}, defaultFolder, folder);
-}
-
-Outcome ProjectsFolderSetting::load()
+ProjectsFolderSetting::Loaded ProjectsFolderSetting::load(const Places& places, const QString& currentFolder)
 {
     QString folder;
     QString path;
-    Outcome outcome;
-    switch (read(sources(), ProgramFiles::defaultProjectsFolder(), &folder, &path)) {
+    Loaded loaded;
+    switch (read(places, &folder, &path)) {
     case Status::Ok:
-        AppState::setProjectsFolder(folder);
+        loaded.folder = folder;
         break;
     case Status::OpenFailed:
-        outcome = Outcome::failed(QStringLiteral("Ошибка открытия файла: ") + path);
+        loaded.outcome = Outcome::failed(QStringLiteral("Ошибка открытия файла: ") + path);
         break;
     case Status::Unreadable:
-        outcome = Outcome::failed(QStringLiteral("Ошибка чтения файла: ") + path);
+        loaded.outcome = Outcome::failed(QStringLiteral("Ошибка чтения файла: ") + path);
         break;
     }
-    if (AppState::projectsFolder() == ProgramFiles::defaultProjectsFolder()) {
-        AppState::makeUserFolder(AppState::projectsFolder());
+    const QString current = loaded.folder.value_or(currentFolder);
+    if (current == places.defaultFolder) {
+        ProgramFiles::makeUserFolder(current, places.userFolders);
     }
-    return outcome;
+    return loaded;
 }
 
-Outcome ProjectsFolderSetting::save()
+Outcome ProjectsFolderSetting::save(const Places& places, const QString& folder)
 {
     // The folder box accepts its text whenever it is left, changed or not.
     // Where the settings give the current folder already there is nothing to
     // keep: no file made on a first run, none copied from the installed one.
     QString stored;
-    if (read(sources(), ProgramFiles::defaultProjectsFolder(), &stored) == Status::Ok &&
-        stored == AppState::projectsFolder()) {
+    if (read(places, &stored) == Status::Ok && stored == folder) {
         return Outcome::done();
     }
-    const QString path = ProgramFiles::projectsFolderSetting();
-    AppState::makeUserFolder(ProgramFiles::settingsFolder());
-    switch (OneLineFile::write(path, AppState::projectsFolder())) {
+    const QString& path = places.file;
+    ProgramFiles::makeUserFolder(places.folder, places.userFolders);
+    switch (OneLineFile::write(path, folder)) {
     case OneLineFile::WriteStatus::OpenFailed:
         return Outcome::failed(QStringLiteral("Ошибка открытия файла: ") + path);
     case OneLineFile::WriteStatus::WriteFailed:

@@ -5,8 +5,8 @@
 // How long the user-interface thread may wait for file work before it lets
 // its event loop run: short steps on a local disk then cost no trip through
 // the loop. A selection never waits: moving through the list must not queue
-// behind the loads it passes. Tests raise both, so a step ends before their
-// own timers run, as it did when the work ran on the user-interface thread.
+// behind the loads it passes. The tests run these budgets too; a suite may
+// set others for a case of its own.
 class WorkBudget
 {
 public:

@@ -6,12 +6,14 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 QThreadPool* s_pool = nullptr;
 // Threads enough for jobs that wait: a load stuck on a silent share and the
 // commands that follow it.
 constexpr int FileWorkThreads = 8;
+std::mutex s_handOver;
 } // namespace
 
 QThreadPool* WorkerPool::pool()
@@ -28,5 +30,18 @@ void WorkerPool::install(QThreadPool* pool)
 
 bool WorkerPool::join(std::chrono::milliseconds within)
 {
-    return pool()->waitForDone(int(within.count()));
+    const bool done = pool()->waitForDone(int(within.count()));
+    handOver();
+    return done;
+}
+
+void WorkerPool::handOver()
+{
+    const std::lock_guard<std::mutex> lock(s_handOver);
+}
+
+void WorkerPool::handOver(const std::function<void()>& post)
+{
+    const std::lock_guard<std::mutex> lock(s_handOver);
+    post();
 }

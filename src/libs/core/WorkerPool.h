@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 class QThreadPool;
 
@@ -18,4 +19,15 @@ public:
     // Waits up to within for every job of the pool to end; false when one
     // is still running, stuck in the kernel on a share.
     static bool join(std::chrono::milliseconds within);
+    // A hand-over between a job and the thread that started or joins it:
+    // called once the job is made, by the pool's thread before it touches
+    // the job and once it is done with it, and by join(). Qt's pool hands
+    // jobs over under locks of its own that ThreadSanitizer cannot see into
+    // (Qt is not built for it); this lock it sees, so the values handed
+    // over are ordered for it as they are for the processor.
+    static void handOver();
+    // Runs what hands values over to another thread through Qt (posts an
+    // event) under the same lock, so that their receiver, calling
+    // handOver() first, sees them handed over.
+    static void handOver(const std::function<void()>& post);
 };

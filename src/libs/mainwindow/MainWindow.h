@@ -5,7 +5,6 @@
 #include <core/ProjectStore.h>
 #include <platformgui/PendingWork.h>
 
-#include <QFutureWatcher>
 #include <QWidget>
 
 #include <chrono>
@@ -19,6 +18,7 @@ class ProjectListView;
 class DescriptionBox;
 class QToolButton;
 class QPushButton;
+class QTimer;
 
 // The main window: the projects of the projects folder, the selected
 // project's data, and every command.
@@ -79,9 +79,23 @@ private:
     void finishBackgroundListing();
     void startLoad();
     void finishLoad(std::chrono::milliseconds within);
+    // Open, Edit and Delete act on the entry whose data are shown: a load
+    // still under way is waited for first. False when it could not be.
+    bool waitForSelectedProject();
+    // A load that takes long: the selected entry shown as being read, then
+    // the projects folder as not answering.
+    void showSelectedAsLoading();
+    void showLoadAsSilent();
+    void setLoadStatus(const QString& status);
+    void stopShowingLoading();
 
     QStringList takeStartupListing(const QString& folder);
     void finishStartupListing();
+    // Whether the list shown is still the projects folder's: the path leads
+    // to the folder listed and its stamp is the one the list was made at.
+    bool isListCurrent();
+    // Selects and loads the project remembered, or the first entry.
+    void selectRememberedProject();
     QString selectedEntry() const;
     void updateEditEnabled();
     void showSelectedProject();
@@ -111,10 +125,14 @@ private:
     QString m_pendingPath;
     QString m_loadingPath;
     PendingWork<LoadedProject> m_pendingLoad;
-    QFutureWatcher<void> m_loadWatcher;
+    QTimer* m_loadingShownTimer = nullptr;
+    QTimer* m_loadSilentTimer = nullptr;
+    // Whether the window shows the selected entry as being read.
+    bool m_showsLoading = false;
+    // Whether the load under way has shown no sign of life for long.
+    bool m_loadSilent = false;
     // A listing of the folder after a creation that others' changes came with.
     PendingWork<ProjectStore::Listing> m_backgroundListing;
-    QFutureWatcher<void> m_listingWatcher;
     // The typed folder the user declined to create; null when none.
     QString m_declinedFolder;
 };

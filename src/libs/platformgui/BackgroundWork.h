@@ -2,7 +2,6 @@
 
 #include <platformgui/PendingWork.h>
 
-#include <QFuture>
 #include <QString>
 
 #include <chrono>
@@ -57,7 +56,9 @@ public:
         waitFor(
             over, what, progress,
             [&pending](std::chrono::milliseconds within) { return pending.waitFor(within); },
-            QFuture<void>(pending.future()));
+            [&pending](QObject* context, std::function<void()> handler) {
+                pending.whenDone(context, std::move(handler));
+            });
     }
 
     // Whether a handler is waiting for its step now.
@@ -78,11 +79,17 @@ public:
     [[noreturn]] static void endProgramNow();
     // The wait window's texts.
     static QString notAnsweringText();
+    // How long a wait goes before the wait window shows, and how long work
+    // shows no sign of life before it is said not to answer: a window that
+    // shows a wait of its own (a selection's load) keeps the same times.
+    static std::chrono::milliseconds waitWindowDelay();
+    static std::chrono::milliseconds silenceDelay();
 
 private:
     using Ready = std::function<bool(std::chrono::milliseconds within)>;
+    using WhenDone = std::function<void(QObject* context, std::function<void()> handler)>;
     // Waits until ready, within the steps' budget (core/WorkBudget) without
-    // running the event loop, then with it until done has finished.
+    // running the event loop, then with it until whenDone's handler runs.
     static void waitFor(QWidget* over, const QString& what, WorkProgress* progress, const Ready& ready,
-                        const QFuture<void>& done);
+                        const WhenDone& whenDone);
 };
