@@ -1,5 +1,7 @@
 #include <platform/KeyedSort.h>
 
+#include <platform/PoolHandOver.h>
+
 #include <QCollator>
 #include <QThread>
 #include <QThreadPool>
@@ -131,7 +133,7 @@ void onThreads(QThreadPool* pool, int helpers, size_t parts, const std::function
     };
     for (int helper = 0; pool && helper < std::min<int>(helpers, int(parts) - 1); ++helper) {
         const std::lock_guard<std::mutex> lock(mutex);
-        if (!pool->tryStart([&] {
+        if (!PoolHandOver::tryStart(pool, [&] {
                 share();
                 const std::lock_guard<std::mutex> ended(mutex);
                 --running;

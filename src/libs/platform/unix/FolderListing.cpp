@@ -1,5 +1,7 @@
 #include <platform/unix/FolderListing.h>
 
+#include <platform/PoolHandOver.h>
+
 #include <QStringDecoder>
 #include <QThread>
 #include <QThreadPool>
@@ -231,7 +233,7 @@ QStringList FolderListing::read(QThreadPool* pool)
     }
     for (int started = 0; started < decoders; ++started) {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (!pool->tryStart([this] { decodeAll(); })) {
+        if (!PoolHandOver::tryStart(pool, [this] { decodeAll(); })) {
             break;
         }
         ++m_decoders;
