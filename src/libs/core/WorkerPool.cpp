@@ -1,17 +1,18 @@
 #include <core/WorkerPool.h>
 
+#include <platform/Platform.h>
+#include <platform/PoolHandOver.h>
+
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 QThreadPool* s_pool = nullptr;
 // Threads enough for jobs that wait: a load stuck on a silent share and the
 // commands that follow it.
 constexpr int FileWorkThreads = 8;
-std::mutex s_handOver;
 } // namespace
 
 QThreadPool* WorkerPool::pool()
@@ -22,6 +23,7 @@ QThreadPool* WorkerPool::pool()
 void WorkerPool::install(QThreadPool* pool)
 {
     s_pool = pool;
+    Platform::setWorkerPool(pool);
     WorkerPool::pool()->setMaxThreadCount(std::max(FileWorkThreads, QThread::idealThreadCount()));
 }
 
@@ -34,11 +36,10 @@ bool WorkerPool::join(std::chrono::milliseconds within)
 
 void WorkerPool::handOver()
 {
-    const std::lock_guard<std::mutex> lock(s_handOver);
+    PoolHandOver::mark();
 }
 
 void WorkerPool::handOver(const std::function<void()>& post)
 {
-    const std::lock_guard<std::mutex> lock(s_handOver);
-    post();
+    PoolHandOver::post(post);
 }
