@@ -79,6 +79,13 @@ QLineEdit* makeReadOnlyField(QWidget* parent, const char* name, const QString& t
     return field;
 }
 
+// What the window says while the selected entry's data are read, in its
+// description box or in the wait window of a command that waits for them.
+QString loadingText()
+{
+    return QStringLiteral("Чтение данных проекта…");
+}
+
 // Only a text that differs is set: an unchanged box is not repainted.
 void showText(QLineEdit* box, const QString& text)
 {
@@ -549,7 +556,7 @@ bool MainWindow::waitForSelectedProject()
     for (int round = 0; round < 2 && m_pendingLoad.isValid(); ++round) {
         // Waited for as any step is; its result is taken here, on this
         // thread, and shown before the command goes on.
-        BackgroundWork::wait(this, QStringLiteral("Чтение данных проекта…"), m_pendingLoad);
+        BackgroundWork::wait(this, loadingText(), m_pendingLoad);
         finishLoad(std::chrono::milliseconds(0));
     }
     return !m_pendingLoad.isValid();
@@ -565,8 +572,7 @@ void MainWindow::showSelectedAsLoading()
     m_creatorBox->clear();
     m_initiatorBox->clear();
     m_descriptionBox->clear();
-    setLoadStatus(m_loadSilent ? BackgroundWork::notAnsweringText()
-                               : QStringLiteral("Чтение данных проекта…"));
+    setLoadStatus(m_loadSilent ? BackgroundWork::notAnsweringText() : loadingText());
     m_projectFrame->setCaption(selectedEntry());
     updateEditEnabled();
 }

@@ -189,6 +189,15 @@ void FolderListing::placeDecoded(std::unique_lock<std::mutex>& lock)
     }
 }
 
+void FolderListing::decodeNext(std::unique_lock<std::mutex>& lock)
+{
+    Chunk* chunk = m_chunks[m_toDecode++].get();
+    lock.unlock();
+    decode(chunk);
+    lock.lock();
+    chunk->decoded = true;
+}
+
 void FolderListing::decodeAll()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -197,11 +206,7 @@ void FolderListing::decodeAll()
         if (m_toDecode >= m_chunks.size()) {
             break;
         }
-        Chunk* chunk = m_chunks[m_toDecode++].get();
-        lock.unlock();
-        decode(chunk);
-        lock.lock();
-        chunk->decoded = true;
+        decodeNext(lock);
         // The thread that reads only reads: the names go in the list here.
         placeDecoded(lock);
         m_forMain.notify_one();
@@ -244,11 +249,7 @@ QStringList FolderListing::read(QThreadPool* pool)
         m_chunks.push_back(std::move(next));
         m_forDecoders.notify_one();
         if (m_toDecode < m_chunks.size() && (m_chunks.size() - m_toDecode > MostWaiting || m_decoders == 0)) {
-            Chunk* own = m_chunks[m_toDecode++].get();
-            lock.unlock();
-            decode(own);
-            lock.lock();
-            own->decoded = true;
+            decodeNext(lock);
             placeDecoded(lock);
         }
         lock.unlock();
@@ -264,11 +265,7 @@ QStringList FolderListing::read(QThreadPool* pool)
     // The reads left are decoded by whichever thread takes them first.
     for (;;) {
         if (m_toDecode < m_chunks.size()) {
-            Chunk* own = m_chunks[m_toDecode++].get();
-            lock.unlock();
-            decode(own);
-            lock.lock();
-            own->decoded = true;
+            decodeNext(lock);
         }
         placeDecoded(lock);
         if (m_chunks.empty() && m_decoders == 0) {

@@ -50,6 +50,9 @@ private:
     std::unique_ptr<Chunk> takeFree();
     void decode(Chunk* chunk) const;
     void place(Chunk* chunk, QStringList* names);
+    // Decodes the next read not decoded yet, the lock let go meanwhile;
+    // called with the lock held and such a read there.
+    void decodeNext(std::unique_lock<std::mutex>& lock);
     void decodeAll();
     // The decoded reads at the front in the list, by one thread at a time.
     void placeDecoded(std::unique_lock<std::mutex>& lock);
