@@ -3,9 +3,9 @@
 #include <designkit/ObjectNames.h>
 #include <platformgui/BackgroundWork.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListView>
 #include <QTimer>
 #include <QWindow>
 
@@ -41,7 +41,7 @@ QWidget* DialogDriver::idleDialog(const char* className)
     if (!dialog || !dialog->inherits(className) || !dialog->isVisible() || BackgroundWork::isWaiting()) {
         return nullptr;
     }
-    if (auto* list = dialog->findChild<QListView*>(QLatin1String(ObjectNames::projectList));
+    if (auto* list = dialog->findChild<QAbstractItemView*>(QLatin1String(ObjectNames::projectList));
         list && list->model()->rowCount() == 0) {
         return nullptr;
     }

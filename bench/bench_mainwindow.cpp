@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
@@ -24,8 +25,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <unistd.h>
+#include <vector>
 
 // The main window's refresh, a project created or copied from its New
 // button to the refreshed list, and a project deleted to the list without
@@ -44,7 +47,7 @@ struct ShownMainWindow
         form = std::make_unique<MainWindow>();
         form->show();
         DialogDriver::waitExposed(form.get());
-        list = form->findChild<QListView*>(QLatin1String(ObjectNames::projectList));
+        list = form->findChild<ProjectListView*>(QLatin1String(ObjectNames::projectList));
     }
     // What the user sees change: the list, painted once.
     void paintList() const { list->viewport()->repaint(); }
@@ -59,7 +62,7 @@ struct ShownMainWindow
     }
 
     std::unique_ptr<MainWindow> form;
-    QListView* list = nullptr;
+    ProjectListView* list = nullptr;
 };
 
 // The least a refresh must do: the baseline listing, a bare list view with
@@ -82,6 +85,58 @@ struct BareList
     }
     QListView view;
     QStringListModel model;
+};
+
+// The longest the event loop stood still during an action: the longest gap
+// between two ticks of a 1 ms timer, which ticks only while the loop runs
+// (the dialogs' loops and the waits on workers included), up to the list
+// painted. Per action, the median and the worst of the iterations.
+class EventLoopProbe
+{
+public:
+    EventLoopProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_lastTick = 0;
+        m_longest = 0;
+        m_timer.start();
+    }
+    // The action's result is painted: its last stretch counts too.
+    void stop()
+    {
+        tick();
+        m_timer.stop();
+        m_blocks.push_back(double(m_longest) / 1e6);
+    }
+    void report(benchmark::State& state)
+    {
+        if (m_blocks.empty()) {
+            return;
+        }
+        std::sort(m_blocks.begin(), m_blocks.end());
+        state.counters["longest_block_ms"] = m_blocks[m_blocks.size() / 2];
+        state.counters["longest_block_max_ms"] = m_blocks.back();
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_lastTick);
+        m_lastTick = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastTick = 0;
+    qint64 m_longest = 0;
+    std::vector<double> m_blocks;
 };
 
 void countItems(benchmark::State& state)
@@ -134,12 +189,15 @@ void BM_CreateProject(benchmark::State& state)
     ShownMainWindow window(int(state.range(0)));
     const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
     auto* newCommand = DialogDriver::childOf<QAbstractButton>(window.form.get(), "newButton");
+    EventLoopProbe probe;
     int serial = 0;
     for (auto _ : state) {
         const QString name = BenchSupport::freshName(++serial);
         answerDialog("CreateProjectDialog", "okButton", name);
+        probe.start();
         newCommand->click();
         window.paintList();
+        probe.stop();
         state.PauseTiming();
         // The new project's data are read on a worker: read before it goes.
         window.settle();
@@ -150,6 +208,7 @@ void BM_CreateProject(benchmark::State& state)
         window.settle();
         state.ResumeTiming();
     }
+    probe.report(state);
     countItems(state);
 }
 
@@ -180,14 +239,17 @@ void BM_CopyProject(benchmark::State& state)
     ShownMainWindow window(int(state.range(0)));
     const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
     auto* newCommand = DialogDriver::childOf<QAbstractButton>(window.form.get(), "newButton");
+    EventLoopProbe probe;
     int serial = 0;
     for (auto _ : state) {
         const QString name = BenchSupport::freshName(++serial);
         // The source dialog opens from inside the create dialog's loop.
         answerDialog("CreateProjectDialog", "copyButton", name,
                      [] { answerDialog("SourceProjectDialog", "copyButton", QString()); });
+        probe.start();
         newCommand->click();
         window.paintList();
+        probe.stop();
         state.PauseTiming();
         // The new project's data are read on a worker: read before it goes.
         window.settle();
@@ -198,6 +260,7 @@ void BM_CopyProject(benchmark::State& state)
         window.settle();
         state.ResumeTiming();
     }
+    probe.report(state);
     countItems(state);
 }
 
@@ -262,7 +325,8 @@ void BM_RemoveProject(benchmark::State& state)
     ShownMainWindow window(int(state.range(0)));
     const QString folder = BenchSupport::projectsFolderWith(int(state.range(0)));
     auto* deleteCommand = DialogDriver::childOf<QAbstractButton>(window.form.get(), "deleteButton");
-    auto* list = static_cast<ProjectListView*>(window.list);
+    ProjectListView* list = window.list;
+    EventLoopProbe probe;
     int serial = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -273,8 +337,10 @@ void BM_RemoveProject(benchmark::State& state)
         window.settle();
         state.ResumeTiming();
         answerYes();
+        probe.start();
         deleteCommand->click();
         window.paintList();
+        probe.stop();
         state.PauseTiming();
         if (list->names().contains(name)) {
             state.SkipWithError("the project is still listed");
@@ -283,6 +349,7 @@ void BM_RemoveProject(benchmark::State& state)
         window.settle();
         state.ResumeTiming();
     }
+    probe.report(state);
     countItems(state);
 }
 

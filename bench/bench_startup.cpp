@@ -1,12 +1,15 @@
 #include "BenchSupport.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +21,24 @@ extern char** environ;
 // platform: from the splash's key, and from the process start, to the main
 // window painted with its list; and the peak memory per project, of the
 // start-up and of a whole session. The baseline is the same start-up or
-// session over an empty projects folder.
+// session over an empty projects folder. The key's way to the painted list
+// is measured in a real X server too (Xvfb, started here), where the window
+// is mapped, exposed and painted as on a desktop.
 
 namespace {
+
+// The X server's display (":N"), empty when none could be started.
+QByteArray g_display;
+pid_t g_xserver = 0;
+
+void stopXServer()
+{
+    if (g_xserver > 0) {
+        ::kill(g_xserver, SIGTERM);
+        ::waitpid(g_xserver, nullptr, 0);
+        g_xserver = 0;
+    }
+}
 
 struct Run
 {
@@ -31,7 +49,7 @@ struct Run
 
 // Runs program with args and gives what it printed; a program that fails
 // ends the benchmark.
-QByteArray runProgram(const char* program, const std::vector<QByteArray>& args)
+QByteArray runProgram(const char* program, const std::vector<QByteArray>& args, bool onX11 = false)
 {
     int out[2];
     if (::pipe(out) != 0) {
@@ -46,8 +64,25 @@ QByteArray runProgram(const char* program, const std::vector<QByteArray>& args)
         argv.push_back(const_cast<char*>(arg.constData()));
     }
     argv.push_back(nullptr);
+    // On the X server: the same environment with the display and platform replaced.
+    QByteArrayList environment;
+    for (char** e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        if (!onX11 || (!entry.startsWith("DISPLAY=") && !entry.startsWith("QT_QPA_PLATFORM="))) {
+            environment.append(entry);
+        }
+    }
+    if (onX11) {
+        environment.append("DISPLAY=" + g_display);
+        environment.append("QT_QPA_PLATFORM=xcb");
+    }
+    std::vector<char*> envp;
+    for (QByteArray& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), envp.data()) != 0) {
         std::abort();
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -69,7 +104,7 @@ QByteArray runProgram(const char* program, const std::vector<QByteArray>& args)
 }
 
 // floor: the driver only walks the folder, as the floor of a listing does.
-Run runDriver(int projects, int splashDelayMs, bool floor = false)
+Run runDriver(int projects, int splashDelayMs, bool floor = false, bool onX11 = false)
 {
     const QByteArray spawnTime =
         QByteArray::number(static_cast<qint64>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -78,8 +113,9 @@ Run runDriver(int projects, int splashDelayMs, bool floor = false)
     const QByteArray folder = BenchSupport::programFolderWith(projects).toLocal8Bit();
     const QByteArray rows = QByteArray::number(projects);
     const QByteArray output =
-        floor ? runProgram(STARTUP_DRIVER, {QByteArrayLiteral("--floor"), folder, rows, spawnTime})
-              : runProgram(STARTUP_DRIVER, {folder, QByteArray::number(splashDelayMs), rows, spawnTime});
+        floor
+            ? runProgram(STARTUP_DRIVER, {QByteArrayLiteral("--floor"), folder, rows, spawnTime})
+            : runProgram(STARTUP_DRIVER, {folder, QByteArray::number(splashDelayMs), rows, spawnTime}, onX11);
     long long keyNs = 0;
     long long startNs = 0;
     Run run;
@@ -128,6 +164,68 @@ void BM_Startup_KeyToPainted_EmptyFolder(benchmark::State& state)
     for (auto _ : state) {
         state.SetIterationTime(runDriver(0, 1000).keyToPaint);
     }
+}
+
+// The same in the X server: the main window mapped and exposed, then painted.
+void BM_Startup_KeyToPainted_X11(benchmark::State& state)
+{
+    if (g_display.isEmpty()) {
+        state.SkipWithError("no X server (Xvfb) could be started");
+        return;
+    }
+    for (auto _ : state) {
+        state.SetIterationTime(runDriver(int(state.range(0)), 1000, false, true).keyToPaint);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Startup_KeyToPainted_X11_EmptyFolder(benchmark::State& state)
+{
+    if (g_display.isEmpty()) {
+        state.SkipWithError("no X server (Xvfb) could be started");
+        return;
+    }
+    for (auto _ : state) {
+        state.SetIterationTime(runDriver(0, 1000, false, true).keyToPaint);
+    }
+}
+
+// Starts Xvfb on a display it finds free; it tells the number on a pipe.
+void startXServer()
+{
+    int numbers[2];
+    if (::pipe(numbers) != 0) {
+        return;
+    }
+    const QByteArray fd = QByteArray::number(numbers[1]);
+    const char* xvfb = "/usr/bin/Xvfb";
+    std::vector<char*> argv{
+        const_cast<char*>(xvfb),        const_cast<char*>("-displayfd"), const_cast<char*>(fd.constData()),
+        const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("1280x1024x24"),
+        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, numbers[0]);
+    const bool started = ::access(xvfb, X_OK) == 0 &&
+                         posix_spawn(&g_xserver, xvfb, &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(numbers[1]);
+    QByteArray number;
+    char buffer[32];
+    ssize_t n = 0;
+    while (started && !number.endsWith('\n') && (n = ::read(numbers[0], buffer, sizeof buffer)) > 0) {
+        number.append(buffer, n);
+    }
+    ::close(numbers[0]);
+    if (!started) {
+        g_xserver = 0;
+        return;
+    }
+    if (number.trimmed().isEmpty()) {
+        stopXServer();
+        return;
+    }
+    g_display = ':' + number.trimmed();
 }
 
 // The splash closed at once: the listing has no time of its own.
@@ -202,6 +300,8 @@ BENCHMARK(BM_Startup_KeyToPainted)
     ->Iterations(5)
     ->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_Startup_KeyToPainted_EmptyFolder)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Startup_KeyToPainted_X11)->Apply(BenchSupport::entryCounts)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Startup_KeyToPainted_X11_EmptyFolder)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_Startup_ProcessToPainted)
     ->Apply(BenchSupport::entryCounts)
     ->UseManualTime()
@@ -221,7 +321,11 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     benchmark::AddCustomContext("Qt platform", "offscreen");
     benchmark::Initialize(&argc, argv);
+    startXServer();
+    benchmark::AddCustomContext("X server for the _X11 benchmarks",
+                                g_display.isEmpty() ? "none" : "Xvfb " + g_display.toStdString());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    stopXServer();
     return 0;
 }

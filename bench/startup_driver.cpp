@@ -18,7 +18,9 @@
 // The program's own start-up, run by bench_startup: it presses a character
 // key on the splash after a given delay, and when the main window has been
 // painted with its whole list it reports the times and the peak memory, then
-// closes the window.
+// closes the window. The list counts as painted at its last paint before it
+// stays unpainted for a while (QuietMs): a paint with its rows in sight
+// followed by more layout is not the end of the wait.
 //
 //   startup_driver PROGRAM_FOLDER SPLASH_DELAY_MS EXPECTED_ROWS SPAWN_TIME_NS
 //   startup_driver --floor PROGRAM_FOLDER EXPECTED_ROWS SPAWN_TIME_NS
@@ -32,12 +34,19 @@ qint64 now()
         .count();
 }
 
+// How long the list stays unpainted before its last paint is taken as the one
+// that shows it whole.
+constexpr int QuietMs = 300;
+
 class Driver : public QObject
 {
 public:
     Driver(int splashDelay, int expectedRows, qint64 spawnTime)
         : m_splashDelay(splashDelay), m_expectedRows(expectedRows), m_spawnTime(spawnTime)
-    {}
+    {
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(QuietMs);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -50,24 +59,36 @@ protected:
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
                 QApplication::sendEvent(splash, &press);
             });
-        } else if (event->type() == QEvent::Paint && !m_done && m_keyTime != 0) {
+        } else if (event->type() == QEvent::Paint && m_keyTime != 0) {
             auto* list = qobject_cast<QAbstractItemView*>(watched->parent());
             if (list && list->objectName() == QLatin1String("projectList") &&
                 list->window()->inherits("MainWindow") && list->model()->rowCount() == m_expectedRows) {
-                m_done = true;
-                // Once this paint has reached the window's surface.
-                QTimer::singleShot(0, list->window(), [this, window = list->window()] {
-                    const qint64 painted = now();
-                    rusage usage{};
-                    ::getrusage(RUSAGE_SELF, &usage);
-                    std::printf("%lld %lld %ld\n", static_cast<long long>(painted - m_keyTime),
-                                static_cast<long long>(painted - m_spawnTime), usage.ru_maxrss);
-                    std::fflush(stdout);
-                    window->close();
-                });
+                // Once this paint has reached the window's surface. A list
+                // that lays itself out after its first paint paints again
+                // when that is done: the last paint counts, once the list
+                // has not painted for a while.
+                QTimer::singleShot(0, list->window(), [this] { m_painted = now(); });
+                if (!m_watching) {
+                    m_watching = true;
+                    connect(&m_quiet, &QTimer::timeout, list->window(), [this, window = list->window()] {
+                        report();
+                        window->close();
+                    });
+                }
+                m_quiet.start();
             }
         }
         return false;
+    }
+
+private:
+    void report() const
+    {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        std::printf("%lld %lld %ld\n", static_cast<long long>(m_painted - m_keyTime),
+                    static_cast<long long>(m_painted - m_spawnTime), usage.ru_maxrss);
+        std::fflush(stdout);
     }
 
 private:
@@ -75,8 +96,10 @@ private:
     int m_expectedRows;
     qint64 m_spawnTime;
     bool m_splashSeen = false;
-    bool m_done = false;
     qint64 m_keyTime = 0;
+    qint64 m_painted = 0;
+    bool m_watching = false;
+    QTimer m_quiet;
 };
 
 } // namespace

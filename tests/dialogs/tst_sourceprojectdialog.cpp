@@ -8,13 +8,14 @@
 #include <core/AppState.h>
 #include <designkit/DesignFonts.h>
 #include <designkit/ObjectNames.h>
+#include <designkit/ProjectListView.h>
 #include <designkit/Twips.h>
 #include <dialogs/SourceProjectDialog.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -53,7 +54,7 @@ struct Dialog
 {
     explicit Dialog(QWidget* parent = nullptr) : form(parent) {}
     template <typename T> T* child(const char* name) const { return ::child<T>(&form, name); }
-    QListView* list() const { return child<QListView>("projectList"); }
+    ProjectListView* list() const { return child<ProjectListView>("projectList"); }
     QPushButton* copy() const { return child<QPushButton>("copyButton"); }
     QStringList entries() const { return listEntries(list()); }
     void showActive() { ::showActive(&form); }
@@ -160,11 +161,12 @@ void TestSourceProjectDialog::controls()
         QVERIFY(!static_cast<QLabel*>(widget)->pixmap().isNull());
     } else if (name == QLatin1String("projectList")) {
         QCOMPARE(widget->parentWidget()->objectName(), QStringLiteral("projectListFrame"));
-        auto* view = static_cast<QListView*>(widget);
+        auto* view = static_cast<ProjectListView*>(widget);
         QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
         // A double-click chooses; it must never start editing the name.
         QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
-        QVERIFY(view->uniformItemSizes());
+        // Its rows are measured in the font it was given, not the one it was made with.
+        QVERIFY(view->rowHeight() >= QFontMetrics(view->font()).height());
     }
     if (font != QFont()) {
         QCOMPARE(widget->font().family(), font.family());
@@ -203,9 +205,8 @@ void TestSourceProjectDialog::listIsReadAtEachShowing()
     QCOMPARE(d.entries(), (QStringList{"A", "B"}));
 }
 
-// A long list is laid out in batches: the first entry, selected, is in
-// sight at once; a key that jumps past the rows placed so far still
-// reaches its entry and brings it into view.
+// A long list: the first entry, selected, is in sight at once; a key that
+// jumps to an entry far out of sight reaches it and brings it into view.
 void TestSourceProjectDialog::longListIsInSightAtOnceAndWhole()
 {
     TestEnvironment env;
@@ -214,11 +215,11 @@ void TestSourceProjectDialog::longListIsInSightAtOnceAndWhole()
     }
     Dialog d;
     d.showActive();
-    QListView* list = d.list();
+    ProjectListView* list = d.list();
     const QModelIndex last = list->model()->index(4999, 0);
     QCOMPARE(currentEntry(list), QStringLiteral("Проект 0000"));
     QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(0, 0))));
-    QVERIFY(!list->visualRect(last).isValid());
+    QVERIFY(!list->viewport()->rect().intersects(list->visualRect(last)));
     QTest::keyClick(list, Qt::Key_End);
     QCOMPARE(currentEntry(list), QStringLiteral("Проект 4999"));
     QVERIFY(list->viewport()->rect().contains(list->visualRect(last)));

@@ -5,12 +5,12 @@
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
 #include <designkit/ObjectNames.h>
+#include <designkit/ProjectListView.h>
 #include <mainwindow/MainWindow.h>
 #include <platform/FileSystem.h>
 #include <platform/Platform.h>
 
 #include <QApplication>
-#include <QListView>
 #include <QTest>
 
 #include <chrono>
@@ -26,7 +26,7 @@ private Q_SLOTS:
     void staleListingIsDropped_data();
     void staleListingIsDropped();
     void windowIsPaintedBeforeAPendingListing();
-    void longStartupListIsLaidOutInBatches();
+    void longStartupListIsInSightAndWhole();
 };
 
 namespace {
@@ -141,10 +141,11 @@ void TestMainWindowStartup::windowIsPaintedBeforeAPendingListing()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-// The start-up's list paints once the rows in sight are laid out and lays out
-// the rest between events; a later refresh lays out the whole list at once,
-// so the remembered project, however deep, is in view straight away.
-void TestMainWindowStartup::longStartupListIsLaidOutInBatches()
+// The start-up's long list shows its first entry, selected, at once; a key
+// that jumps far out of sight reaches its entry and brings it into view; a
+// later refresh scrolls the remembered project, however deep, into view
+// straight away.
+void TestMainWindowStartup::longStartupListIsInSightAndWhole()
 {
     TestEnvironment env;
     const QString folder = env.projectsFolder();
@@ -153,27 +154,26 @@ void TestMainWindowStartup::longStartupListIsLaidOutInBatches()
         env.dir.makeDir(QStringLiteral("program/Projects/Проект %1").arg(i));
     }
     MainWindow form(ready(ProjectStore::list(folder)));
-    auto* list = child<QListView>(&form, ObjectNames::projectList);
+    auto* list = child<ProjectListView>(&form, ObjectNames::projectList);
     const QModelIndex first = list->model()->index(0, 0);
     const QModelIndex last = list->model()->index(4999, 0);
     QCOMPARE(currentEntry(list), QStringLiteral("Проект 0"));
-    QVERIFY(list->visualRect(first).isValid());
-    QVERIFY(!list->visualRect(last).isValid());
-    QTRY_VERIFY(list->visualRect(last).isValid());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(first)));
+    QVERIFY(!list->viewport()->rect().intersects(list->visualRect(last)));
     QVERIFY(env.messages.messages.isEmpty());
 
-    // A key that jumps past the rows placed so far still brings its entry into view.
+    // A key that jumps far past the rows in sight still brings its entry into view.
     MainWindow early(ready(ProjectStore::list(folder)));
-    auto* earlyList = child<QListView>(&early, ObjectNames::projectList);
+    auto* earlyList = child<ProjectListView>(&early, ObjectNames::projectList);
     const QModelIndex earlyLast = earlyList->model()->index(4999, 0);
     early.show();
-    QVERIFY(!earlyList->visualRect(earlyLast).isValid());
+    QVERIFY(!earlyList->viewport()->rect().intersects(earlyList->visualRect(earlyLast)));
     QTest::keyClick(earlyList, Qt::Key_End);
     QCOMPARE(currentEntry(earlyList), earlyLast.data().toString());
     QVERIFY(earlyList->viewport()->rect().contains(earlyList->visualRect(earlyLast)));
 
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QString deepest = last.data().toString();
     CurrentProject::get()->setName(deepest);
     form.refreshProjectList();

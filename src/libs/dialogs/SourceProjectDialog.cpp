@@ -105,9 +105,6 @@ void SourceProjectDialog::fillProjectList()
 {
     // A folder that cannot be listed gives the same empty list as one
     // without sub-folders: only "Отмена" leaves then.
-    // Laid out in batches: the first entry, selected, is in sight as soon as
-    // the first rows are placed, the rest following between events.
-    m_projectList->setLayoutMode(QListView::Batched);
     m_projectList->setNames(BackgroundWork::run(
         this, QStringLiteral("Чтение списка проектов…"),
         [listed = StateSnapshot::listedProjects()] { return ProjectStore::currentNames(listed); }));

@@ -363,8 +363,7 @@ void MainWindow::refreshProjectList()
     m_folderBox->setText(folder);
 
     QStringList names = takeStartupListing(folder);
-    const bool startupFill = !names.isEmpty();
-    if (!startupFill) {
+    if (names.isEmpty()) {
         // The list shown is the folder's as long as nothing changed it since:
         // one look at its stamp instead of a pass over all its entries.
         if (folder == m_listFolder && isListCurrent()) {
@@ -382,12 +381,9 @@ void MainWindow::refreshProjectList()
         AppState::setListedNames(listing.names, listing.stamp);
         names = std::move(listing.names);
     }
-    // The start-up's list is laid out in batches: nothing is remembered then,
-    // the first entry is selected, and the window paints once the rows in
-    // sight are laid out, the rest following at once, between events. Every
-    // later list is laid out whole before it paints, so a remembered project
-    // deep in it is scrolled into view straight away.
-    m_projectList->setLayoutMode(startupFill ? QListView::Batched : QListView::SinglePass);
+    // The list places its rows by their numbers, nothing laid out ahead: the
+    // window paints the rows in sight at once, and a remembered project deep
+    // in the list is scrolled into view straight away.
     // Replacing the names reports no change of row: emptying the list is no selection.
     m_projectList->setNames(std::move(names));
     m_listFolder = folder;
@@ -760,7 +756,6 @@ void MainWindow::showFollowedListing(ProjectStore::Listing listing)
     const QString topName = top.isValid() ? m_projectList->names().at(top.row()) : QString();
     // Let go of the old names first: the window's list is the only other copy.
     AppState::setListedNames({}, -1);
-    m_projectList->setLayoutMode(QListView::SinglePass);
     m_projectList->setNames(std::move(listing.names));
     AppState::setListedNames(m_projectList->names(), listing.stamp);
     const QStringList& names = m_projectList->names();
