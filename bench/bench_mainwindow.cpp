@@ -5,6 +5,7 @@
 #include <core/CurrentProject.h>
 #include <core/DescriptionFile.h>
 #include <core/ProjectRecord.h>
+#include <core/WorkBudget.h>
 #include <designkit/ObjectNames.h>
 #include <designkit/ProjectListView.h>
 #include <mainwindow/MainWindow.h>
@@ -420,6 +421,16 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(ardenta);
     Startup::prepare(app);
     const DesktopServices desktop;
+    // ARDENTA_BENCH_STEP_BUDGET_MS: how long the window may wait for a file
+    // step before its event loop runs (the program's own budget otherwise);
+    // 0 leaves in the longest block only what the window itself does.
+    bool budgetGiven = false;
+    const int budget = qEnvironmentVariableIntValue("ARDENTA_BENCH_STEP_BUDGET_MS", &budgetGiven);
+    if (budgetGiven) {
+        WorkBudget::set(std::chrono::milliseconds(budget), WorkBudget::forSelections());
+    }
+    benchmark::AddCustomContext("wait for a file step before the event loop runs",
+                                std::to_string(WorkBudget::forSteps().count()) + " ms");
     benchmark::AddCustomContext("Qt platform", QApplication::platformName().toStdString());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
