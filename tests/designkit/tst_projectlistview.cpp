@@ -4,12 +4,16 @@
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStringListModel>
 #include <QTest>
 #include <QWindow>
@@ -43,6 +47,7 @@ private Q_SLOTS:
     void paintedAsAListViewPaints();
     void readAsAListOfNamedEntries();
     void selectionAndFocusAnnounced();
+    void selectionAndFocusAnnouncedOnX11();
 
 private:
     std::unique_ptr<ProjectListView> m_view;
@@ -437,9 +442,14 @@ void TestProjectListView::selectionAndFocusAnnounced()
     m_view->activateWindow();
     m_view->setFocus();
     QTRY_VERIFY(m_view->hasFocus());
+    // The bridge to the reader's bus comes up as the event loop runs.
+    for (int round = 0; round < 100 && !QAccessible::isActive(); ++round) {
+        QTest::qWait(20);
+    }
     if (!QAccessible::isActive()) {
         // Qt passes events on only where the platform has a reader's bridge
-        // (an X11 desktop's AT-SPI), never on the offscreen platform.
+        // (an X11 desktop's AT-SPI), never on the offscreen platform: see
+        // selectionAndFocusAnnouncedOnX11.
         QSKIP("no screen reader's bridge on this platform");
     }
     g_told.clear();
@@ -454,6 +464,70 @@ void TestProjectListView::selectionAndFocusAnnounced()
     QVERIFY(g_told.contains({QAccessible::SelectionAdd, Many - 2}));
     QVERIFY(g_told.contains({QAccessible::SelectionRemove, Many - 1}));
     QVERIFY(g_told.indexOf({QAccessible::Focus, Many - 1}) < g_told.indexOf({QAccessible::Focus, Many - 2}));
+}
+
+// The test above, in a child of this program on a real X server (Xvfb) with
+// a session bus and the accessibility bus a desktop has, so that Qt's bridge
+// to a screen reader is active and passes the list's events on.
+void TestProjectListView::selectionAndFocusAnnouncedOnX11()
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QSKIP("run from the offscreen platform only");
+    }
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    const QString bus = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+    if (xvfb.isEmpty() || session.isEmpty() || !QFileInfo(bus).isExecutable()) {
+        QSKIP("needs Xvfb (xvfb), dbus-run-session (dbus) and at-spi-bus-launcher (at-spi2-core)");
+    }
+    // Xvfb takes the first free display and writes its number once it
+    // accepts clients; the rounds only bound a server that does neither.
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-displayfd"),
+                        QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("640x480x24")});
+    QVERIFY2(server.waitForStarted(10000), qPrintable(server.errorString()));
+    const auto stopServer = qScopeGuard([&server] {
+        server.terminate();
+        if (!server.waitForFinished(5000)) {
+            server.kill();
+            server.waitForFinished(5000);
+        }
+    });
+    for (int round = 0; round < 600 && server.state() == QProcess::Running && !server.canReadLine();
+         ++round) {
+        server.waitForReadyRead(100);
+    }
+    const QByteArray display = server.canReadLine() ? server.readLine().trimmed() : QByteArray();
+    QVERIFY2(!display.isEmpty(), "Xvfb did not start");
+
+    // The accessibility bus inside a session bus of the child's own, both
+    // gone when the child ends.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(session, {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                          QStringLiteral("\"$1\" & bus=$!; \"$2\" selectionAndFocusAnnounced; status=$?; "
+                                         "kill $bus; exit $status"),
+                          QStringLiteral("sh"), bus, QCoreApplication::applicationFilePath()});
+    QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
+    const auto stopChild = qScopeGuard([&child] {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(5000);
+        }
+    });
+    for (int round = 0; round < 600 && child.state() != QProcess::NotRunning; ++round) {
+        child.waitForFinished(100);
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    QVERIFY2(child.state() == QProcess::NotRunning && child.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("PASS   : TestProjectListView::selectionAndFocusAnnounced()")),
+             qPrintable(output));
 }
 
 QTEST_MAIN(TestProjectListView)
