@@ -3,6 +3,7 @@
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
 #include <core/SharedRoutines.h>
+#include <platform/FolderHandle.h>
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void createOnAShareThatCannotTell_data();
     void createOnAShareThatCannotTell();
     void createOnAWorkerUsesTheValuesItWasGiven();
+    void aShareWithoutNoReplaceIsAskedOnce();
 };
 
 namespace {
@@ -224,3 +226,38 @@ void TestCreateProject::createOnAWorkerUsesTheValuesItWasGiven()
 
 QTEST_GUILESS_MAIN(TestCreateProject)
 #include "tst_createproject.moc"
+
+// A file system that refused RENAME_NOREPLACE (sshfs, FUSE mounts) is not
+// asked again: the second create, and a removal, go the checked way at once.
+// A file is still never moved without the flag.
+void TestCreateProject::aShareWithoutNoReplaceIsAskedOnce()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "workbook");
+    env.fileSystem.failOn(FaultyFileSystem::Op::NoReplaceRefused, env.projectsFolder());
+    ProjectRecord p;
+    QVERIFY(SharedRoutines::report(
+        p.createProject(SharedRoutines::creationAt(env.projectsFolder() + QStringLiteral("/A"), QString()))));
+    QCOMPARE(env.fileSystem.noReplaceTries.load(), 1);
+    ProjectRecord q;
+    QVERIFY(SharedRoutines::report(
+        q.createProject(SharedRoutines::creationAt(env.projectsFolder() + QStringLiteral("/B"), QString()))));
+    QVERIFY(ProjectStore::removeProject(env.projectsFolder(), QStringLiteral("A"), {}).succeeded());
+    QCOMPARE(env.fileSystem.noReplaceTries.load(), 1);
+    QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"B"});
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/B/orla.xls")), QByteArray("workbook"));
+    QVERIFY(QFile::exists(env.projectsFolder() + QStringLiteral("/B/descr")));
+
+    // The device number may be another mount's by now: a file asks for the
+    // flag once more, and without it stays.
+    const std::unique_ptr<FolderHandle> b =
+        env.fileSystem.openFolder(env.projectsFolder() + QStringLiteral("/B"));
+    QVERIFY(b);
+    env.fileSystem.failOn(FaultyFileSystem::Op::NoReplaceRefused,
+                          env.projectsFolder() + QStringLiteral("/B"));
+    QVERIFY(!b->moveNoReplace("orla.xls", *b, "moved.xls"));
+    QCOMPARE(env.fileSystem.noReplaceTries.load(), 2);
+    QVERIFY(QFile::exists(env.projectsFolder() + QStringLiteral("/B/orla.xls")));
+    QVERIFY(env.messages.messages.isEmpty());
+}

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void processesCountAsOpen();
     void removalRefusedWhileAProcessHasIt_data();
     void removalRefusedWhileAProcessHasIt();
+    void removalLooksAtTheProcessesOnce();
 };
 
 namespace {
@@ -148,6 +149,29 @@ void TestWorkbookInUse::removalRefusedWhileAProcessHasIt()
     QCOMPARE(entriesOf(projects), (QStringList{"P", "Q"}));
     QCOMPARE(entriesOf(projects + QStringLiteral("/P")), before);
     QVERIFY(env.fileSystem.removedFiles.isEmpty());
+}
+
+// The processes are looked at once per removal, with the folder out of
+// sight, under the name the workbook was listed by; the looks that only
+// read go out together, and no step is taken twice.
+void TestWorkbookInUse::removalLooksAtTheProcessesOnce()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/P"), QStringLiteral("автор"));
+    env.dir.writeFile(QStringLiteral("program/Projects/P/orla.xls"), "wb");
+    const QString projects = env.projectsFolder();
+    const ProjectStore::Listing listing = ProjectStore::list(projects);
+    const int before = env.fileSystem.operations;
+    const Outcome outcome =
+        ProjectStore::removeProject(projects, QStringLiteral("P"), listing.held, listing.stamp);
+    QVERIFY2(outcome.succeeded(), qPrintable(outcome.message));
+    QCOMPARE(env.openFileFinder.askedPaths, QStringList{projects + QStringLiteral("/P/orla.xls")});
+    QVERIFY(outcome.stampAfterOwnChange != -1);
+    QCOMPARE(entriesOf(projects), QStringList());
+    // The path's look, the project opened, its lock files twice, the
+    // workbook's identity, the move, its check, the listing, two files, the
+    // folder, the flush and four stamps.
+    QCOMPARE(env.fileSystem.operations - before, 18);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookInUse)

@@ -135,6 +135,16 @@ protected:
         }
         return UnixFileSystem::renameFile(dirfd, from, to, path);
     }
+    int renameNoReplace(int fromDir, const char* from, int toDir, const char* to,
+                        const QString& path) override
+    {
+        ++const_cast<FaultyFileSystem*>(m_owner)->noReplaceTries;
+        if (m_owner->fails(Op::NoReplaceRefused, path.left(path.lastIndexOf(QLatin1Char('/'))))) {
+            errno = EINVAL;
+            return -1;
+        }
+        return UnixFileSystem::renameNoReplace(fromDir, from, toDir, to, path);
+    }
     bool renamesOpenFiles(int fd, const QString& path) override
     {
         return !m_owner->fails(Op::RenameOpenFile, path) && UnixFileSystem::renamesOpenFiles(fd, path);
@@ -205,9 +215,16 @@ void FaultyFileSystem::step(const char* what, const QString& path)
         std::unique_lock<std::mutex> lock(m_holdMutex);
         m_holdChanged.wait(lock, [this] { return !m_held; });
     }
+    const std::lock_guard<std::recursive_mutex> lock(m_hookMutex);
     if (beforeStep) {
         beforeStep(QString::fromLatin1(what), path);
     }
+}
+
+void FaultyFileSystem::record(QStringList* list, const QString& path)
+{
+    const std::lock_guard<std::mutex> lock(m_recordMutex);
+    list->append(path);
 }
 
 bool FaultyFileSystem::isWritableFolder(const QString& path)
@@ -225,7 +242,7 @@ bool FaultyFileSystem::makeDirectory(const QString& path)
 bool FaultyFileSystem::removeFile(const QString& path)
 {
     step("unlink", path);
-    removedFiles.append(path);
+    record(&removedFiles, path);
     return !fails(Op::RemoveFile, path) && m_inner->removeFile(path);
 }
 
@@ -321,7 +338,7 @@ public:
     bool removeFile(const QByteArray& name) override
     {
         step("unlink", child(name));
-        m_fs->removedFiles.append(child(name));
+        m_fs->record(&m_fs->removedFiles, child(name));
         return !m_fs->fails(FaultyFileSystem::Op::RemoveFile, child(name)) && m_inner->removeFile(name);
     }
     bool removeFolder(const QByteArray& name) override
@@ -369,7 +386,7 @@ public:
     {
         const QString from = source.path() + QLatin1Char('/') + displayName(name);
         step("copy", child(name));
-        m_fs->copiedTo.append(child(name));
+        m_fs->record(&m_fs->copiedTo, child(name));
         if (m_fs->fails(FaultyFileSystem::Op::CopyFile, from) ||
             m_fs->fails(FaultyFileSystem::Op::CopyFile, child(name))) {
             return CopyResult::Failed;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <vector>
 
 class QThreadPool;
 
@@ -18,4 +20,11 @@ public:
     // Waits up to within for every job of the pool to end; false when one
     // is still running, stuck in the kernel on a share.
     static bool join(std::chrono::milliseconds within);
+    // Runs independent jobs at once and returns when every one has ended:
+    // looks at a share that each wait a round trip then wait one together.
+    // The first runs on the calling thread, the others on the pool; one the
+    // pool has not started by then (every thread busy, some stuck on a
+    // share) runs on the calling thread too, so a job of the pool may call
+    // this without waiting for threads that never come.
+    static void runTogether(std::vector<std::function<void()>> jobs);
 };

@@ -178,6 +178,13 @@ QByteArray ProcOpenFileFinder::argumentPath(const QByteArray& argument)
 
 bool ProcOpenFileFinder::isOpenByAProcess(const FolderHandle::Identity& file, const QString& path)
 {
+    return isOpenByAProcess(file, path, nullptr);
+}
+
+bool ProcOpenFileFinder::isOpenByAProcess(const FolderHandle::Identity& file, const QString& path,
+                                          Reads* reads)
+{
+    Reads counted;
     Target target;
     target.file = file;
     target.path = collapseSeparators(QFile::encodeName(path));
@@ -196,6 +203,7 @@ bool ProcOpenFileFinder::isOpenByAProcess(const FolderHandle::Identity& file, co
         return false;
     }
     const long self = long(::getpid());
+    const uid_t user = ::geteuid();
     bool found = false;
     while (!found) {
         const dirent* d = ::readdir(dir);
@@ -209,9 +217,26 @@ bool ProcOpenFileFinder::isOpenByAProcess(const FolderHandle::Identity& file, co
         if (process < 0) {
             continue; // ended since it was listed
         }
-        found = (file.isKnown() && holdsDescriptorOf(process, file)) || namesOnCommandLine(process, target);
+        ++counted.processes;
+        // The folder belongs to the process's user. A process of this user
+        // without a program (exe names none) is a kernel thread, seen by
+        // root, or one that has ended: nothing of it names a file.
+        struct stat owner;
+        char program;
+        const bool own = ::fstat(process, &owner) == 0 && owner.st_uid == user;
+        if (!own || ::readlinkat(process, "exe", &program, 1) >= 0 || errno != ENOENT) {
+            ++counted.commandLines;
+            found = namesOnCommandLine(process, target);
+            if (!found && own && file.isKnown()) {
+                ++counted.descriptorFolders;
+                found = holdsDescriptorOf(process, file);
+            }
+        }
         ::close(process);
     }
     ::closedir(dir);
+    if (reads) {
+        *reads = counted;
+    }
     return found;
 }

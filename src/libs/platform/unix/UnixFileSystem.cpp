@@ -1164,8 +1164,11 @@ std::unique_ptr<FileHandle> UnixFileSystem::openAt(int dirfd, const QByteArray& 
             continue;
         }
         auto handle = std::make_unique<UnixFileHandle>(fd);
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // What Write made with O_EXCL is a new regular file, nothing to
+        // look at; a reader looks at what it opened, and a temporary's
+        // identity is read for its check below.
+        struct stat st = {};
+        if (mode != OpenMode::Write && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
             return nullptr;
         }
         if (locking) {
@@ -1444,6 +1447,31 @@ int UnixFileSystem::renameFile(int dirfd, const char* from, const char* to, cons
 {
     Q_UNUSED(path);
     return ::renameat(dirfd, from, dirfd, to);
+}
+
+int UnixFileSystem::renameNoReplace(int fromDir, const char* from, int toDir, const char* to,
+                                    const QString& path)
+{
+    Q_UNUSED(path);
+    return ::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE);
+}
+
+bool UnixFileSystem::refusedNoReplace(quint64 device)
+{
+    const std::lock_guard<std::mutex> lock(m_refusalsMutex);
+    return std::find(m_noReplaceRefusals.begin(), m_noReplaceRefusals.end(), device) !=
+           m_noReplaceRefusals.end();
+}
+
+void UnixFileSystem::rememberNoReplace(quint64 device, bool refused)
+{
+    const std::lock_guard<std::mutex> lock(m_refusalsMutex);
+    const auto known = std::find(m_noReplaceRefusals.begin(), m_noReplaceRefusals.end(), device);
+    if (refused && known == m_noReplaceRefusals.end()) {
+        m_noReplaceRefusals.push_back(device);
+    } else if (!refused && known != m_noReplaceRefusals.end()) {
+        m_noReplaceRefusals.erase(known);
+    }
 }
 
 bool UnixFileSystem::renamesOpenFiles(int fd, const QString& path)

@@ -224,19 +224,46 @@ bool UnixFolderHandle::moveNoReplace(const QByteArray& name, FolderHandle& targe
     if (!to || !isEntryName(name) || !isEntryName(newName)) {
         return false;
     }
-    if (::renameat2(m_fd, name.constData(), to->m_fd, newName.constData(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        return false;
+    const quint64 device = to->m_identity.device;
+    const auto tryFlag = [&] {
+        return m_fileSystem->renameNoReplace(m_fd, name.constData(), to->m_fd, newName.constData(),
+                                             childPath(name));
+    };
+    const auto refused = [] {
+        return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+    };
+    // A file system that refused the flag once refuses it every time: it
+    // is not asked again (on a share each refusal costs round trips).
+    const bool knownRefused = m_fileSystem->refusedNoReplace(device);
+    if (!knownRefused) {
+        if (tryFlag() == 0) {
+            return true;
+        }
+        if (!refused()) {
+            return false;
+        }
+        m_fileSystem->rememberNoReplace(device, true);
     }
     // A file system without RENAME_NOREPLACE (some network mounts): take the
     // name with an empty folder of our own first. mkdir fails when anything
     // holds it; a plain rename then replaces only that empty folder, and
     // fails should anyone have put something into it meanwhile.
     struct stat st;
-    if (::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) {
-        return false; // files are never moved without the flag
+    if (::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        // Files are never moved without the flag. Where the refusal was
+        // only remembered, the device number may belong to another mount
+        // by now: the flag is asked for once more.
+        if (!knownRefused) {
+            return false;
+        }
+        if (tryFlag() == 0) {
+            m_fileSystem->rememberNoReplace(device, false);
+            return true;
+        }
+        return false;
     }
     if (::mkdirat(to->m_fd, newName.constData(), 0700) != 0) {
         return false;
@@ -312,9 +339,15 @@ FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, co
         return CopyResult::Failed;
     }
     UnixFileHandle target(out);
-    // The bits themselves, not as the umask would cut them: a workbook its
-    // group may write stays so in a folder a team shares.
-    ::fchmod(out, st.st_mode & 0777);
+    // The bits themselves, not as the umask (ours, or a share server's)
+    // would cut them: a workbook its group may write stays so in a folder a
+    // team shares. Set only where the new file lacks them: the file's
+    // attributes come with its creation (a FUSE mount caches them from the
+    // create's answer), while a change of mode is a round trip of its own.
+    struct stat made;
+    if (::fstat(out, &made) != 0 || (made.st_mode & 0777) != (st.st_mode & 0777)) {
+        ::fchmod(out, st.st_mode & 0777);
+    }
     const QString targetPath = childPath(name);
     const auto fail = [&] {
         // Closed before it is removed: some FUSE mounts refuse to remove an
