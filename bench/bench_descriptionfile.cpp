@@ -1,7 +1,6 @@
 #include "BenchSupport.h"
 #include <core/DescriptionFile.h>
 #include <core/ProjectRecord.h>
-#include <core/SharedRoutines.h>
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +48,7 @@ void BM_SaveProject(benchmark::State& state)
     ProjectFolder project(int(state.range(0)));
     // Loaded first: a record saves only into the folder it was loaded from.
     ProjectRecord record;
-    if (!SharedRoutines::report(record.load(project.folder))) {
+    if (!record.load(project.folder).succeeded()) {
         state.SkipWithError("the project could not be loaded");
         return;
     }
@@ -57,7 +56,7 @@ void BM_SaveProject(benchmark::State& state)
     record.setInitiator(project.fields.initiator);
     record.setDescription(project.fields.description);
     for (auto _ : state) {
-        if (!SharedRoutines::report(record.save())) {
+        if (!record.save().succeeded()) {
             state.SkipWithError("the project was not saved");
             break;
         }
@@ -80,7 +79,7 @@ void BM_LoadProject(benchmark::State& state)
     ProjectFolder project(int(state.range(0)));
     ProjectRecord record;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SharedRoutines::report(record.load(project.folder)));
+        benchmark::DoNotOptimize(record.load(project.folder).succeeded());
     }
     state.SetBytesProcessed(state.iterations() * project.bytes.size());
 }

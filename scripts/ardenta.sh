@@ -7,6 +7,7 @@
 #                                 settings are kept) and start Ardenta from there
 #   scripts/ardenta.sh test       build with warnings as errors and run the tests
 #   scripts/ardenta.sh sanitize   the tests again under AddressSanitizer + UBSan
+#   scripts/ardenta.sh tsan       the tests again under ThreadSanitizer (the share tests aside)
 #   scripts/ardenta.sh bench [ARGS]  build and run every benchmark (ARGS go to each,
 #                                 e.g. --benchmark_filter=Refresh)
 #   scripts/ardenta.sh package    build (Release) the Debian package ardenta_<version>_amd64.deb
@@ -27,6 +28,8 @@ test_packages=(xvfb clang-format appstream desktop-file-utils
     samba smbclient gvfs gvfs-backends gvfs-fuse fuse3 dbus libglib2.0-bin smbnetfs cifs-utils iproute2 procps)
 package_packages=(dpkg-dev file lintian)
 bench_packages=(libbenchmark-dev)
+# ThreadSanitizer's runtime; g++ brings it, named for the tsan command's sake.
+tsan_packages=(libtsan2)
 fuzz_packages=(clang libclang-rt-14-dev)
 
 # On a fresh machine the unattended upgrades may hold the package manager's
@@ -99,7 +102,7 @@ configure_and_build() {
 }
 
 # The build folders, their options and the tests' environment are the
-# presets of CMakePresets.json (dev, asan, release), the same an IDE or a
+# presets of CMakePresets.json (dev, asan, tsan, release), the same an IDE or a
 # plain `cmake --preset dev` uses. Presets are read from the current folder.
 preset_build() {
     (cd "$root" && cmake --preset "$1" && cmake --build --preset "$1")
@@ -144,6 +147,19 @@ sanitize)
     # the suppressions name only other libraries' caches that live until
     # exit, so a leak of the program's own fails its test.
     preset_test asan
+    ;;
+tsan)
+    install_missing "${build_packages[@]}" "${test_packages[@]}" "${tsan_packages[@]}"
+    preset_build tsan
+    # A race report fails its test (the tsan test preset sets TSAN_OPTIONS);
+    # tests/tsan.supp leaves out only the C library's calls made by Qt's own
+    # libraries, which are not built with the sanitizer.
+    # The test preset leaves out the share tests (label shares): they run the
+    # core's steps on the test's own thread, and the only threads of the
+    # program they reach, the listing's readers and sorters of a large folder, are the
+    # same code the local suites run here; a share changes how long a call
+    # takes, not which threads meet. test and sanitize still run them.
+    preset_test tsan
     ;;
 bench)
     install_missing "${build_packages[@]}" "${bench_packages[@]}" locales
@@ -204,7 +220,7 @@ fuzz)
     fi
     ;;
 *)
-    echo "usage: $0 run|test|sanitize|bench|package|fuzz" >&2
+    echo "usage: $0 run|test|sanitize|tsan|bench|package|fuzz" >&2
     exit 2
     ;;
 esac

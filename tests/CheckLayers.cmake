@@ -26,6 +26,11 @@ set(allowed_tests/shares platform core)
 set(allowed_bench platform core platformgui designkit dialogs mainwindow)
 set(allowed_fuzz platform core)
 set(layers platform core platformgui designkit dialogs mainwindow)
+# Headers of a lower layer that a folder still may not include, and the
+# services it may not reach through Platform. Core returns outcomes and the
+# windows show them: core shows no message box and opens no help.
+set(refused_src/libs/core platform/MessageService.h platform/HelpService.h)
+set(refused_calls_src/libs/core "Platform::messages\\(" "Platform::help\\(")
 
 set(folders src/libs/platform src/libs/core src/libs/platformgui src/libs/designkit src/libs/dialogs
     src/libs/mainwindow src/app src/helpviewer tests/platform tests/core tests/platformgui tests/designkit
@@ -43,6 +48,20 @@ foreach(folder IN LISTS folders)
                 file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
                 string(APPEND failures "${relative}: ${line} reaches up into ${layer}\n")
             endif()
+        endforeach()
+        foreach(header IN LISTS refused_${folder})
+            file(STRINGS "${file}" refused REGEX "^#include [<\"]${header}[>\"]")
+            foreach(line IN LISTS refused)
+                file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
+                string(APPEND failures "${relative}: ${line} is not for ${folder}\n")
+            endforeach()
+        endforeach()
+        foreach(call IN LISTS refused_calls_${folder})
+            file(STRINGS "${file}" calls REGEX "${call}")
+            foreach(line IN LISTS calls)
+                file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
+                string(APPEND failures "${relative}: ${line} is not for ${folder}\n")
+            endforeach()
         endforeach()
         # A quoted include of a library header hides which layer it reaches.
         file(STRINGS "${file}" quoted REGEX "^#include \"(${layer_pattern})/")

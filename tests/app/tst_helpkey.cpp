@@ -3,6 +3,7 @@
 #include "SplashWindow.h"
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
+#include <core/WorkerPool.h>
 #include <designkit/ObjectNames.h>
 #include <dialogs/AboutDialog.h>
 #include <dialogs/CreateProjectDialog.h>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <chrono>
 #include <memory>
 
 // F1 in each window asks for that window's help topic, and only that one:
@@ -33,6 +35,19 @@ private Q_SLOTS:
 namespace {
 
 using Requests = QList<QPair<QString, int>>;
+
+// The real message boxes in place while the window is tested. The window's
+// work (a selection's load) may still read through the services once the
+// window is gone: it ends before they are put back, however the test ends.
+class RealBoxes
+{
+public:
+    explicit RealBoxes(const Services& services) : m_scoped(services) {}
+    ~RealBoxes() { WorkerPool::join(std::chrono::seconds(20)); }
+
+private:
+    ScopedServices m_scoped;
+};
 
 // F1 where the user's key would go: the focused control of the window, made
 // the active one as the window manager makes a new dialog.
@@ -82,7 +97,7 @@ void TestHelpKey::f1ShowsTheWindowsTopic()
     QtMessageService realMessages;
     Services services = Platform::services();
     services.messages = &realMessages;
-    const ScopedServices withRealBoxes(services);
+    const RealBoxes withRealBoxes(services);
 
     MainWindow form;
     showActive(&form);

@@ -2,10 +2,11 @@
 #include <core/AppState.h>
 
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <cstdlib>
-#include <thread>
+#include <memory>
 
 // AppState belongs to the user-interface thread, and a debug build stops a
 // worker that reads or writes it: the whole suite runs with the assertion on,
@@ -73,8 +74,14 @@ void TestAppState::useOffTheInterfaceThreadStops()
             use(what);
             return 0;
         }
-        std::thread worker([what] { use(what); });
-        worker.join();
+        // A stack larger than any thread of the parent's: the fork left their
+        // stacks to the child's C library for reuse, and a new thread on one
+        // of them would take the place of a parent's thread that
+        // ThreadSanitizer still counts as alive, which it refuses.
+        const std::unique_ptr<QThread> worker(QThread::create([what] { use(what); }));
+        worker->setStackSize(64u << 20);
+        worker->start();
+        worker->wait();
         return 0;
     });
     QCOMPARE(result, onWorker ? -1 : 0);

@@ -1,8 +1,10 @@
+#include "OutcomeReport.h"
 #include "TestEnvironment.h"
 #include <core/AppState.h>
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
-#include <core/SharedRoutines.h>
+#include <core/StateSnapshot.h>
+#include <core/WorkProgress.h>
 #include <platform/FolderHandle.h>
 
 #include <QDir>
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void createOnAShareThatCannotTell_data();
     void createOnAShareThatCannotTell();
     void createOnAWorkerUsesTheValuesItWasGiven();
+    void failureOnceStagingBeganLeavesNothing_data();
+    void failureOnceStagingBeganLeavesNothing();
     void aShareWithoutNoReplaceIsAskedOnce();
 };
 
@@ -46,7 +50,7 @@ void TestCreateProject::copiesTheTemplateFolder()
     env.dir.writeFile(QStringLiteral("program/Config/readme.txt"), "text");
     ProjectRecord p;
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, QString()))));
+    QVERIFY(OutcomeReport::report(p.createProject(StateSnapshot::creationAt(target, QString()))));
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/orla.xls")), QByteArray("workbook"));
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/readme.txt")), QByteArray("text"));
     QVERIFY(env.messages.messages.isEmpty());
@@ -61,8 +65,8 @@ void TestCreateProject::copiesOnlyTopLevelVisibleFiles()
     env.dir.writeFile(QStringLiteral("program/Projects/Src/.~lock.orla.xls#"), "lock");
     env.dir.writeFile(QStringLiteral("program/Projects/Src/sub/inner.txt"), "inner");
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(
-        p.createProject(SharedRoutines::creationAt(env.projectsFolder() + QStringLiteral("/Dst"), source))));
+    QVERIFY(OutcomeReport::report(
+        p.createProject(StateSnapshot::creationAt(env.projectsFolder() + QStringLiteral("/Dst"), source))));
     QStringList copied = QDir(env.projectsFolder() + QStringLiteral("/Dst"))
                              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     copied.sort();
@@ -78,7 +82,7 @@ void TestCreateProject::copyStopsAtFirstFailingFile()
     env.fileSystem.failOn(FaultyFileSystem::Op::CopyFile, QStringLiteral("Config/b.txt"));
     ProjectRecord p;
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(!SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, QString()))));
+    QVERIFY(!OutcomeReport::report(p.createProject(StateSnapshot::creationAt(target, QString()))));
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать b.txt из папки ") +
                                                 env.configFolder() + QStringLiteral(" в папку ") + target});
     // All or nothing: neither the project nor its hidden work folder is left.
@@ -104,8 +108,8 @@ void TestCreateProject::refusals()
     env.dir.writeFile(QStringLiteral("program/Projects/file"), "plain");
     const QByteArray oldDescr = env.dir.readFile(QStringLiteral("program/Projects/Old/descr"));
     ProjectRecord p;
-    QVERIFY(!SharedRoutines::report(
-        p.createProject(SharedRoutines::creationAt(env.dir.path(target), QString()))));
+    QVERIFY(
+        !OutcomeReport::report(p.createProject(StateSnapshot::creationAt(env.dir.path(target), QString()))));
     QCOMPARE(env.messages.messages, QStringList{folderMessage(env.dir.path(target))});
     QVERIFY(env.fileSystem.copiedTo.isEmpty());
     QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/missing")));
@@ -117,10 +121,10 @@ void TestCreateProject::emptyOrMissingSourceGivesEmptyFolder()
 {
     TestEnvironment env;
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(
+    QVERIFY(OutcomeReport::report(p.createProject(StateSnapshot::creationAt(
         env.projectsFolder() + QStringLiteral("/A"), env.dir.path(QStringLiteral("nowhere"))))));
-    QVERIFY(SharedRoutines::report(
-        p.createProject(SharedRoutines::creationAt(env.projectsFolder() + QStringLiteral("/B"), QString()))));
+    QVERIFY(OutcomeReport::report(
+        p.createProject(StateSnapshot::creationAt(env.projectsFolder() + QStringLiteral("/B"), QString()))));
     // The project holds its description file alone.
     QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/A")).entryList(QDir::Files), QStringList{"descr"});
     QCOMPARE(QDir(env.projectsFolder() + QStringLiteral("/B")).entryList(QDir::Files), QStringList{"descr"});
@@ -164,7 +168,7 @@ void TestCreateProject::createOnAShareThatCannotTell()
     ProjectRecord p;
     p.setCreator(QStringLiteral("c"));
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QCOMPARE(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, QString()))),
+    QCOMPARE(OutcomeReport::report(p.createProject(StateSnapshot::creationAt(target, QString()))),
              message.isEmpty());
     if (message.isEmpty()) {
         QVERIFY(env.messages.messages.isEmpty());
@@ -197,7 +201,7 @@ void TestCreateProject::createOnAWorkerUsesTheValuesItWasGiven()
     AppState::setListedProjectsFolder(listing.held);
     AppState::setListedNames(listing.names, listing.stamp);
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    const ProjectRecord::Creation creation = SharedRoutines::creationAt(target, QString());
+    const ProjectRecord::Creation creation = StateSnapshot::creationAt(target, QString());
     // Changed before the step starts, and again while it is held in its first
     // file operation.
     AppState::setTemplateFolder(otherTemplate);
@@ -224,8 +228,95 @@ void TestCreateProject::createOnAWorkerUsesTheValuesItWasGiven()
     QVERIFY(outcome.stampAfterOwnChange != -1);
 }
 
-QTEST_GUILESS_MAIN(TestCreateProject)
-#include "tst_createproject.moc"
+void TestCreateProject::failureOnceStagingBeganLeavesNothing_data()
+{
+    QTest::addColumn<int>("op"); // -1 none
+    // The fault's path ends so; %W is the hidden work folder, named at random
+    // and learnt when it is made.
+    QTest::addColumn<QString>("suffix");
+    // The user cancels before the first operation on a path ending so ("start":
+    // before the creation begins); empty: never.
+    QTest::addColumn<QString>("cancelAt");
+    // %F the folder's creation message, %P the new project; empty: cancelled,
+    // nothing to say.
+    QTest::addColumn<QString>("message");
+    using Op = FaultyFileSystem::Op;
+    QTest::newRow("cancelled before anything is made") << -1 << QString() << "start"
+                                                       << "";
+    QTest::newRow("the work folder cannot be opened") << int(Op::OpenFolder) << "%W"
+                                                      << ""
+                                                      << "%F";
+    QTest::newRow("cancelled while a file is copied") << -1 << QString() << "%W/b.txt"
+                                                      << "";
+    QTest::newRow("cancelled after a file") << -1 << QString() << "%W/c.txt"
+                                            << "";
+    QTest::newRow("the description cannot be made") << int(Op::OpenWrite) << "%W/descr"
+                                                    << ""
+                                                    << "Не удается создать файл %P/descr";
+    QTest::newRow("the description cannot be flushed") << int(Op::Sync) << "%W/descr"
+                                                       << ""
+                                                       << "Не удается записать файл %P/descr";
+    QTest::newRow("the description cannot be closed") << int(Op::Close) << "%W/descr"
+                                                      << ""
+                                                      << "Не удается записать файл %P/descr";
+    // Staged whole, then the rename fails, as when a share drops it.
+    QTest::newRow("the work folder cannot be renamed") << int(Op::Move) << "%W"
+                                                       << ""
+                                                       << "%F";
+}
+
+// Once the hidden work folder is made, any failure or a cancel takes it away
+// whole, files first, on a share that refuses to remove a file still open:
+// neither the project nor the work folder is left, and the outcome says why.
+void TestCreateProject::failureOnceStagingBeganLeavesNothing()
+{
+    QFETCH(int, op);
+    QFETCH(QString, suffix);
+    QFETCH(QString, cancelAt);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/a.txt"), QByteArray(100000, 'a'));
+    env.dir.writeFile(QStringLiteral("program/Config/b.txt"), QByteArray(100000, 'b'));
+    // No data, so no block to stop in: a cancel meanwhile is seen once it is copied.
+    env.dir.writeFile(QStringLiteral("program/Config/c.txt"), QByteArray());
+    env.fileSystem.failOn(FaultyFileSystem::Op::RemoveOpenFile, QString());
+    WorkProgress progress;
+    progress.cancelRequested = cancelAt == QLatin1String("start");
+    QString work;
+    env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
+        const QString entry = QFileInfo(path).fileName();
+        if (work.isEmpty() && step == QLatin1String("mkdir") &&
+            entry.startsWith(QLatin1String(".ardenta-new-"))) {
+            work = QLatin1Char('/') + entry;
+            if (op >= 0) {
+                env.fileSystem.failOn(FaultyFileSystem::Op(op),
+                                      QString(suffix).replace(QLatin1String("%W"), work));
+            }
+        }
+        if (!work.isEmpty() && !cancelAt.isEmpty() &&
+            path.endsWith(QString(cancelAt).replace(QLatin1String("%W"), work))) {
+            progress.cancelRequested = true;
+        }
+    };
+    ProjectRecord p;
+    const QString target = env.projectsFolder() + QStringLiteral("/New");
+    ProjectRecord::Creation creation = StateSnapshot::creationAt(target, QString());
+    creation.progress = &progress;
+    const Outcome outcome = p.createProject(creation);
+    env.fileSystem.beforeStep = nullptr;
+    if (message.isEmpty()) {
+        QCOMPARE(int(outcome.status), int(Outcome::Status::Cancelled));
+        QCOMPARE(outcome.message, QString());
+    } else {
+        QCOMPARE(int(outcome.status), int(Outcome::Status::Failed));
+        message.replace(QLatin1String("%F"), folderMessage(target)).replace(QLatin1String("%P"), target);
+        QCOMPARE(outcome.message, message);
+    }
+    // The fault or cancel came where the row says, once the work folder was made.
+    QCOMPARE(work.isEmpty(), cancelAt == QLatin1String("start"));
+    QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
 
 // A file system that refused RENAME_NOREPLACE (sshfs, FUSE mounts) is not
 // asked again: the second create, and a removal, go the checked way at once.
@@ -236,12 +327,12 @@ void TestCreateProject::aShareWithoutNoReplaceIsAskedOnce()
     env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "workbook");
     env.fileSystem.failOn(FaultyFileSystem::Op::NoReplaceRefused, env.projectsFolder());
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(
-        p.createProject(SharedRoutines::creationAt(env.projectsFolder() + QStringLiteral("/A"), QString()))));
+    QVERIFY(OutcomeReport::report(
+        p.createProject(StateSnapshot::creationAt(env.projectsFolder() + QStringLiteral("/A"), QString()))));
     QCOMPARE(env.fileSystem.noReplaceTries.load(), 1);
     ProjectRecord q;
-    QVERIFY(SharedRoutines::report(
-        q.createProject(SharedRoutines::creationAt(env.projectsFolder() + QStringLiteral("/B"), QString()))));
+    QVERIFY(OutcomeReport::report(
+        q.createProject(StateSnapshot::creationAt(env.projectsFolder() + QStringLiteral("/B"), QString()))));
     QVERIFY(ProjectStore::removeProject(env.projectsFolder(), QStringLiteral("A"), {}).succeeded());
     QCOMPARE(env.fileSystem.noReplaceTries.load(), 1);
     QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -261,3 +352,6 @@ void TestCreateProject::aShareWithoutNoReplaceIsAskedOnce()
     QVERIFY(QFile::exists(env.projectsFolder() + QStringLiteral("/B/orla.xls")));
     QVERIFY(env.messages.messages.isEmpty());
 }
+
+QTEST_GUILESS_MAIN(TestCreateProject)
+#include "tst_createproject.moc"

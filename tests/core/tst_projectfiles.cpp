@@ -1,10 +1,11 @@
 #include "BoundedChild.h"
+#include "OutcomeReport.h"
 #include "TestEnvironment.h"
 #include <core/DescriptionFile.h>
 #include <core/OneLineFile.h>
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
-#include <core/SharedRoutines.h>
+#include <core/StateSnapshot.h>
 
 #include <QDir>
 #include <QFile>
@@ -204,7 +205,7 @@ void TestProjectFiles::copyCarriesNamesThatAreNoUtf8()
     ProjectRecord p;
     p.setName(QStringLiteral("Copy"));
     p.setCreator(QStringLiteral("автор"));
-    QVERIFY(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, source))));
+    QVERIFY(OutcomeReport::report(p.createProject(StateSnapshot::creationAt(target, source))));
     QCOMPARE(env.messages.messages, QStringList());
     QCOMPARE(rawNames(target), sorted({"descr", "orla.xls", kCp1251Name}));
     QCOMPARE(readRaw(copied.path()), kCp1251Text);
@@ -228,7 +229,7 @@ void TestProjectFiles::copyLeavesOutLinksAndSpecialFiles()
     const int result = runInBoundedChild([&] {
         ProjectRecord p;
         p.setName(QStringLiteral("Copy"));
-        if (SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, source))) &&
+        if (OutcomeReport::report(p.createProject(StateSnapshot::creationAt(target, source))) &&
             env.messages.messages.isEmpty()) {
             return Succeeded;
         }
@@ -281,12 +282,12 @@ void TestProjectFiles::saveTakesOverAForeignLeftover()
             return Unreachable;
         }
         ProjectRecord p;
-        if (!SharedRoutines::report(p.load(folder))) {
+        if (!OutcomeReport::report(p.load(folder))) {
             report(env.messages.messages);
             return NotLoaded;
         }
         p.setCreator(QStringLiteral("новый"));
-        const bool saved = SharedRoutines::report(p.save());
+        const bool saved = OutcomeReport::report(p.save());
         const QStringList& shown = env.messages.messages;
         if (saved && shown.isEmpty()) {
             return Succeeded;
@@ -380,11 +381,11 @@ void TestProjectFiles::copyNeverReadsASourceSwappedSinceItsLoad()
     env.dir.makeProject(QStringLiteral("victim"), QStringLiteral("v"));
     env.dir.writeFile(QStringLiteral("victim/authorized_keys"), "ssh-ed25519 AAAA");
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.load(source)));
+    QVERIFY(OutcomeReport::report(p.load(source)));
     QVERIFY(QFile::rename(source, env.dir.path(QStringLiteral("away"))));
     QVERIFY(QFile::link(env.dir.path(QStringLiteral("victim")), source));
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, source))));
+    QVERIFY(OutcomeReport::report(p.createProject(StateSnapshot::creationAt(target, source))));
     QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
              (QStringList{"descr", "orla.xls"}));
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/orla.xls")),

@@ -1,9 +1,10 @@
 #include "BoundedChild.h"
+#include "OutcomeReport.h"
 #include "TestEnvironment.h"
 #include <core/Outcome.h>
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
-#include <core/SharedRoutines.h>
+#include <core/StateSnapshot.h>
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,7 @@ QString problemWithProject(const QString& projectsFolder, const QString& name, c
         }
     }
     ProjectRecord loaded;
-    if (!SharedRoutines::report(loaded.load(folder))) {
+    if (!OutcomeReport::report(loaded.load(folder))) {
         return name + QStringLiteral(": descr does not load");
     }
     if (loaded.name() != name || loaded.creator() != content.creator ||
@@ -195,7 +196,7 @@ void TestProjectKills::killsLeaveWholeProjectsOnly()
         record.setCreator(expected.creator);
         record.setInitiator(expected.initiator);
         record.setDescription(expected.description);
-        return SharedRoutines::report(record.createProject(SharedRoutines::creationAt(
+        return OutcomeReport::report(record.createProject(StateSnapshot::creationAt(
             projects + QLatin1Char('/') + name, op == Copy ? sourceFolder : QString())));
     };
     const auto name = [&](int i) {

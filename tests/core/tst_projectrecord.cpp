@@ -1,9 +1,10 @@
 #include "BoundedChild.h"
+#include "OutcomeReport.h"
 #include "TestEnvironment.h"
 #include <core/AppState.h>
 #include <core/DescriptionFile.h>
 #include <core/ProjectRecord.h>
-#include <core/SharedRoutines.h>
+#include <core/StateSnapshot.h>
 #include <platform/FileHandle.h>
 #include <platform/Platform.h>
 
@@ -66,8 +67,8 @@ namespace {
 bool makeSavable(ProjectRecord& p, const QString& folder)
 {
     return QFileInfo(folder + QStringLiteral("/descr")).isFile()
-               ? SharedRoutines::report(p.load(folder))
-               : SharedRoutines::report(p.createProject(SharedRoutines::creationAt(folder, QString())));
+               ? OutcomeReport::report(p.load(folder))
+               : OutcomeReport::report(p.createProject(StateSnapshot::creationAt(folder, QString())));
 }
 
 ino_t inodeOf(const QString& path)
@@ -94,7 +95,7 @@ void TestProjectRecord::storesTheExampleByteForByte()
     ProjectRecord p;
     QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("Plan"), QString(), QStringLiteral("X"), QStringLiteral("ab"));
-    QVERIFY(SharedRoutines::report(p.save()));
+    QVERIFY(OutcomeReport::report(p.save()));
     QCOMPARE(env.dir.readFile(QStringLiteral("Plan/descr")),
              QByteArray::fromHex("04 00 50 6C 61 6E 00 00 01 00 58 02 00 61 62"));
     QVERIFY(!env.dir.exists(QStringLiteral("Plan/descr.tmp")));
@@ -108,10 +109,10 @@ void TestProjectRecord::emptyRecordIsEightZeroBytes()
     ProjectRecord p;
     QVERIFY(makeSavable(p, folder));
     p.setFolder(folder);
-    QVERIFY(SharedRoutines::report(p.save()));
+    QVERIFY(OutcomeReport::report(p.save()));
     QCOMPARE(env.dir.readFile(QStringLiteral("Empty/descr")), QByteArray(8, '\0'));
     ProjectRecord back;
-    QVERIFY(SharedRoutines::report(back.load(folder)));
+    QVERIFY(OutcomeReport::report(back.load(folder)));
     QCOMPARE(back.name(), QStringLiteral("Empty"));
     QVERIFY(back.creator().isEmpty() && back.initiator().isEmpty() && back.description().isEmpty());
 }
@@ -125,14 +126,14 @@ void TestProjectRecord::roundTripsCyrillicAndLineBreaks()
     const QString description = QStringLiteral("Первая строка\r\nвторая строка\r\n\r\nконец");
     fill(p, folder, QStringLiteral("Проект"), QStringLiteral(" Иванов И.И. "),
          QStringLiteral("ООО «Ромашка»"), description);
-    QVERIFY(SharedRoutines::report(p.save()));
+    QVERIFY(OutcomeReport::report(p.save()));
     const QByteArray bytes = env.dir.readFile(QStringLiteral("Проект/descr"));
     // One byte per character: the size is 8 plus the four lengths.
     QCOMPARE(bytes.size(), 8 + 6 + 13 + 13 + description.size());
     QCOMPARE(bytes.mid(2, 6), QByteArray("\xCF\xF0\xEE\xE5\xEA\xF2"));
 
     ProjectRecord back;
-    QVERIFY(SharedRoutines::report(back.load(folder)));
+    QVERIFY(OutcomeReport::report(back.load(folder)));
     QCOMPARE(back.creator(), QStringLiteral(" Иванов И.И. "));
     QCOMPARE(back.initiator(), QStringLiteral("ООО «Ромашка»"));
     QCOMPARE(back.description(), description);
@@ -146,7 +147,7 @@ void TestProjectRecord::loadTakesTheFolderName()
     env.dir.writeFile(QStringLiteral("Alpha/descr"),
                       DescriptionFile::encode({QStringLiteral("Stored"), QStringLiteral("c"), {}, {}}));
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.load(folder)));
+    QVERIFY(OutcomeReport::report(p.load(folder)));
     QCOMPARE(p.name(), QStringLiteral("Alpha"));
     QCOMPARE(p.creator(), QStringLiteral("c"));
 }
@@ -173,7 +174,7 @@ void TestProjectRecord::loadRefusesFolderWithoutDescr()
     ProjectRecord p;
     fill(p, QStringLiteral("/before"), QStringLiteral("Before"), QStringLiteral("c"), QStringLiteral("i"),
          QStringLiteral("d"));
-    QVERIFY(!SharedRoutines::report(p.load(folder)));
+    QVERIFY(!OutcomeReport::report(p.load(folder)));
     QCOMPARE(env.messages.messages,
              QStringList{folder + QStringLiteral("\r не является проектом программы Ardenta !")});
     QCOMPARE(p.folder(), QStringLiteral("/before"));
@@ -250,7 +251,7 @@ void TestProjectRecord::loadFailsWhenDescrIsHeld()
     std::unique_ptr<FileHandle> other =
         env.fileSystem.open(folder + QStringLiteral("/descr"), FileSystem::OpenMode::ReadExclusive);
     QVERIFY(other);
-    QVERIFY(!SharedRoutines::report(p.load(folder)));
+    QVERIFY(!OutcomeReport::report(p.load(folder)));
     QCOMPARE(env.messages.messages,
              QStringList{QStringLiteral("Не удается открыть файл ") + folder + QStringLiteral("/descr")});
     // The folder is already the new one; the other fields are those from before.
@@ -261,7 +262,7 @@ void TestProjectRecord::loadFailsWhenDescrIsHeld()
     QVERIFY(!p.canSave());
     other.reset();
     env.messages.messages.clear();
-    QVERIFY(!SharedRoutines::report(p.save()));
+    QVERIFY(!OutcomeReport::report(p.save()));
     QVERIFY(env.messages.messages.isEmpty());
     QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("Held/descr"))).creator,
              QStringLiteral("new creator"));
@@ -277,7 +278,7 @@ void TestProjectRecord::readersNeverFailEachOther()
         env.fileSystem.open(folder + QStringLiteral("/descr"), FileSystem::OpenMode::ReadShared);
     QVERIFY(other);
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.load(folder)));
+    QVERIFY(OutcomeReport::report(p.load(folder)));
     QCOMPARE(p.creator(), QStringLiteral("creator"));
     QVERIFY(env.messages.messages.isEmpty());
 }
@@ -291,10 +292,10 @@ void TestProjectRecord::loadAndSaveWhereLocksAreRefused()
     env.fileSystem.failOn(FaultyFileSystem::Op::LockUnsupported, QStringLiteral("/descr"));
     env.fileSystem.failOn(FaultyFileSystem::Op::LockUnsupported, QStringLiteral("/descr.tmp"));
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.load(folder)));
+    QVERIFY(OutcomeReport::report(p.load(folder)));
     QCOMPARE(p.creator(), QStringLiteral("old"));
     p.setCreator(QStringLiteral("new"));
-    QVERIFY(SharedRoutines::report(p.save()));
+    QVERIFY(OutcomeReport::report(p.save()));
     QVERIFY(env.messages.messages.isEmpty());
     QCOMPARE(env.dir.readFile(QStringLiteral("Remote/descr")),
              DescriptionFile::encode({QStringLiteral("Remote"), QStringLiteral("new"), {}, {}}));
@@ -336,7 +337,7 @@ void TestProjectRecord::damagedFilesLoadWhatIsWhole()
     env.dir.writeFile(QStringLiteral("Damaged/descr"), bytes);
     ProjectRecord p;
     fill(p, {}, {}, QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));
-    QVERIFY(SharedRoutines::report(p.load(folder)));
+    QVERIFY(OutcomeReport::report(p.load(folder)));
     QCOMPARE(p.name(), QStringLiteral("Damaged"));
     QCOMPARE((QStringList{p.creator(), p.initiator(), p.description()}), fields);
     QVERIFY(env.messages.messages.isEmpty());
@@ -354,12 +355,12 @@ void TestProjectRecord::hugeDescrIsReadNoFurtherThanItCanReach()
     constexpr qint64 size = 1500LL * 1024 * 1024;
     QVERIFY(::truncate(QFile::encodeName(descr).constData(), off_t(size)) == 0);
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.load(folder)));
+    QVERIFY(OutcomeReport::report(p.load(folder)));
     QCOMPARE(p.creator(), QStringLiteral("c"));
     QVERIFY(env.fileSystem.bytesRead <= DescriptionFile::MaxFileSize + 1);
     env.fileSystem.bytesRead = 0;
     const ino_t before = inodeOf(descr);
-    QVERIFY(!SharedRoutines::report(p.saveIfUnchanged()));
+    QVERIFY(!OutcomeReport::report(p.saveIfUnchanged()));
     QVERIFY(env.fileSystem.bytesRead <= DescriptionFile::MaxFileSize + 1);
     QCOMPARE(inodeOf(descr), before);
     QCOMPARE(QFileInfo(descr).size(), size);
@@ -379,7 +380,7 @@ void TestProjectRecord::saveRemovesLeftoverTemporary()
     ProjectRecord p;
     QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("P"), QStringLiteral("new"), {}, {});
-    QVERIFY(SharedRoutines::report(p.save()));
+    QVERIFY(OutcomeReport::report(p.save()));
     QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
     QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr"))).creator,
              QStringLiteral("new"));
@@ -423,7 +424,7 @@ void TestProjectRecord::saveFailures()
     ProjectRecord p;
     QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("P"), QStringLiteral("new"), {}, {});
-    QVERIFY(!SharedRoutines::report(p.save()));
+    QVERIFY(!OutcomeReport::report(p.save()));
     const QString temp = folder + QStringLiteral("/descr.tmp");
     const QString descr = folder + QStringLiteral("/descr");
     message.replace(QLatin1String("%T"), temp).replace(QLatin1String("%D"), descr);
@@ -441,7 +442,7 @@ void TestProjectRecord::failedCloseAfterTheDataLandedIsNoFailure()
     QVERIFY(makeSavable(p, folder));
     p.setCreator(QStringLiteral("new"));
     // Flushed and renamed into place before the close: the save has landed.
-    QVERIFY(SharedRoutines::report(p.save()));
+    QVERIFY(OutcomeReport::report(p.save()));
     QVERIFY(env.messages.messages.isEmpty());
     QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr"))).creator,
              QStringLiteral("new"));
@@ -455,7 +456,7 @@ void TestProjectRecord::failedWriteKeepsOldDescr()
     ProjectRecord p;
     QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("P"), QString(1000, QLatin1Char('n')), {}, {});
-    QVERIFY(!SharedRoutines::report(p.save()));
+    QVERIFY(!OutcomeReport::report(p.save()));
     // The half-written temporary is gone, the old description whole.
     QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
     QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr"))).creator,
@@ -471,7 +472,7 @@ void TestProjectRecord::saveWithoutOneStepReplaceDeletesFirst()
     ProjectRecord p;
     QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("P"), QStringLiteral("new"), {}, {});
-    QVERIFY(!SharedRoutines::report(p.save()));
+    QVERIFY(!OutcomeReport::report(p.save()));
     QCOMPARE(env.messages.messages,
              QStringList{QStringLiteral("Не удается удалить файл ") + folder + QStringLiteral("/descr")});
     QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr.tmp"))).creator,
@@ -516,7 +517,7 @@ void TestProjectRecord::saveRefusesUnstorableFields()
     ProjectRecord p;
     QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("P"), creator, initiator, description);
-    QVERIFY(!SharedRoutines::report(p.save()));
+    QVERIFY(!OutcomeReport::report(p.save()));
     QCOMPARE(env.messages.messages, QStringList{message});
     QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), before);
     QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
@@ -529,11 +530,11 @@ void TestProjectRecord::unstorableNameIsWrittenWithQuestionMarks()
     ProjectRecord p;
     QVERIFY(makeSavable(p, folder));
     fill(p, folder, QStringLiteral("Café"), QStringLiteral("Ж"), {}, {});
-    QVERIFY(SharedRoutines::report(p.save()));
+    QVERIFY(OutcomeReport::report(p.save()));
     QCOMPARE(env.dir.readFile(QStringLiteral("Café/descr")),
              QByteArray::fromHex("04 00 43 61 66 3f 01 00 c6 00 00 00 00"));
     ProjectRecord back;
-    QVERIFY(SharedRoutines::report(back.load(folder)));
+    QVERIFY(OutcomeReport::report(back.load(folder)));
     QCOMPARE(back.name(), QStringLiteral("Café"));
 }
 
@@ -542,7 +543,7 @@ void TestProjectRecord::saveWithoutFolderWritesNothing()
     TestEnvironment env;
     ProjectRecord p;
     p.setName(QStringLiteral("x"));
-    QVERIFY(!SharedRoutines::report(p.save()));
+    QVERIFY(!OutcomeReport::report(p.save()));
     QVERIFY(env.fileSystem.copiedTo.isEmpty());
     QVERIFY(!QFile::exists(QStringLiteral("/descr")) && !QFile::exists(QStringLiteral("/descr.tmp")));
 }
@@ -571,7 +572,7 @@ void TestProjectRecord::saveNeverBlocksOrFollows()
     const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
     const QByteArray before = env.dir.readFile(QStringLiteral("P/descr"));
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.load(folder)));
+    QVERIFY(OutcomeReport::report(p.load(folder)));
     p.setCreator(QStringLiteral("new"));
     if (name == QLatin1String("descr")) {
         QVERIFY(QFile::remove(folder + QStringLiteral("/descr")));
@@ -580,7 +581,7 @@ void TestProjectRecord::saveNeverBlocksOrFollows()
     const QStringList expected{QStringLiteral("Не удается создать файл ") + folder +
                                QStringLiteral("/descr")};
     const int result = runInBoundedChild(
-        [&] { return !SharedRoutines::report(p.save()) && env.messages.messages == expected ? 0 : 1; });
+        [&] { return !OutcomeReport::report(p.save()) && env.messages.messages == expected ? 0 : 1; });
     QCOMPARE(result, 0);
     QVERIFY(!env.dir.exists(QStringLiteral("P/") + name + QStringLiteral(".target")));
     if (name == QLatin1String("descr.tmp")) {
@@ -627,23 +628,23 @@ void TestProjectRecord::saveOnlyIntoItsOwnFolder()
         const QString verb = step.section(QLatin1Char(' '), 0, 0);
         const QString target = folderOf(step.section(QLatin1Char(' '), 1));
         if (verb == QLatin1String("load")) {
-            QVERIFY(SharedRoutines::report(p.load(target)));
+            QVERIFY(OutcomeReport::report(p.load(target)));
         } else if (verb == QLatin1String("fail")) {
             env.fileSystem.failOn(FaultyFileSystem::Op::Open, target + QStringLiteral("/descr"));
             env.fileSystem.failOn(FaultyFileSystem::Op::Move, target);
-            QVERIFY(target == n ? !SharedRoutines::report(
-                                      p.createProject(SharedRoutines::creationAt(target, QString())))
-                                : !SharedRoutines::report(p.load(target)));
+            QVERIFY(target == n ? !OutcomeReport::report(
+                                      p.createProject(StateSnapshot::creationAt(target, QString())))
+                                : !OutcomeReport::report(p.load(target)));
             env.fileSystem.clearFaults();
         } else if (verb == QLatin1String("create")) {
-            QVERIFY(SharedRoutines::report(p.createProject(SharedRoutines::creationAt(target, QString()))));
+            QVERIFY(OutcomeReport::report(p.createProject(StateSnapshot::creationAt(target, QString()))));
         } else {
             p.setFolder(target);
         }
     }
     p.setCreator(QStringLiteral("typed"));
     env.messages.messages.clear();
-    QCOMPARE(SharedRoutines::report(p.save()), saved);
+    QCOMPARE(OutcomeReport::report(p.save()), saved);
     QCOMPARE(p.canSave(), saved);
     // A refused save says nothing, as one without any folder.
     QVERIFY(env.messages.messages.isEmpty());
@@ -695,9 +696,9 @@ void TestProjectRecord::saveIfUnchanged()
     const QString folder = env.dir.makeDir(QStringLiteral("P"));
     const QString descr = env.dir.writeFile(QStringLiteral("P/descr"), bytes);
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.load(folder)));
+    QVERIFY(OutcomeReport::report(p.load(folder)));
     const ino_t before = inodeOf(descr);
-    QCOMPARE(SharedRoutines::report(p.saveIfUnchanged()), rewritten);
+    QCOMPARE(OutcomeReport::report(p.saveIfUnchanged()), rewritten);
     QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), bytes);
     // A rewrite puts a new file in place; a kept file is the same one.
     QCOMPARE(inodeOf(descr) != before, rewritten);
@@ -710,17 +711,17 @@ void TestProjectRecord::saveIfUnchangedLeavesAnotherInstancesSave()
     TestEnvironment env;
     const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("mine"));
     ProjectRecord mine;
-    QVERIFY(SharedRoutines::report(mine.load(folder)));
+    QVERIFY(OutcomeReport::report(mine.load(folder)));
     ProjectRecord theirs;
-    QVERIFY(SharedRoutines::report(theirs.load(folder)));
+    QVERIFY(OutcomeReport::report(theirs.load(folder)));
     theirs.setCreator(QStringLiteral("theirs"));
-    QVERIFY(SharedRoutines::report(theirs.save()));
+    QVERIFY(OutcomeReport::report(theirs.save()));
     const QByteArray saved = env.dir.readFile(QStringLiteral("P/descr"));
-    QVERIFY(!SharedRoutines::report(mine.saveIfUnchanged()));
+    QVERIFY(!OutcomeReport::report(mine.saveIfUnchanged()));
     QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), saved);
     // Once it has loaded the new file, the stale record is current again.
-    QVERIFY(SharedRoutines::report(mine.load(folder)));
-    QVERIFY(SharedRoutines::report(mine.saveIfUnchanged()));
+    QVERIFY(OutcomeReport::report(mine.load(folder)));
+    QVERIFY(OutcomeReport::report(mine.saveIfUnchanged()));
     QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), saved);
     QVERIFY(env.messages.messages.isEmpty());
 }
@@ -758,7 +759,7 @@ void TestProjectRecord::saveOnAShareThatCannotTell()
     TestEnvironment env;
     const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.load(folder)));
+    QVERIFY(OutcomeReport::report(p.load(folder)));
     if (leftover) {
         env.dir.writeFile(QStringLiteral("P/descr.tmp"), QByteArray(300, 'x'));
     }
@@ -774,7 +775,7 @@ void TestProjectRecord::saveOnAShareThatCannotTell()
         p.setCreator(QStringLiteral("new"));
     }
     const Outcome outcome = changedMeanwhile ? p.saveIfUnchanged() : p.save();
-    QCOMPARE(SharedRoutines::report(outcome), saved);
+    QCOMPARE(OutcomeReport::report(outcome), saved);
     QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
     if (saved) {
         QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")),

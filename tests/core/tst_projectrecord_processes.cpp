@@ -1,8 +1,8 @@
 #include "BoundedChild.h"
+#include "OutcomeReport.h"
 #include "TestEnvironment.h"
 #include <core/DescriptionFile.h>
 #include <core/ProjectRecord.h>
-#include <core/SharedRoutines.h>
 #include <platform/FileHandle.h>
 
 #include <QTest>
@@ -66,14 +66,14 @@ void TestPlanProjectProcesses::concurrentSavesNeverShowATornFile()
     const auto saver = [&](const Content& content) {
         return [&folder, content] {
             ProjectRecord p;
-            if (!SharedRoutines::report(p.load(folder))) {
+            if (!OutcomeReport::report(p.load(folder))) {
                 return 255;
             }
             put(p, content);
             int failures = 0;
             for (int i = 0; i < savesPerChild; ++i) {
                 ::alarm(secondsPerStep);
-                failures += SharedRoutines::report(p.save()) ? 0 : 1;
+                failures += OutcomeReport::report(p.save()) ? 0 : 1;
             }
             return std::min(failures, 254);
         };
@@ -93,7 +93,7 @@ void TestPlanProjectProcesses::concurrentSavesNeverShowATornFile()
     int secondResult = -1;
     while (firstRunning || secondRunning) {
         ProjectRecord reader;
-        if (!SharedRoutines::report(reader.load(folder))) {
+        if (!OutcomeReport::report(reader.load(folder))) {
             ++failedLoads;
         } else {
             const Content seen{reader.creator(), reader.initiator(), reader.description()};
@@ -138,11 +138,11 @@ void TestPlanProjectProcesses::killedSavesLeaveOneWholeFile()
         // Each child loads its own record, then saves until it is killed.
         ProjectRecord saver;
         const bool started = killWhileRepeating([&](int i) {
-            if (i == 0 && !SharedRoutines::report(saver.load(folder))) {
+            if (i == 0 && !OutcomeReport::report(saver.load(folder))) {
                 ::_exit(1);
             }
             put(saver, i % 2 ? kSecond : kFirst);
-            SharedRoutines::report(saver.save());
+            OutcomeReport::report(saver.save());
         });
         QVERIFY2(started, "the saving child did not start");
         const QByteArray now = env.dir.readFile(QStringLiteral("P/descr"));
@@ -151,9 +151,9 @@ void TestPlanProjectProcesses::killedSavesLeaveOneWholeFile()
     }
     // A later save takes over whatever temporary a kill left.
     ProjectRecord p;
-    QVERIFY(SharedRoutines::report(p.load(folder)));
+    QVERIFY(OutcomeReport::report(p.load(folder)));
     put(p, kSecond);
-    QVERIFY(SharedRoutines::report(p.save()));
+    QVERIFY(OutcomeReport::report(p.save()));
     QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), second);
     QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
 }

@@ -1,10 +1,11 @@
+#include "OutcomeReport.h"
 #include "TestEnvironment.h"
 #include <core/AppState.h>
 #include <core/DescriptionFile.h>
 #include <core/Outcome.h>
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
-#include <core/SharedRoutines.h>
+#include <core/StateSnapshot.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -296,21 +297,21 @@ bool run(const Scene& scene)
         return ProjectStore::removeProject(scene.projects, scene.target, scene.listed).succeeded();
     case Create: {
         ProjectRecord project;
-        return SharedRoutines::report(
-            project.createProject(SharedRoutines::creationAt(scene.pathOf(scene.target), QString())));
+        return OutcomeReport::report(
+            project.createProject(StateSnapshot::creationAt(scene.pathOf(scene.target), QString())));
     }
     case Copy: {
         ProjectRecord project;
-        return SharedRoutines::report(project.createProject(
-            SharedRoutines::creationAt(scene.pathOf(scene.target), scene.pathOf(scene.source))));
+        return OutcomeReport::report(project.createProject(
+            StateSnapshot::creationAt(scene.pathOf(scene.target), scene.pathOf(scene.source))));
     }
     default: {
         ProjectRecord project;
-        if (!SharedRoutines::report(project.load(scene.pathOf(scene.target)))) {
+        if (!OutcomeReport::report(project.load(scene.pathOf(scene.target)))) {
             return false;
         }
         project.setCreator(kSavedCreator);
-        return SharedRoutines::report(project.save());
+        return OutcomeReport::report(project.save());
     }
     }
 }
@@ -660,13 +661,12 @@ void TestProjectSwaps::replacedProjectsFolderIsNotWritten()
         break;
     }
     case Create:
-        QVERIFY(
-            !SharedRoutines::report(project.createProject(SharedRoutines::creationAt(target, QString()))));
+        QVERIFY(!OutcomeReport::report(project.createProject(StateSnapshot::creationAt(target, QString()))));
         QCOMPARE(env.messages.messages, QStringList{ProjectStore::replacedMessage(projects)});
         break;
     default:
-        QVERIFY(!SharedRoutines::report(
-            project.createProject(SharedRoutines::creationAt(target, projects + QStringLiteral("/Src")))));
+        QVERIFY(!OutcomeReport::report(
+            project.createProject(StateSnapshot::creationAt(target, projects + QStringLiteral("/Src")))));
         QCOMPARE(env.messages.messages, QStringList{ProjectStore::replacedMessage(projects)});
         break;
     }
@@ -701,8 +701,8 @@ void TestProjectSwaps::fullDiskRefusesBeforeMakingAnything()
 
     ProjectRecord project;
     const QString target = env.projectsFolder() + QStringLiteral("/New");
-    QVERIFY(!SharedRoutines::report(
-        project.createProject(SharedRoutines::creationAt(target, fromProject ? source : QString()))));
+    QVERIFY(!OutcomeReport::report(
+        project.createProject(StateSnapshot::creationAt(target, fromProject ? source : QString()))));
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Не могу скопировать big.bin из папки ") +
                                                 source + QStringLiteral(" в папку ") + target});
     QVERIFY(env.fileSystem.copiedTo.isEmpty());

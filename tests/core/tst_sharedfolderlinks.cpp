@@ -3,7 +3,7 @@
 #include <core/AppState.h>
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
-#include <core/SharedRoutines.h>
+#include <core/StateSnapshot.h>
 
 #include <QDir>
 #include <QFile>
@@ -206,7 +206,7 @@ void TestSharedFolderLinks::linkAtAProjectsName()
         }
     } else if (operation == QLatin1String("copy")) {
         // By its path, as a copy of a project not loaded before.
-        const Outcome copied = p.createProject(SharedRoutines::creationAt(target, planted));
+        const Outcome copied = p.createProject(StateSnapshot::creationAt(target, planted));
         QCOMPARE(copied.succeeded(), !foreign);
         QCOMPARE(QFile::exists(target + QStringLiteral("/secret.txt")), !foreign);
         if (foreign) {
@@ -261,7 +261,7 @@ void TestSharedFolderLinks::plantedLinkRacingTheUser()
             p.save();
         }
         const QString copy = env.projectsFolder() + QStringLiteral("/copy-%1").arg(round);
-        p.createProject(SharedRoutines::creationAt(copy, planted));
+        p.createProject(StateSnapshot::creationAt(copy, planted));
         QVERIFY2(!QFile::exists(copy + QStringLiteral("/secret.txt")),
                  qPrintable(QStringLiteral("round %1").arg(round)));
         QVERIFY2(stateOf(victim) == victimBefore, qPrintable(QStringLiteral("round %1").arg(round)));
@@ -317,14 +317,14 @@ void TestSharedFolderLinks::projectsFolderSwappedWhileListed()
     } else if (operation == QLatin1String("create")) {
         ProjectRecord p;
         const Outcome outcome =
-            p.createProject(SharedRoutines::creationAt(share + QStringLiteral("/New"), QString()));
+            p.createProject(StateSnapshot::creationAt(share + QStringLiteral("/New"), QString()));
         QCOMPARE(outcome.status, Outcome::Status::ProjectsFolderReplaced);
         QVERIFY(!QFileInfo::exists(away + QStringLiteral("/New")));
     } else {
         // Of the folder listed, not of the one now at the path.
-        QVERIFY(ProjectStore::containsProject(SharedRoutines::listedProjects(), QStringLiteral("P")));
+        QVERIFY(ProjectStore::containsProject(StateSnapshot::listedProjects(), QStringLiteral("P")));
         QVERIFY(
-            !ProjectStore::containsProject(SharedRoutines::listedProjects(), QStringLiteral("Only private")));
+            !ProjectStore::containsProject(StateSnapshot::listedProjects(), QStringLiteral("Only private")));
     }
     QCOMPARE(stateOf(privateFolder) + stateOf(privateFolder + QStringLiteral("/P")), privateBefore);
     // A fresh listing does not follow another user's link either.
@@ -363,7 +363,7 @@ void TestSharedFolderLinks::projectsFolderSwapsRacingTheUser()
             ++removed;
         }
         ProjectRecord p;
-        p.createProject(SharedRoutines::creationAt(share + QStringLiteral("/New-%1").arg(round), QString()));
+        p.createProject(StateSnapshot::creationAt(share + QStringLiteral("/New-%1").arg(round), QString()));
         QVERIFY2(stateOf(privateFolder) + stateOf(privateFolder + QStringLiteral("/P")) == privateBefore,
                  qPrintable(QStringLiteral("round %1").arg(round)));
     }

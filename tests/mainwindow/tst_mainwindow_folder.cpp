@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "UserFolders.h"
 #include <core/AppState.h>
+#include <core/WorkerPool.h>
 #include <mainwindow/MainWindow.h>
 #include <platform/Platform.h>
 #include <platformgui/QtFolderBrowser.h>
@@ -556,6 +557,9 @@ void TestMainWindowFolder::realBrowser()
         }
     });
     QTest::mouseClick(f.child<QToolButton>("browseButton"), Qt::LeftButton);
+    // The selection's load may still be reading through the services: it
+    // ends before they are put back.
+    QVERIFY(WorkerPool::join(std::chrono::seconds(20)));
     real.reset();
     QCOMPARE(title, QStringLiteral("Выберите папку с проектами"));
     QCOMPARE(openedAt, env.projectsFolder());

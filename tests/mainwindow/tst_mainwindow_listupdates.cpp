@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
+#include <core/AppState.h>
 #include <designkit/ObjectNames.h>
 #include <dialogs/CreateProjectDialog.h>
 #include <dialogs/SourceProjectDialog.h>
@@ -8,8 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
 #include <mutex>
 
 // After the program's own create or removal the list gains or loses the one
@@ -26,6 +30,9 @@ private Q_SLOTS:
     void existenceTestSeesSomeoneElsesProject();
     void sourceListIsTheWindowsWhileUnchanged_data();
     void sourceListIsTheWindowsWhileUnchanged();
+    void refreshReadsTheFolderOnlyWhenItChanged_data();
+    void refreshReadsTheFolderOnlyWhenItChanged();
+    void oldListIsGoneWhileTheFolderIsReadAgain();
 };
 
 namespace {
@@ -173,6 +180,104 @@ void TestMainWindowListUpdates::existenceTestSeesSomeoneElsesProject()
     create(w, QStringLiteral("БЕТА"), &open);
     QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Проект уже существует !")});
     QCOMPARE(open, QStringLiteral("dialog still open"));
+}
+
+void TestMainWindowListUpdates::refreshReadsTheFolderOnlyWhenItChanged_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("others"); // as above
+    QTest::addColumn<bool>("listedAgain");
+    for (const char* how : {"focus leaves the folder box", "Enter in the folder box", "Отмена of Новый"}) {
+        QTest::addRow("%s, nobody else", how) << how << "" << false;
+        QTest::addRow("%s, someone else's folder", how) << how << "Дельта" << true;
+    }
+}
+
+// The folder box left as it was, or a create given up, shows the list it
+// had while the folder's stamp says nobody changed it; the selected
+// project's data are read again all the same.
+void TestMainWindowListUpdates::refreshReadsTheFolderOnlyWhenItChanged()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, others);
+    QFETCH(bool, listedAgain);
+    TestEnvironment env;
+    for (const char* name : {"Альфа", "Бета", "Гамма"}) {
+        env.dir.makeProject(QStringLiteral("program/Projects/") + QString::fromUtf8(name),
+                            QString::fromUtf8(name));
+    }
+    Window w;
+    w.select(1);
+    if (!others.isEmpty()) {
+        QVERIFY(changedByOthers(env, others));
+    }
+    // Another computer's save of the selected project.
+    env.dir.makeProject(QStringLiteral("program/Projects/Бета"), QStringLiteral("Бета, исправлено"));
+    ListingCounter listings(env);
+    auto* folderBox = w.child<QLineEdit>(ObjectNames::projectsFolderBox);
+    if (how.startsWith(QLatin1String("focus"))) {
+        folderBox->setFocus();
+        w.list()->setFocus();
+    } else if (how.startsWith(QLatin1String("Enter"))) {
+        folderBox->setFocus();
+        QTest::keyClick(folderBox, Qt::Key_Return);
+    } else {
+        ModalDriver creation;
+        creation.schedule<CreateProjectDialog>(w.form, [](CreateProjectDialog* d) {
+            QTest::mouseClick(child<QPushButton>(d, ObjectNames::cancelButton), Qt::LeftButton);
+        });
+        w.click(ObjectNames::newButton);
+        QVERIFY(creation.found());
+    }
+    w.settle();
+    QCOMPARE(listings.count() > 0, listedAgain);
+    QStringList entries{"Альфа", "Бета", "Гамма"};
+    if (!others.isEmpty()) {
+        entries.append(others);
+    }
+    QCOMPARE(w.entries(), entries);
+    QCOMPARE(w.selected(), QStringLiteral("Бета"));
+    QCOMPARE(w.creator(), QStringLiteral("Бета, исправлено"));
+    QVERIFY(env.messages.messages.isEmpty());
+}
+
+// A folder read again is read with the old list let go of: never two lists
+// of a large folder at once.
+void TestMainWindowListUpdates::oldListIsGoneWhileTheFolderIsReadAgain()
+{
+    TestEnvironment env;
+    for (const char* name : {"Альфа", "Бета"}) {
+        env.dir.makeProject(QStringLiteral("program/Projects/") + QString::fromUtf8(name));
+    }
+    Window w;
+    w.settle();
+    QVERIFY(changedByOthers(env, QStringLiteral("Гамма")));
+    int rowsWhileReading = -1;
+    qsizetype namesWhileReading = -1;
+    std::atomic<bool> reading{false};
+    env.fileSystem.beforeStep = [&](const QString& step, const QString&) {
+        if (step == QLatin1String("list") || step == QLatin1String("entries")) {
+            reading = true;
+            // A listing long enough for the window to be looked at meanwhile.
+            QThread::msleep(200);
+        }
+    };
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, w.form, [&] {
+        if (reading && rowsWhileReading == -1) {
+            rowsWhileReading = w.count();
+            namesWhileReading = AppState::listedNames().size();
+        }
+    });
+    look.start();
+    w.form->refreshProjectList();
+    look.stop();
+    env.fileSystem.beforeStep = nullptr;
+    w.settle();
+    QCOMPARE(rowsWhileReading, 0);
+    QCOMPARE(namesWhileReading, qsizetype(0));
+    QCOMPARE(w.entries(), (QStringList{"Альфа", "Бета", "Гамма"}));
 }
 
 QTEST_MAIN(TestMainWindowListUpdates)

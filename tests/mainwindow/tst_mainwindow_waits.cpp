@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cstdlib>
 #include <mutex>
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void writtenProjectIsShownWithoutReadingItBack();
     void loadEndingInsideAWaitShowsAfterIt();
     void keysTypedDuringAShortWaitArrive();
+    void keysTypedAfterOkReachTheList();
     void selectionThatWaitsSaysSo();
     void commandsWaitForTheSelectedData_data();
     void commandsWaitForTheSelectedData();
@@ -286,20 +288,65 @@ void TestMainWindowWaits::keysTypedDuringAShortWaitArrive()
     w.settle();
     QCOMPARE(w.selected(), QStringLiteral("A"));
     env.fileSystem.delayMs = 60;
+    QApplication::setActiveWindow(w.form);
     w.list()->setFocus();
     bool typedInsideTheWait = false;
     QTimer::singleShot(30, w.form, [&] {
         typedInsideTheWait = BackgroundWork::isWaiting();
-        QTest::keyClick(w.list(), Qt::Key_Down);
-        QTest::keyClick(w.list(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     });
-    // Open's look at the workbook's lock files waits on the slow share.
-    w.click(ObjectNames::openButton);
+    // Open by a double-click, which leaves the focus in the list: its look
+    // at the workbook's lock files waits on the slow share.
+    QWindow* window = w.form->windowHandle();
+    QTest::mouseDClick(
+        window, Qt::LeftButton, Qt::NoModifier,
+        window->mapFromGlobal(w.list()->viewport()->mapToGlobal(rowRect(w.list(), 0).center())));
     QVERIFY(typedInsideTheWait);
+    QCOMPARE(env.documentOpener.opened, QStringList{env.projectsFolder() + QStringLiteral("/A/orla.xls")});
     QTRY_COMPARE(w.selected(), QStringLiteral("C"));
     env.fileSystem.delayMs = 0;
     w.settle();
     QCOMPARE(w.caption(), QStringLiteral("C"));
+}
+
+// Keys typed right after Ok of Новый, while the creation's short step runs,
+// go where the focus is once the dialog has closed: the list, as after work
+// done on the spot.
+void TestMainWindowWaits::keysTypedAfterOkReachTheList()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "template");
+    for (const char* name : {"A", "C", "D", "E"}) {
+        env.dir.makeProject(QStringLiteral("program/Projects/") + QLatin1String(name), QStringLiteral("c"));
+    }
+    Window w;
+    QApplication::setActiveWindow(w.form);
+    w.settle();
+    w.list()->setFocus();
+    bool typedInsideTheWait = false;
+    ModalDriver creation;
+    creation.schedule<CreateProjectDialog>(w.form, [&](CreateProjectDialog* d) {
+        child<QLineEdit>(d, ObjectNames::nameBox)->setText(QStringLiteral("B"));
+        env.fileSystem.delayMs = 5;
+        QTimer::singleShot(20, d, [&] {
+            typedInsideTheWait = BackgroundWork::isWaiting() && !shownWaitWindow();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        });
+        QTest::mouseClick(child<QPushButton>(d, ObjectNames::okButton), Qt::LeftButton);
+    });
+    // A click that leaves the focus where it is: in the list.
+    w.child<QToolButton>(ObjectNames::newButton)->click();
+    QVERIFY(creation.found());
+    QVERIFY(typedInsideTheWait);
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/B/descr")));
+    // The new project was selected, then the two keys moved on from it.
+    QTRY_COMPARE(w.selected(), QStringLiteral("D"));
+    env.fileSystem.delayMs = 0;
+    w.settle();
+    QCOMPARE(w.caption(), QStringLiteral("D"));
+    QVERIFY(env.messages.messages.isEmpty());
 }
 
 // On a share that stops answering while the selection moves: the previous

@@ -5,7 +5,7 @@
 #include <core/Outcome.h>
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
-#include <core/SharedRoutines.h>
+#include <core/StateSnapshot.h>
 #include <platform/FileSystem.h>
 #include <platform/Platform.h>
 
@@ -165,7 +165,7 @@ QStringList TestSmbShares::listProjects()
 
 bool TestSmbShares::nameIsTaken(const QString& name)
 {
-    return ProjectStore::containsProject(SharedRoutines::listedProjects(), name);
+    return ProjectStore::containsProject(StateSnapshot::listedProjects(), name);
 }
 
 Outcome TestSmbShares::createProject(const ProjectData& data)
@@ -174,7 +174,7 @@ Outcome TestSmbShares::createProject(const ProjectData& data)
     record.setData(data);
     const QString path = FileSystem::join(AppState::projectsFolder(), data.name);
     record.setFolder(path);
-    return record.createProject(SharedRoutines::creationAt(path, QString()));
+    return record.createProject(StateSnapshot::creationAt(path, QString()));
 }
 
 Outcome TestSmbShares::loadProject(ProjectRecord& record, const QString& name)
@@ -189,7 +189,7 @@ Outcome TestSmbShares::copyProject(ProjectRecord& source, const ProjectData& dat
     source.setData(data);
     const QString path = FileSystem::join(AppState::projectsFolder(), data.name);
     source.setFolder(path);
-    return source.createProject(SharedRoutines::creationAt(path, from));
+    return source.createProject(StateSnapshot::creationAt(path, from));
 }
 
 Outcome TestSmbShares::saveProject(ProjectRecord& record)

@@ -12,6 +12,13 @@
 
 pid_t startBoundedChild(const std::function<int()>& body, unsigned seconds)
 {
+    // No worker in the middle of a job at the fork: one that held a lock
+    // then (the event queue's, as it announces its end) would leave it held
+    // for ever in the child. A job that never ends (a share held silent)
+    // is not waited for past the bound.
+    if (!WorkerPool::pool()->waitForDone(10000)) {
+        std::fprintf(stderr, "startBoundedChild: a worker is still busy at the fork\n");
+    }
     std::fflush(nullptr);
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();

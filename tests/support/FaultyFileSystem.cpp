@@ -77,8 +77,10 @@ bool isOpenHere(int dirfd, const char* name)
     while (const dirent* d = ::readdir(fds)) {
         struct stat st;
         const int fd = std::atoi(d->d_name);
-        if (d->d_name[0] != '.' && fd != ::dirfd(fds) && ::fstat(fd, &st) == 0 && st.st_dev == entry.st_dev &&
-            st.st_ino == entry.st_ino) {
+        // Through /proc's link, never the descriptor itself: another thread
+        // may be opening or closing it meanwhile.
+        if (d->d_name[0] != '.' && fd != ::dirfd(fds) && ::fstatat(::dirfd(fds), d->d_name, &st, 0) == 0 &&
+            st.st_dev == entry.st_dev && st.st_ino == entry.st_ino) {
             open = true;
             break;
         }
@@ -215,10 +217,39 @@ void FaultyFileSystem::step(const char* what, const QString& path)
         std::unique_lock<std::mutex> lock(m_holdMutex);
         m_holdChanged.wait(lock, [this] { return !m_held; });
     }
-    const std::lock_guard<std::recursive_mutex> lock(m_hookMutex);
-    if (beforeStep) {
-        beforeStep(QString::fromLatin1(what), path);
+    beforeStep(what, path);
+}
+
+FaultyFileSystem::StepHook& FaultyFileSystem::StepHook::operator=(Function hook)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_calls == 0; });
+    m_hook = std::move(hook);
+    return *this;
+}
+
+void FaultyFileSystem::StepHook::operator()(const char* step, const QString& path)
+{
+    Function hook;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_hook) {
+            return;
+        }
+        hook = m_hook;
+        ++m_calls;
     }
+    // Without the hook's lock: a hook may work on the disk through this file
+    // system, and the test's thread may be waiting to replace it.
+    {
+        const std::lock_guard<std::recursive_mutex> oneAtATime(m_oneAtATime);
+        hook(QString::fromLatin1(step), path);
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        --m_calls;
+    }
+    m_idle.notify_all();
 }
 
 void FaultyFileSystem::record(QStringList* list, const QString& path)

@@ -78,13 +78,33 @@ public:
     // or not: what a share answers with a round trip each time.
     std::atomic<int> noReplaceTries{0};
 
+    // A hook the test's thread sets while workers may be calling it:
+    // setting another, or none, waits for the calls of the one before to
+    // end, so that what that one refers to may go once it is replaced.
+    // Calls are made one at a time (a hook written for one step after
+    // another needs no lock of its own); a call may step through the file
+    // system again, and calls the hook again from inside.
+    class StepHook
+    {
+    public:
+        using Function = std::function<void(const QString& step, const QString& path)>;
+        StepHook& operator=(Function hook);
+        void operator()(const char* step, const QString& path);
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_idle;
+        std::recursive_mutex m_oneAtATime;
+        Function m_hook;
+        int m_calls = 0;
+    };
     // Called before every operation through a held folder, with its name
     // ("list", "open", "mkdir", "unlink", "rmdir", "move", "replace",
     // "copy", "free", "sync", "kind", "openFolder") and the path of the
     // entry: a test may change the disk there, as another user would
     // between two steps. Steps that the program runs at once call it one
     // at a time.
-    std::function<void(const QString& step, const QString& path)> beforeStep;
+    StepHook beforeStep;
     // The free space held folders report; -1 for the real figure.
     qint64 freeBytes = -1;
 
@@ -174,7 +194,6 @@ private:
     std::unique_ptr<InnerFaults> m_ownInner;
     std::thread::id m_mainThread = std::this_thread::get_id();
     std::mutex m_holdMutex;
-    std::recursive_mutex m_hookMutex;
     std::mutex m_recordMutex;
     std::condition_variable m_holdChanged;
     bool m_held = false;

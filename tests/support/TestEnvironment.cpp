@@ -50,6 +50,8 @@ TestEnvironment::~TestEnvironment()
     // now, and whatever still runs ends before anything goes.
     fileSystem.release();
     workers.waitForDone();
+    // Their end, as the race check sees it.
+    WorkerPool::handOver();
     WorkerPool::install(nullptr);
     WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
     CurrentProject::reset();

@@ -8,6 +8,7 @@
 #include <platform/Platform.h>
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <vector>
 
@@ -75,6 +76,162 @@ bool isSameFolder(FolderHandle& parent, const QByteArray& name, const FolderHand
     return folder && folder->identity() == identity;
 }
 
+// What the checks found: where the project is made, under which name, and
+// the files it starts with.
+struct Plan
+{
+    std::shared_ptr<FolderHandle> projects;
+    QByteArray name;
+    QString projectPath; // as messages name it
+    // Empty for a missing template: the project holds its description file alone.
+    std::shared_ptr<FolderHandle> source;
+    std::vector<SourceFile> files;
+};
+
+// Refuses what cannot be made before anything is: a projects folder that is
+// not the one listed, a name in use, a source that cannot be read, files that
+// cannot fit, a creation already cancelled. Fills plan otherwise.
+Outcome check(const ProjectAssembly::Request& request, Plan* plan)
+{
+    plan->name = FolderHandle::nativeName(request.name);
+    plan->projectPath = FileSystem::join(request.projectsFolder, request.name);
+    const QString cannotCreate = ProjectAssembly::folderCreationMessage(plan->projectPath);
+    const auto copyMessage = [&](const QByteArray& file) {
+        return ProjectAssembly::copyMessage(file, request.source, plan->projectPath);
+    };
+
+    // A share that went away leaves its empty mount point at the path: a
+    // project made there would land on the local disk.
+    bool replaced = false;
+    plan->projects =
+        ProjectStore::listedFolderAtPath(request.projectsFolder, request.listedFolder, &replaced);
+    if (replaced) {
+        return Outcome::failed(ProjectStore::replacedMessage(request.projectsFolder),
+                               Outcome::Status::ProjectsFolderReplaced);
+    }
+    if (!plan->projects || plan->projects->entryKind(plan->name) != FolderHandle::EntryKind::Absent) {
+        return Outcome::failed(cannotCreate);
+    }
+
+    // A project is copied from the very folder it was loaded from: whatever
+    // another user put at its path since (a link to their own files) is not
+    // copied into a shared project. A missing template gives a project of
+    // its description file alone.
+    plan->source = request.sourceIsProject
+                       ? request.sourceFolder
+                       : Platform::fileSystem().openFolder(FileSystem::folderPath(request.source));
+    // A project that no longer holds its descr is not the project loaded:
+    // a FUSE client names a held folder by its path, which another computer
+    // may have renamed away.
+    if (plan->source &&
+        (!filesToCopy(*plan->source, &plan->files) ||
+         (request.sourceIsProject &&
+          plan->source->entryKind(ProgramFiles::descriptionFileName()) != FolderHandle::EntryKind::File))) {
+        return Outcome::failed(copyMessage(ProgramFiles::descriptionFileName()));
+    }
+
+    // What cannot fit is refused before anything is made, rather than
+    // filling the share and failing at the last file.
+    const qint64 free = plan->projects->freeBytes();
+    qint64 needed = 4096; // the description file and the folder
+    qint64 total = 0;
+    for (const SourceFile& file : plan->files) {
+        needed += file.bytes;
+        if (free >= 0 && needed > free) {
+            return Outcome::failed(copyMessage(file.name));
+        }
+        total += file.bytes;
+    }
+
+    if (WorkProgress* const progress = request.progress) {
+        progress->totalBytes = total;
+        progress->totalFiles = int(plan->files.size());
+        if (progress->cancelRequested) {
+            return Outcome::failed(QString(), Outcome::Status::Cancelled);
+        }
+    }
+    return Outcome::done();
+}
+
+// Fills the work folder workName, made by the caller, with the source's files
+// and the description file, flushed; its handle goes to work. What it leaves
+// on failure is the caller's to take away.
+Outcome stage(const ProjectAssembly::Request& request, const Plan& plan, const QByteArray& workName,
+              std::shared_ptr<FolderHandle>* work)
+{
+    *work = plan.projects->openFolder(workName, false);
+    if (!*work) {
+        return Outcome::failed(ProjectAssembly::folderCreationMessage(plan.projectPath));
+    }
+
+    WorkProgress* const progress = request.progress;
+    const auto cancelled = [progress] {
+        return progress && progress->cancelRequested;
+    };
+    qint64 bytesBefore = 0;
+    // Between two blocks of a copy: where it is, and whether to go on.
+    const FolderHandle::Progress blocks = [&](qint64 bytes) {
+        if (progress) {
+            progress->bytesDone = bytesBefore + bytes;
+        }
+        return !cancelled();
+    };
+    for (const SourceFile& file : plan.files) {
+        // A file that became a link or went away since the listing is
+        // skipped, as it would not have been listed.
+        if ((*work)->copyFileFrom(*plan.source, file.name, blocks) == FolderHandle::CopyResult::Failed) {
+            if (cancelled()) {
+                return Outcome::failed(QString(), Outcome::Status::Cancelled);
+            }
+            return Outcome::failed(ProjectAssembly::copyMessage(file.name, request.source, plan.projectPath));
+        }
+        bytesBefore += file.bytes;
+        if (progress) {
+            progress->filesDone = progress->filesDone + 1;
+            progress->bytesDone = bytesBefore;
+        }
+        if (cancelled()) {
+            return Outcome::failed(QString(), Outcome::Status::Cancelled);
+        }
+    }
+
+    const QString description = ProgramFiles::descriptionFile(plan.projectPath);
+    // Held in this function only: closed before the caller's clean-up, as
+    // some FUSE mounts refuse to remove a file still open.
+    std::unique_ptr<FileHandle> file =
+        (*work)->openFile(ProgramFiles::descriptionFileName(), FileSystem::OpenMode::Write);
+    if (!file) {
+        return Outcome::failed(QStringLiteral("Не удается создать файл ") + description);
+    }
+    if (!file->write(request.description) || !file->sync() || !file->close()) {
+        return Outcome::failed(QStringLiteral("Не удается записать файл ") + description);
+    }
+    file.reset();
+    (*work)->sync();
+    return Outcome::done();
+}
+
+// Renames the staged work folder to the project's name in one step that
+// never replaces anything. Fails when what bears either name is not the
+// folder filled: what another user put there is neither shown as the
+// project nor left under its name.
+Outcome publish(const Plan& plan, const QByteArray& workName, FolderHandle& work)
+{
+    const Outcome cannotCreate = Outcome::failed(ProjectAssembly::folderCreationMessage(plan.projectPath));
+    FolderHandle& projects = *plan.projects;
+    if (!isSameFolder(projects, workName, work.identity()) ||
+        !projects.moveNoReplace(workName, projects, plan.name)) {
+        return cannotCreate;
+    }
+    if (!isSameFolder(projects, plan.name, work.identity())) {
+        // Swapped between the check and the rename: what now bears the name
+        // is not ours, and goes back out of sight.
+        projects.moveNoReplace(plan.name, projects, workName);
+        return cannotCreate;
+    }
+    return Outcome::done();
+}
+
 } // namespace
 
 QString ProjectAssembly::copyMessage(const QByteArray& file, const QString& source,
@@ -93,154 +250,42 @@ QString ProjectAssembly::folderCreationMessage(const QString& projectPath)
 
 Outcome ProjectAssembly::assemble(const Request& request, std::shared_ptr<FolderHandle>* created)
 {
-    FileSystem& fs = Platform::fileSystem();
-    const QString projectPath = FileSystem::join(request.projectsFolder, request.name);
-    const QString cannotCreate = folderCreationMessage(projectPath);
-    const QByteArray name = FolderHandle::nativeName(request.name);
-    const auto copyMessage = [&](const QByteArray& file) {
-        return ProjectAssembly::copyMessage(file, request.source, projectPath);
-    };
-
-    // A share that went away leaves its empty mount point at the path: a
-    // project made there would land on the local disk.
-    bool replaced = false;
-    const std::shared_ptr<FolderHandle> projects =
-        ProjectStore::listedFolderAtPath(request.projectsFolder, request.listedFolder, &replaced);
-    if (replaced) {
-        return Outcome::failed(ProjectStore::replacedMessage(request.projectsFolder),
-                               Outcome::Status::ProjectsFolderReplaced);
+    Plan plan;
+    Outcome outcome = check(request, &plan);
+    if (!outcome.succeeded()) {
+        return outcome;
     }
-    if (!projects) {
-        return Outcome::failed(cannotCreate);
-    }
-    if (projects->entryKind(name) != FolderHandle::EntryKind::Absent) {
-        return Outcome::failed(cannotCreate);
-    }
-
-    // A project is copied from the very folder it was loaded from: whatever
-    // another user put at its path since (a link to their own files) is not
-    // copied into a shared project. A missing template gives a project of
-    // its description file alone.
-    const std::shared_ptr<FolderHandle> source = request.sourceIsProject
-                                                     ? request.sourceFolder
-                                                     : fs.openFolder(FileSystem::folderPath(request.source));
-    // A project that no longer holds its descr is not the project loaded:
-    // a FUSE client names a held folder by its path, which another computer
-    // may have renamed away.
-    std::vector<SourceFile> files;
-    if (source && (!filesToCopy(*source, &files) ||
-                   (request.sourceIsProject && source->entryKind(ProgramFiles::descriptionFileName()) !=
-                                                   FolderHandle::EntryKind::File))) {
-        return Outcome::failed(copyMessage(ProgramFiles::descriptionFileName()));
-    }
-
-    // What cannot fit is refused before anything is made, rather than
-    // filling the share and failing at the last file.
-    const qint64 free = projects->freeBytes();
-    if (free >= 0) {
-        qint64 needed = 4096; // the description file and the folder
-        for (const SourceFile& file : files) {
-            needed += file.bytes;
-            if (needed > free) {
-                return Outcome::failed(copyMessage(file.name));
-            }
-        }
-    }
-
-    WorkProgress* const progress = request.progress;
-    const auto cancelled = [progress] {
-        return progress && progress->cancelRequested;
-    };
-    if (progress) {
-        qint64 total = 0;
-        for (const SourceFile& file : files) {
-            total += file.bytes;
-        }
-        progress->totalBytes = total;
-        progress->totalFiles = int(files.size());
-    }
-    if (cancelled()) {
-        return Outcome::failed(QString(), Outcome::Status::Cancelled);
-    }
+    FolderHandle& projects = *plan.projects;
 
     const QByteArray workName = ProgramFiles::workFolderName("new");
     // The folder's stamp around each change of our own: the same before it
     // as after the one before means nobody else changed the folder between.
-    const qint64 beforeWork = projects->changeStamp();
-    if (!projects->makeFolder(workName)) {
-        return Outcome::failed(cannotCreate);
+    const qint64 beforeWork = projects.changeStamp();
+    if (!projects.makeFolder(workName)) {
+        return Outcome::failed(folderCreationMessage(plan.projectPath));
     }
-    const qint64 afterWork = projects->changeStamp();
-    const std::shared_ptr<FolderHandle> work = projects->openFolder(workName, false);
-    if (!work) {
-        discard(*projects, workName, nullptr);
-        return Outcome::failed(cannotCreate);
-    }
-    qint64 bytesBefore = 0;
-    // Between two blocks of a copy: where it is, and whether to go on.
-    const FolderHandle::Progress blocks = [&](qint64 bytes) {
-        if (progress) {
-            progress->bytesDone = bytesBefore + bytes;
-        }
-        return !cancelled();
-    };
-    for (const SourceFile& file : files) {
-        // A file that became a link or went away since the listing is
-        // skipped, as it would not have been listed.
-        if (work->copyFileFrom(*source, file.name, blocks) == FolderHandle::CopyResult::Failed) {
-            discard(*projects, workName, work.get());
-            if (cancelled()) {
-                return Outcome::failed(QString(), Outcome::Status::Cancelled);
-            }
-            return Outcome::failed(copyMessage(file.name));
-        }
-        bytesBefore += file.bytes;
-        if (progress) {
-            progress->filesDone = progress->filesDone + 1;
-            progress->bytesDone = bytesBefore;
-        }
-        if (cancelled()) {
-            discard(*projects, workName, work.get());
-            return Outcome::failed(QString(), Outcome::Status::Cancelled);
-        }
-    }
+    const qint64 afterWork = projects.changeStamp();
+    // From here on, every way out but the one that publishes the project
+    // takes the half-made work folder away.
+    std::shared_ptr<FolderHandle> work;
+    auto discardWork = qScopeGuard([&] { discard(projects, workName, work.get()); });
 
-    const QString description = ProgramFiles::descriptionFile(projectPath);
-    std::unique_ptr<FileHandle> file =
-        work->openFile(ProgramFiles::descriptionFileName(), FileSystem::OpenMode::Write);
-    if (!file) {
-        discard(*projects, workName, work.get());
-        return Outcome::failed(QStringLiteral("Не удается создать файл ") + description);
+    outcome = stage(request, plan, workName, &work);
+    if (!outcome.succeeded()) {
+        return outcome;
     }
-    if (!file->write(request.description) || !file->sync() || !file->close()) {
-        file.reset();
-        discard(*projects, workName, work.get());
-        return Outcome::failed(QStringLiteral("Не удается записать файл ") + description);
+    const qint64 beforeRename = projects.changeStamp();
+    outcome = publish(plan, workName, *work);
+    if (!outcome.succeeded()) {
+        return outcome;
     }
-    file.reset();
-    work->sync();
+    discardWork.dismiss(); // the work folder is the project now
 
-    // The work folder must still be the one filled: renaming whatever
-    // another user put at its name would show that as the project.
-    const qint64 beforeRename = projects->changeStamp();
-    if (!isSameFolder(*projects, workName, work->identity()) ||
-        !projects->moveNoReplace(workName, *projects, name)) {
-        discard(*projects, workName, work.get());
-        return Outcome::failed(cannotCreate);
-    }
-    if (!isSameFolder(*projects, name, work->identity())) {
-        // Swapped between the check and the rename: what now bears the name
-        // is not ours, and goes back out of sight.
-        projects->moveNoReplace(name, *projects, workName);
-        discard(*projects, workName, work.get());
-        return Outcome::failed(cannotCreate);
-    }
-    const qint64 afterRename = projects->changeStamp();
-    projects->sync();
+    const qint64 afterRename = projects.changeStamp();
+    projects.sync();
     if (created) {
         *created = work;
     }
-    Outcome outcome = Outcome::done();
     if (request.listedStamp != -1 && beforeWork == request.listedStamp && beforeRename == afterWork) {
         outcome.stampAfterOwnChange = afterRename;
     }

@@ -34,7 +34,7 @@ public:
     static QString projectNameFromPath(const QString& path);
 
     // What a creation needs besides the record, taken on the user-interface
-    // thread (SharedRoutines::creationAt): the step runs on a worker and
+    // thread (StateSnapshot::creationAt): the step runs on a worker and
     // reads nothing shared.
     struct Creation
     {

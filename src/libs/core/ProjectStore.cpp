@@ -182,13 +182,16 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
         return Outcome::failed(cannotRemoveFolder);
     }
     // The question took its time: a colleague may have opened the workbook,
-    // on any computer sharing the folder (its lock files). The processes of
-    // this computer are looked at once, with the folder out of sight below:
-    // a look then sees whatever one now would, and any that opened it since.
-    // The folder's stamp around each change of our own, as in ProjectAssembly.
+    // on any computer sharing the folder (its lock files), or a program of
+    // this computer (its processes): an open workbook is never moved. The
+    // processes are looked at here only, beside the lock files' round trip,
+    // which they cost no time over; what opens it after the move cannot find
+    // it by its name, and a spreadsheet that opened it in between is seen
+    // by its lock files below. The folder's stamp around each change of our
+    // own, as in ProjectAssembly.
     bool inUse = false;
     qint64 beforeMove = -1;
-    WorkerPool::runTogether({[&] { inUse = isWorkbookInUse(*project, WorkbookLook::LockFiles); },
+    WorkerPool::runTogether({[&] { inUse = isWorkbookInUse(*project); },
                              [&] {
                                  beforeMove = projects->changeStamp();
                              }});
@@ -208,9 +211,9 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
     };
     // What follows only looks, so it goes out at once: the stamp after the
     // move; whether the entry moved is the folder that was checked, not one
-    // put at its name since; the workbook once more, now that nobody can
-    // find it by its name; and the folder's files, listed once, out of
-    // sight, so the files deleted are all there are.
+    // put at its name since; the workbook's lock files once more, now that
+    // nobody can find it by its name; and the folder's files, listed once,
+    // out of sight, so the files deleted are all there are.
     qint64 afterMove = -1;
     bool movedIsOurs = false;
     std::vector<FolderHandle::Entry> entries;
@@ -221,7 +224,7 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
                                      projects->openFolder(hidden, false);
                                  movedIsOurs = moved && moved->identity() == project->identity();
                              },
-                             [&] { inUse = isWorkbookInUse(*project); },
+                             [&] { inUse = isWorkbookInUse(*project, WorkbookLook::LockFiles); },
                              [&] {
                                  listedFiles = project->entries(&entries);
                              }});

@@ -71,8 +71,8 @@ public:
     // folder was opened by, so a folder moved since is still asked about
     // under the name a spreadsheet was given. The looks go out at once (on
     // a share, one round trip for all); with LockFiles alone the processes
-    // are not looked at, for a removal that looks at them once the folder
-    // is out of sight.
+    // are not looked at, for a removal's second look, once the folder is out
+    // of sight (the processes were looked at before it moved).
     enum class WorkbookLook
     {
         LockFiles,

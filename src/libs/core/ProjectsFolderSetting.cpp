@@ -3,7 +3,7 @@
 #include <core/AppState.h>
 #include <core/OneLineFile.h>
 #include <core/ProgramFiles.h>
-#include <core/SharedRoutines.h>
+#include <core/TextBlanks.h>
 
 ProjectsFolderSetting::Places ProjectsFolderSetting::places()
 {
@@ -48,7 +48,7 @@ ProjectsFolderSetting::Status ProjectsFolderSetting::read(const Places& places, 
         // at all, so it counts as no setting. The rest is taken whole, a NUL
         // character included (such a path names no folder); a relative path
         // is made absolute, so the box shows where the projects really are.
-        const QString trimmed = SharedRoutines::trimBlanks(line);
+        const QString trimmed = TextBlanks::trimmed(line);
         *folder = trimmed.isEmpty() ? places.defaultFolder
                                     : ProgramFiles::resolvedFrom(places.programFolder, trimmed);
         return Status::Ok;

@@ -1,7 +1,6 @@
 #include <dialogs/AboutDialog.h>
 
 #include <core/AppState.h>
-#include <core/SharedRoutines.h>
 #include <designkit/DesignControls.h>
 #include <designkit/DesignFonts.h>
 #include <designkit/EnterPressesFocusedButton.h>
@@ -10,6 +9,7 @@
 #include <platform/Platform.h>
 #include <platform/SystemInformation.h>
 #include <platformgui/HelpKey.h>
+#include <platformgui/UserMessages.h>
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -91,7 +91,7 @@ void AboutDialog::buildWindow()
     connect(m_okButton, &QPushButton::clicked, this, [this] { closeDialog(); });
     connect(m_systemInfoButton, &QPushButton::clicked, this, [this] { startSystemInformation(); });
     // No Help button here; F1 shows this dialog's own topic.
-    HelpKey::install(this, [] { SharedRoutines::showHelp(20); });
+    HelpKey::install(this, [] { UserMessages::showHelp(20); });
 
     // No rule for the position: the client area opens at a fixed place.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -125,6 +125,6 @@ void AboutDialog::keyPressEvent(QKeyEvent* event)
 void AboutDialog::startSystemInformation()
 {
     if (!Platform::systemInformation().startTool()) {
-        SharedRoutines::showMessage(QStringLiteral("Информация о системе не доступна в настоящий момент"));
+        UserMessages::showMessage(QStringLiteral("Информация о системе не доступна в настоящий момент"));
     }
 }

@@ -7,7 +7,8 @@
 #include <core/ProgramFiles.h>
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
-#include <core/SharedRoutines.h>
+#include <core/StateSnapshot.h>
+#include <core/TextBlanks.h>
 #include <core/WorkProgress.h>
 #include <designkit/DescriptionBox.h>
 #include <designkit/DesignControls.h>
@@ -22,6 +23,7 @@
 #include <platform/Platform.h>
 #include <platformgui/BackgroundWork.h>
 #include <platformgui/HelpKey.h>
+#include <platformgui/UserMessages.h>
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -96,22 +98,22 @@ bool CreateProjectDialog::nameAndFieldsAccepted()
     // Tested as typed: a name of blanks passes both tests and fails later,
     // at the folder's creation.
     if (m_fields.name->text().isEmpty()) {
-        SharedRoutines::showMessage(QStringLiteral("Не введено наименование проекта !"));
+        UserMessages::showMessage(QStringLiteral("Не введено наименование проекта !"));
         return false;
     }
     const QString typedName = m_fields.name->text();
     if (BackgroundWork::run(this, QStringLiteral("Поиск проекта в папке проектов…"),
-                            [typedName, listed = SharedRoutines::listedProjects()] {
+                            [typedName, listed = StateSnapshot::listedProjects()] {
                                 return ProjectStore::containsProject(listed, typedName);
                             })) {
-        SharedRoutines::showMessage(QStringLiteral("Проект уже существует !"));
+        UserMessages::showMessage(QStringLiteral("Проект уже существует !"));
         return false;
     }
     // Checked before anything exists on disk: a description file that cannot
     // be written would leave a project folder without its data.
     const QString problem = DescriptionFile::unstorableField(typedData());
     if (!problem.isEmpty()) {
-        SharedRoutines::showMessage(problem);
+        UserMessages::showMessage(problem);
         return false;
     }
     return true;
@@ -121,9 +123,9 @@ ProjectData CreateProjectDialog::typedData() const
 {
     // The one-line fields trimmed, the description exactly as typed.
     ProjectData data = m_fields.data();
-    data.name = SharedRoutines::trimBlanks(data.name);
-    data.creator = SharedRoutines::trimBlanks(data.creator);
-    data.initiator = SharedRoutines::trimBlanks(data.initiator);
+    data.name = TextBlanks::trimmed(data.name);
+    data.creator = TextBlanks::trimmed(data.creator);
+    data.initiator = TextBlanks::trimmed(data.initiator);
     return data;
 }
 
@@ -142,14 +144,14 @@ bool CreateProjectDialog::createFolder(ProjectRecord& project, const QString& so
     const QString& name = project.name();
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name.startsWith(QLatin1Char('.'))) {
-        SharedRoutines::showMessage(ProjectRecord::folderCreationMessage(path));
+        UserMessages::showMessage(ProjectRecord::folderCreationMessage(path));
         return false;
     }
     WorkProgress progress;
     const QString what = (source.isEmpty() ? QStringLiteral("Создание проекта «")
                                            : QStringLiteral("Копирование проекта в «")) +
                          name + QStringLiteral("»…");
-    ProjectRecord::Creation creation = SharedRoutines::creationAt(path, source);
+    ProjectRecord::Creation creation = StateSnapshot::creationAt(path, source);
     creation.progress = &progress;
     const Outcome outcome = BackgroundWork::run(
         this, what, [&project, creation] { return project.createProject(creation); }, &progress);
@@ -157,7 +159,7 @@ bool CreateProjectDialog::createFolder(ProjectRecord& project, const QString& so
         m_createdName = name;
         m_stampAfterCreation = outcome.stampAfterOwnChange;
     }
-    return SharedRoutines::report(outcome);
+    return UserMessages::report(outcome);
 }
 
 void CreateProjectDialog::createFromTemplate()
@@ -194,8 +196,8 @@ void CreateProjectDialog::createAsCopy()
     const std::shared_ptr<ProjectRecord> project = CurrentProject::get();
     // Only the load's success counts, as proof that the source is a project;
     // the typed data replace everything it read.
-    if (!SharedRoutines::report(BackgroundWork::run(this, QStringLiteral("Чтение данных проекта…"),
-                                                    [project, source] { return project->load(source); }))) {
+    if (!UserMessages::report(BackgroundWork::run(this, QStringLiteral("Чтение данных проекта…"),
+                                                  [project, source] { return project->load(source); }))) {
         return;
     }
     fillRecord(*project);
@@ -219,7 +221,7 @@ void CreateProjectDialog::reject()
 
 void CreateProjectDialog::showHelp()
 {
-    SharedRoutines::showHelp(17);
+    UserMessages::showHelp(17);
 }
 
 void CreateProjectDialog::saveLastCreator()
@@ -239,7 +241,7 @@ void CreateProjectDialog::saveLastCreator()
                                 ProgramFiles::makeUserFolder(folder, userFolders);
                                 return OneLineFile::write(path, creator);
                             }) == OneLineFile::WriteStatus::OpenFailed) {
-        SharedRoutines::showMessage(QStringLiteral("Не удается открыть файл ") + path);
+        UserMessages::showMessage(QStringLiteral("Не удается открыть файл ") + path);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <core/DescriptionFile.h>
 #include <core/ProjectRecord.h>
-#include <core/SharedRoutines.h>
 #include <designkit/DescriptionBox.h>
 #include <designkit/DesignControls.h>
 #include <designkit/DesignFonts.h>
@@ -12,6 +11,7 @@
 #include <designkit/Twips.h>
 #include <dialogs/ProjectFieldRows.h>
 #include <platformgui/HelpKey.h>
+#include <platformgui/UserMessages.h>
 
 #include <QKeyEvent>
 
@@ -100,7 +100,7 @@ void EditProjectDialog::saveChanges()
         const ProjectData typed = m_fields.data();
         const QString problem = DescriptionFile::unstorableField(typed);
         if (!problem.isEmpty()) {
-            SharedRoutines::showMessage(problem);
+            UserMessages::showMessage(problem);
             return;
         }
         m_editedProject->setData(typed);
@@ -123,7 +123,7 @@ void EditProjectDialog::reject()
 
 void EditProjectDialog::showHelp()
 {
-    SharedRoutines::showHelp(18);
+    UserMessages::showHelp(18);
 }
 
 void EditProjectDialog::keyPressEvent(QKeyEvent* event)

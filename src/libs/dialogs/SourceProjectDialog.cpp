@@ -3,7 +3,7 @@
 #include <core/AppState.h>
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
-#include <core/SharedRoutines.h>
+#include <core/StateSnapshot.h>
 #include <designkit/DesignControls.h>
 #include <designkit/DesignFonts.h>
 #include <designkit/EnterPressesFocusedButton.h>
@@ -13,6 +13,7 @@
 #include <designkit/Twips.h>
 #include <platform/FileSystem.h>
 #include <platformgui/HelpKey.h>
+#include <platformgui/UserMessages.h>
 
 #include <platformgui/BackgroundWork.h>
 
@@ -82,7 +83,7 @@ void SourceProjectDialog::buildWindow()
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
     connect(m_projectList, &ProjectListView::entryDoubleClicked, this, [this] { chooseActivatedProject(); });
     // No Help button here; F1 shows this dialog's own topic.
-    HelpKey::install(this, [] { SharedRoutines::showHelp(19); });
+    HelpKey::install(this, [] { UserMessages::showHelp(19); });
 }
 
 void SourceProjectDialog::showEvent(QShowEvent* event)
@@ -109,7 +110,7 @@ void SourceProjectDialog::fillProjectList()
     m_projectList->setLayoutMode(QListView::Batched);
     m_projectList->setNames(BackgroundWork::run(
         this, QStringLiteral("Чтение списка проектов…"),
-        [listed = SharedRoutines::listedProjects()] { return ProjectStore::currentNames(listed); }));
+        [listed = StateSnapshot::listedProjects()] { return ProjectStore::currentNames(listed); }));
     if (m_projectList->count() > 0) {
         m_projectList->setCurrentRow(0);
         m_copyButton->setEnabled(true);
@@ -129,7 +130,7 @@ void SourceProjectDialog::chooseSelectedProject()
     const QString path = FileSystem::join(AppState::projectsFolder(), m_projectList->names().at(row));
     if (BackgroundWork::run(this, QStringLiteral("Проверка, не открыт ли проект…"),
                             [path] { return ProjectRecord::isWorkbookOpen(path); })) {
-        SharedRoutines::showMessage(
+        UserMessages::showMessage(
             QStringLiteral("Проект не может быть скопирован, т.к. открыт другим пользователем !"));
         return;
     }

@@ -7,7 +7,6 @@
 #include <core/ProjectRecord.h>
 #include <core/ProjectStore.h>
 #include <core/ProjectsFolderSetting.h>
-#include <core/SharedRoutines.h>
 #include <core/WorkBudget.h>
 #include <designkit/DescriptionBox.h>
 #include <designkit/DesignControls.h>
@@ -31,6 +30,7 @@
 #include <platform/WindowFinder.h>
 #include <platformgui/BackgroundWork.h>
 #include <platformgui/HelpKey.h>
+#include <platformgui/UserMessages.h>
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -249,12 +249,6 @@ void MainWindow::buildWindow()
     BackgroundWork::keepAvailable(m_exitButton);
     connect(m_folderBox, &QLineEdit::textEdited, this, [this] { m_declinedFolder = QString(); });
     BackgroundWork::endProgramWhenClosed(this);
-    // Work that ends while a command waits is shown once it is over: a
-    // message from inside another command's wait could not be answered.
-    connect(&m_listingWatcher, &QFutureWatcher<void>::finished, this,
-            [this] { BackgroundWork::whenIdle(this, [this] { finishBackgroundListing(); }); });
-    connect(&m_loadWatcher, &QFutureWatcher<void>::finished, this,
-            [this] { BackgroundWork::whenIdle(this, [this] { finishLoad(std::chrono::milliseconds(0)); }); });
     // A selection's load that takes long says so in the window itself, at
     // the times a command's wait window would: no modal window for moving
     // through the list.
@@ -337,12 +331,12 @@ void MainWindow::loadProjectsFolderSetting()
     if (loaded.folder) {
         AppState::setProjectsFolder(*loaded.folder);
     }
-    SharedRoutines::report(loaded.outcome);
+    UserMessages::report(loaded.outcome);
 }
 
 void MainWindow::saveProjectsFolderSetting()
 {
-    SharedRoutines::report(
+    UserMessages::report(
         BackgroundWork::run(this, QStringLiteral("Сохранение настроек…"),
                             [places = ProjectsFolderSetting::places(), folder = AppState::projectsFolder()] {
                                 return ProjectsFolderSetting::save(places, folder);
@@ -352,7 +346,6 @@ void MainWindow::saveProjectsFolderSetting()
 void MainWindow::refreshProjectList()
 {
     // What this refresh lists replaces whatever a listing on the side would bring.
-    m_listingWatcher.setFuture(QFuture<void>());
     m_backgroundListing.reset();
     const QString folder = AppState::projectsFolder();
     m_folderBox->setText(folder);
@@ -360,13 +353,17 @@ void MainWindow::refreshProjectList()
     QStringList names = takeStartupListing(folder);
     const bool startupFill = !names.isEmpty();
     if (!startupFill) {
-        // Another folder's list is of no use while this one is read: let go
-        // of it first, so two lists of a large folder are never held at once.
-        if (folder != m_listFolder) {
-            AppState::setListedNames({}, -1);
-            m_projectList->setNames({});
-            ProcessMemory::returnFreed();
+        // The list shown is the folder's as long as nothing changed it since:
+        // one look at its stamp instead of a pass over all its entries.
+        if (folder == m_listFolder && isListCurrent()) {
+            selectRememberedProject();
+            return;
         }
+        // The old list is of no use while the folder is read again: let go
+        // of it first, so two lists of a large folder are never held at once.
+        AppState::setListedNames({}, -1);
+        m_projectList->setNames({});
+        ProcessMemory::returnFreed();
         ProjectStore::Listing listing = BackgroundWork::run(this, QStringLiteral("Чтение списка проектов…"),
                                                             [folder] { return ProjectStore::list(folder); });
         AppState::setListedProjectsFolder(listing.held);
@@ -388,7 +385,14 @@ void MainWindow::refreshProjectList()
         updateEditEnabled();
         return;
     }
+    selectRememberedProject();
+}
 
+void MainWindow::selectRememberedProject()
+{
+    if (m_projectList->count() == 0) {
+        return;
+    }
     // The remembered project is selected and loaded directly; the first
     // entry only when it is not in the list. One load, and no message of an
     // entry the selection only passes.
@@ -404,7 +408,29 @@ void MainWindow::refreshProjectList()
         }
     }
     m_openButton->setEnabled(true);
+    if (target == m_projectList->currentRow()) {
+        // Read again all the same: another computer may have saved it since.
+        loadSelectedProject();
+        return;
+    }
     m_projectList->setCurrentRow(target);
+}
+
+bool MainWindow::isListCurrent()
+{
+    ProjectStore::Listing shown;
+    shown.folder = m_listFolder;
+    shown.stamp = AppState::listedStamp();
+    shown.held = AppState::listedProjectsFolder();
+    if (!shown.held || shown.stamp == -1) {
+        return false;
+    }
+    return BackgroundWork::run(this, QStringLiteral("Чтение списка проектов…"), [shown = std::move(shown)] {
+        // The path must still lead to the folder listed.
+        bool replaced = false;
+        return ProjectStore::listedFolderAtPath(shown.folder, shown.held, &replaced) == shown.held &&
+               ProjectStore::isCurrent(shown, shown.folder);
+    });
 }
 
 QString MainWindow::selectedEntry() const
@@ -475,7 +501,11 @@ void MainWindow::startLoad()
         const Outcome outcome = candidate->load(path);
         return LoadedProject{candidate, outcome};
     });
-    m_loadWatcher.setFuture(QFuture<void>(m_pendingLoad.future()));
+    // Work that ends while a command waits is shown once it is over: a
+    // message from inside another command's wait could not be answered.
+    m_pendingLoad.whenDone(this, [this] {
+        BackgroundWork::whenIdle(this, [this] { finishLoad(std::chrono::milliseconds(0)); });
+    });
     // Silent from now until this load ends: whatever came before answered.
     m_loadSilent = false;
     m_loadSilentTimer->start();
@@ -484,7 +514,7 @@ void MainWindow::startLoad()
 void MainWindow::finishLoad(std::chrono::milliseconds within)
 {
     if (!m_pendingLoad.isValid() || !m_pendingLoad.waitFor(within)) {
-        // Shown when it is done: m_loadWatcher says so.
+        // Shown when it is done: startLoad asked to be told.
         return;
     }
     const LoadedProject loaded = m_pendingLoad.take();
@@ -498,7 +528,7 @@ void MainWindow::finishLoad(std::chrono::milliseconds within)
     }
     stopShowingLoading();
     CurrentProject::replace(loaded.record);
-    SharedRoutines::report(loaded.outcome);
+    UserMessages::report(loaded.outcome);
     // Only the program's own projects may be deleted: one question must not
     // empty any folder that happens to lie in the projects folder.
     m_deleteButton->setEnabled(loaded.record->lastLoadFoundProject());
@@ -595,12 +625,12 @@ void MainWindow::openSelectedProject()
     const QString folder = FileSystem::join(AppState::projectsFolder(), selectedEntry());
     if (BackgroundWork::run(this, QStringLiteral("Проверка, не открыт ли проект…"),
                             [folder] { return ProjectRecord::isWorkbookOpen(folder); })) {
-        SharedRoutines::showMessage(
+        UserMessages::showMessage(
             QStringLiteral("Проект не может быть загружен, т.к. открыт другим пользователем !"));
         return;
     }
     if (isSpreadsheetWindowOpen()) {
-        SharedRoutines::showMessage(
+        UserMessages::showMessage(
             QStringLiteral("Закройте программу Microsoft Excel и поторите попытку открытия проекта!"));
         return;
     }
@@ -611,14 +641,14 @@ void MainWindow::openSelectedProject()
     case DocumentOpener::Result::Started:
         break;
     case DocumentOpener::Result::FileNotFound:
-        SharedRoutines::showMessage(QStringLiteral("Файл ") + workbook + QStringLiteral(" не найден !"));
+        UserMessages::showMessage(QStringLiteral("Файл ") + workbook + QStringLiteral(" не найден !"));
         break;
     case DocumentOpener::Result::NoAssociation:
-        SharedRoutines::showMessage(QStringLiteral("Файлу ") + workbook + QStringLiteral("\r") +
-                                    QStringLiteral(" не сопоставлено никакое приложение !"));
+        UserMessages::showMessage(QStringLiteral("Файлу ") + workbook + QStringLiteral("\r") +
+                                  QStringLiteral(" не сопоставлено никакое приложение !"));
         break;
     case DocumentOpener::Result::Failed:
-        SharedRoutines::showMessage(QStringLiteral("Не удается открыть файл ") + workbook);
+        UserMessages::showMessage(QStringLiteral("Не удается открыть файл ") + workbook);
         break;
     }
 }
@@ -660,7 +690,8 @@ void MainWindow::startBackgroundListing()
 {
     m_backgroundListing = PendingWork<ProjectStore::Listing>::start(
         [folder = AppState::projectsFolder()] { return ProjectStore::list(folder); });
-    m_listingWatcher.setFuture(QFuture<void>(m_backgroundListing.future()));
+    m_backgroundListing.whenDone(
+        this, [this] { BackgroundWork::whenIdle(this, [this] { finishBackgroundListing(); }); });
 }
 
 void MainWindow::finishBackgroundListing()
@@ -708,7 +739,7 @@ void MainWindow::removeProject(const QString& Name)
     const QString path = FileSystem::join(AppState::projectsFolder(), Name);
     if (BackgroundWork::run(this, QStringLiteral("Проверка, не открыт ли проект…"),
                             [path] { return ProjectRecord::isWorkbookOpen(path); })) {
-        SharedRoutines::showMessage(
+        UserMessages::showMessage(
             QStringLiteral("Проект не может быть удален, т.к. открыт другим пользователем !"));
         return;
     }
@@ -724,7 +755,7 @@ void MainWindow::removeProject(const QString& Name)
                                 return ProjectStore::removeProject(folder, Name, listed, stamp);
                             });
     if (!outcome.message.isEmpty()) {
-        SharedRoutines::showMessage(outcome.message);
+        UserMessages::showMessage(outcome.message);
     }
     // The one name taken out of the list when nothing else changed the
     // folder; otherwise, and for a projects folder that is no longer the one
@@ -764,7 +795,7 @@ void MainWindow::editDescription()
     // only where it still holds exactly what the record would write, so a
     // damaged file or another instance's newer save is never overwritten.
     const bool typed = result == QDialog::Accepted;
-    SharedRoutines::report(
+    UserMessages::report(
         BackgroundWork::run(this, QStringLiteral("Сохранение данных проекта…"), [project, typed] {
             return typed ? project->save() : project->saveIfUnchanged();
         }));
@@ -810,7 +841,7 @@ void MainWindow::acceptTypedFolder()
         }
         if (!BackgroundWork::run(this, QStringLiteral("Создание папки проектов…"),
                                  [typed] { return Platform::fileSystem().makeDirectory(typed); })) {
-            SharedRoutines::showMessage(
+            UserMessages::showMessage(
                 QStringLiteral("Не могу создать папку ") + m_folderBox->text() + QStringLiteral("\r\n") +
                 QStringLiteral("Нет доступа или папка содержит недопустимые, ") + QStringLiteral("\r\n") +
                 QStringLiteral("с точки зрения операционной системы, символы."));
@@ -862,7 +893,7 @@ void MainWindow::showAbout()
 
 void MainWindow::showHelpContents()
 {
-    SharedRoutines::showHelp(15);
+    UserMessages::showHelp(15);
 }
 
 void MainWindow::exitProgram()

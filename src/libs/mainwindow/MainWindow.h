@@ -5,7 +5,6 @@
 #include <core/ProjectStore.h>
 #include <platformgui/PendingWork.h>
 
-#include <QFutureWatcher>
 #include <QWidget>
 
 #include <chrono>
@@ -92,6 +91,11 @@ private:
 
     QStringList takeStartupListing(const QString& folder);
     void finishStartupListing();
+    // Whether the list shown is still the projects folder's: the path leads
+    // to the folder listed and its stamp is the one the list was made at.
+    bool isListCurrent();
+    // Selects and loads the project remembered, or the first entry.
+    void selectRememberedProject();
     QString selectedEntry() const;
     void updateEditEnabled();
     void showSelectedProject();
@@ -121,7 +125,6 @@ private:
     QString m_pendingPath;
     QString m_loadingPath;
     PendingWork<LoadedProject> m_pendingLoad;
-    QFutureWatcher<void> m_loadWatcher;
     QTimer* m_loadingShownTimer = nullptr;
     QTimer* m_loadSilentTimer = nullptr;
     // Whether the window shows the selected entry as being read.
@@ -130,7 +133,6 @@ private:
     bool m_loadSilent = false;
     // A listing of the folder after a creation that others' changes came with.
     PendingWork<ProjectStore::Listing> m_backgroundListing;
-    QFutureWatcher<void> m_listingWatcher;
     // The typed folder the user declined to create; null when none.
     QString m_declinedFolder;
 };

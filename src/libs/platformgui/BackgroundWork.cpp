@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -61,6 +60,35 @@ bool isAvailable(const QWidget* widget)
     return qobject_cast<const WaitWindow*>(widget->window()) != nullptr;
 }
 
+using Windows = std::vector<QPointer<QWidget>>;
+
+// The window of widget and those it is over, nearest first.
+Windows windowsOf(QWidget* widget)
+{
+    Windows windows;
+    for (QWidget* window = widget->window(); window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+        windows.emplace_back(window);
+    }
+    return windows;
+}
+
+// Where a key goes once a wait is over: the focus, or, while no window has
+// the activation (a dialog closed at the end of its step, the activation
+// not yet given back), the focus of the nearest window still shown.
+QWidget* keyTarget(const Windows& windows)
+{
+    if (QWidget* focus = QApplication::focusWidget()) {
+        return focus;
+    }
+    for (const QPointer<QWidget>& window : windows) {
+        if (window && window->isVisible()) {
+            return window->focusWidget() ? window->focusWidget() : window.data();
+        }
+    }
+    return nullptr;
+}
+
 // Refuses input to the program's windows while a handler waits, as a modal
 // dialog would; the wait window and the controls kept available (Exit)
 // still take it. A close of the main window by the window system ends the
@@ -91,7 +119,9 @@ public:
             return false;
         }
         if (m_keeping && isKept(event->type())) {
-            m_kept.push_back({QPointer<QWidget>(widget), std::unique_ptr<QEvent>(event->clone())});
+            m_kept.push_back({QPointer<QWidget>(widget), windowsOf(widget),
+                              QPointer<QWidget>(QApplication::activeModalWidget()),
+                              std::unique_ptr<QEvent>(event->clone())});
         }
         return true;
     }
@@ -103,13 +133,31 @@ public:
         m_kept.clear();
     }
 
-    // Delivers what was kept, in the order it came.
+    // Delivers what was kept, in the order it came, once the handler that
+    // waited is back in the event loop, as the window system would have:
+    // keys to whatever has the focus by then (the main window's list, once
+    // a dialog closed after its step), clicks to what they were aimed at
+    // while it is still shown. A box or dialog opened since was not there
+    // when they were typed: it gets none of them.
     void deliverKept()
     {
         for (Kept& kept : m_kept) {
-            if (kept.receiver) {
-                QCoreApplication::postEvent(kept.receiver, kept.event.release());
-            }
+            std::shared_ptr<QEvent> event(kept.event.release());
+            QMetaObject::invokeMethod(
+                qApp,
+                [receiver = kept.receiver, windows = std::move(kept.windows), modal = kept.modal, event] {
+                    QWidget* modalNow = QApplication::activeModalWidget();
+                    if (modalNow && modalNow != modal) {
+                        return;
+                    }
+                    const bool isKey =
+                        event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+                    QWidget* target = isKey ? keyTarget(windows) : receiver.data();
+                    if (target && target->isVisible()) {
+                        QCoreApplication::sendEvent(target, event.get());
+                    }
+                },
+                Qt::QueuedConnection);
         }
         m_kept.clear();
     }
@@ -133,6 +181,9 @@ private:
     struct Kept
     {
         QPointer<QWidget> receiver;
+        Windows windows;
+        // The modal window when it came, if any.
+        QPointer<QWidget> modal;
         std::unique_ptr<QEvent> event;
     };
     bool m_keeping = true;
@@ -224,7 +275,7 @@ void BackgroundWork::whenIdle(QObject* context, std::function<void()> handler)
 }
 
 void BackgroundWork::waitFor(QWidget* over, const QString& what, WorkProgress* progress, const Ready& ready,
-                             const QFuture<void>& done)
+                             const WhenDone& whenDone)
 {
     if (ready(WorkBudget::forSteps())) {
         return;
@@ -235,9 +286,7 @@ void BackgroundWork::waitFor(QWidget* over, const QString& what, WorkProgress* p
     BusyCursor::set();
 
     QEventLoop loop;
-    QFutureWatcher<void> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(done);
+    whenDone(&loop, [&loop] { loop.quit(); });
 
     // The wait window after its delay; then, while it shows, its bar and
     // whether the work still shows signs of life.
@@ -267,7 +316,7 @@ void BackgroundWork::waitFor(QWidget* over, const QString& what, WorkProgress* p
         window->update(false);
         refresh.start();
     });
-    if (!done.isFinished()) {
+    if (!ready(std::chrono::milliseconds(0))) {
         loop.exec();
     }
 

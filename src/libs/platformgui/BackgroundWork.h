@@ -2,7 +2,6 @@
 
 #include <platformgui/PendingWork.h>
 
-#include <QFuture>
 #include <QString>
 
 #include <chrono>
@@ -57,7 +56,9 @@ public:
         waitFor(
             over, what, progress,
             [&pending](std::chrono::milliseconds within) { return pending.waitFor(within); },
-            QFuture<void>(pending.future()));
+            [&pending](QObject* context, std::function<void()> handler) {
+                pending.whenDone(context, std::move(handler));
+            });
     }
 
     // Whether a handler is waiting for its step now.
@@ -86,8 +87,9 @@ public:
 
 private:
     using Ready = std::function<bool(std::chrono::milliseconds within)>;
+    using WhenDone = std::function<void(QObject* context, std::function<void()> handler)>;
     // Waits until ready, within the steps' budget (core/WorkBudget) without
-    // running the event loop, then with it until done has finished.
+    // running the event loop, then with it until whenDone's handler runs.
     static void waitFor(QWidget* over, const QString& what, WorkProgress* progress, const Ready& ready,
-                        const QFuture<void>& done);
+                        const WhenDone& whenDone);
 };

@@ -1,27 +1,28 @@
 #include "TestEnvironment.h"
 #include <core/AppState.h>
 #include <core/ProjectStore.h>
-#include <core/SharedRoutines.h>
+#include <core/StateSnapshot.h>
 
 #include <QFile>
 #include <QTest>
 
-class TestSharedRoutines : public QObject
+class TestStateSnapshot : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void projectExists_data();
     void projectExists();
     void projectExistsInMissingFolderIsFalse();
-    void showMessageUsesTheTitle();
-    void showHelpAsksForOrlaHlp();
+    void creationTakesTheListedFolder();
     void defaultsLieInTheProgramFolder();
 };
 
-void TestSharedRoutines::projectExists_data()
+void TestStateSnapshot::projectExists_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("listed"); // answered by a listing taken before, or by the folder itself
+    // Answered by the listing the window holds, as a step is handed it, or
+    // by the folder itself.
+    QTest::addColumn<bool>("listed");
     QTest::addColumn<bool>("exists");
     const QList<std::pair<const char*, bool>> cases{
         {"Альфа", true},    {"аЛЬФА", true},  {"beta", true},  {"Файл", false},   {".hidden", false},
@@ -36,9 +37,10 @@ void TestSharedRoutines::projectExists_data()
     }
 }
 
-// The existence test gives the same answer whether the folder is read or a
-// listing taken since its last change answers.
-void TestSharedRoutines::projectExists()
+// The existence test gives the same answer whether the folder is read or the
+// listing the window took since the folder's last change answers; the
+// snapshot of that listing carries all it needs to be taken as current.
+void TestStateSnapshot::projectExists()
 {
     QFETCH(QString, name);
     QFETCH(bool, listed);
@@ -57,13 +59,18 @@ void TestSharedRoutines::projectExists()
     ProjectStore::Listing listing;
     listing.folder = AppState::projectsFolder();
     if (listed) {
-        listing = ProjectStore::list(AppState::projectsFolder());
+        const ProjectStore::Listing taken = ProjectStore::list(AppState::projectsFolder());
+        AppState::setListedNames(taken.names, taken.stamp);
+        AppState::setListedProjectsFolder(taken.held);
+        listing = StateSnapshot::listedProjects();
+        QCOMPARE(listing.folder, AppState::projectsFolder());
+        QCOMPARE(listing.names, taken.names);
         QVERIFY(ProjectStore::isCurrent(listing, AppState::projectsFolder()));
     }
     QCOMPARE(ProjectStore::containsProject(listing, name), exists);
 }
 
-void TestSharedRoutines::projectExistsInMissingFolderIsFalse()
+void TestStateSnapshot::projectExistsInMissingFolderIsFalse()
 {
     TestEnvironment env;
     AppState::setProjectsFolder(env.dir.path(QStringLiteral("nowhere")));
@@ -73,24 +80,7 @@ void TestSharedRoutines::projectExistsInMissingFolderIsFalse()
     QVERIFY(env.messages.messages.isEmpty());
 }
 
-void TestSharedRoutines::showMessageUsesTheTitle()
-{
-    TestEnvironment env;
-    SharedRoutines::showMessage(QStringLiteral("Текст\r\nвторая строка"));
-    QCOMPARE(env.messages.captions, QStringList{QStringLiteral("Ardenta")});
-    QCOMPARE(env.messages.messages, QStringList{QStringLiteral("Текст\r\nвторая строка")});
-}
-
-void TestSharedRoutines::showHelpAsksForOrlaHlp()
-{
-    TestEnvironment env;
-    SharedRoutines::showHelp(1);
-    SharedRoutines::showHelp(15);
-    const QString file = env.programPath(QStringLiteral("orla.hlp"));
-    QCOMPARE(env.help.requests, (QList<QPair<QString, int>>{{file, 1}, {file, 15}}));
-}
-
-void TestSharedRoutines::defaultsLieInTheProgramFolder()
+void TestStateSnapshot::defaultsLieInTheProgramFolder()
 {
     TestEnvironment env;
     AppState::resetToDefaults();
@@ -99,5 +89,29 @@ void TestSharedRoutines::defaultsLieInTheProgramFolder()
     QCOMPARE(AppState::versionText(), QStringLiteral("Версия 1.0.0"));
 }
 
-QTEST_GUILESS_MAIN(TestSharedRoutines)
-#include "tst_sharedroutines.moc"
+// A creation is handed the template folder and the listed folder with its
+// stamp as they were when it was asked for, whatever the state becomes while
+// its step runs.
+void TestStateSnapshot::creationTakesTheListedFolder()
+{
+    TestEnvironment env;
+    const ProjectStore::Listing taken = ProjectStore::list(AppState::projectsFolder());
+    QVERIFY(taken.held);
+    AppState::setListedNames(taken.names, taken.stamp);
+    AppState::setListedProjectsFolder(taken.held);
+    const QString target = env.projectsFolder() + QStringLiteral("/Новый");
+    const QString source = env.projectsFolder() + QStringLiteral("/Альфа");
+    const ProjectRecord::Creation creation = StateSnapshot::creationAt(target, source);
+    AppState::setTemplateFolder(env.dir.path(QStringLiteral("elsewhere")));
+    AppState::setListedNames({}, -1);
+    AppState::setListedProjectsFolder(nullptr);
+    QCOMPARE(creation.projectPath, target);
+    QCOMPARE(creation.sourceFolder, source);
+    QCOMPARE(creation.templateFolder, env.configFolder());
+    QCOMPARE(creation.listedFolder, taken.held);
+    QCOMPARE(creation.listedStamp, taken.stamp);
+    QCOMPARE(creation.progress, nullptr);
+}
+
+QTEST_GUILESS_MAIN(TestStateSnapshot)
+#include "tst_statesnapshot.moc"
