@@ -95,8 +95,17 @@ void BM_ProjectExists_Baseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ProjectNames)->Apply(BenchSupport::entryCounts)->Complexity(benchmark::oNLogN)->UseRealTime();
-BENCHMARK(BM_ProjectNames_Floor)->Apply(BenchSupport::entryCounts)->Complexity(benchmark::oN)->UseRealTime();
+// The CPU column is the whole process's processor time, every thread's.
+BENCHMARK(BM_ProjectNames)
+    ->Apply(BenchSupport::entryCounts)
+    ->Complexity(benchmark::oNLogN)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ProjectNames_Floor)
+    ->Apply(BenchSupport::entryCounts)
+    ->Complexity(benchmark::oN)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_ProjectNames_Cold)
     ->Apply(BenchSupport::entryCounts)
     ->Complexity(benchmark::oNLogN)

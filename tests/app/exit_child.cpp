@@ -142,10 +142,20 @@ int main(int argc, char* argv[])
             stuck = true;
             // Waits that run the event loop, as on a share.
             WorkBudget::set(std::chrono::milliseconds(40), std::chrono::milliseconds(0));
-            s_armed = true;
             if (waiting) {
-                QTimer::singleShot(0, form, [form] { form->refreshProjectList(); });
+                // Armed with no event between it and the refresh's first
+                // step, so no other job (the list following the folder) can
+                // take the stuck step; again later while one is under way.
+                QTimer::singleShot(0, form, [form, &stuck] {
+                    if (form->isLoadingProject()) {
+                        stuck = false;
+                        return;
+                    }
+                    s_armed = true;
+                    form->refreshProjectList();
+                });
             } else {
+                s_armed = true;
                 selectRow(child<QAbstractItemView>(form, ObjectNames::projectList), 1);
             }
             return;

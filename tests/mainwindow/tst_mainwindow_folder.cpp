@@ -622,6 +622,7 @@ void TestMainWindowFolder::boxOverTheWindowDoesNotAskAgain()
     f.type(typed);
     messages.setNextAnswer(yes);
     QTest::keyClick(f.folder(), Qt::Key_Return);
+    QVERIFY(WorkerPool::join(std::chrono::seconds(20)));
     popping.reset();
     QCOMPARE(messages.questions.size(), 1);
     QCOMPARE(messages.reentered, 0);

@@ -77,6 +77,15 @@ private:
     return true;
 }
 
+// Three projects, each with its own name as its creator.
+void makeAlphaBetaGamma(TestEnvironment& env)
+{
+    for (const char* name : {"Альфа", "Бета", "Гамма"}) {
+        env.dir.makeProject(QStringLiteral("program/Projects/") + QString::fromUtf8(name),
+                            QString::fromUtf8(name));
+    }
+}
+
 void create(Window& w, const QString& name, QString* message = nullptr)
 {
     ModalDriver creation;
@@ -148,10 +157,7 @@ void TestMainWindowListUpdates::removedProjectIsTakenOut()
     QFETCH(QStringList, entries);
     QFETCH(bool, listedAgain);
     TestEnvironment env;
-    for (const char* name : {"Альфа", "Бета", "Гамма"}) {
-        env.dir.makeProject(QStringLiteral("program/Projects/") + QString::fromUtf8(name),
-                            QString::fromUtf8(name));
-    }
+    makeAlphaBetaGamma(env);
     Window w;
     w.select(1);
     if (!others.isEmpty()) {
@@ -202,10 +208,7 @@ void TestMainWindowListUpdates::refreshReadsTheFolderOnlyWhenItChanged()
     QFETCH(QString, others);
     QFETCH(bool, listedAgain);
     TestEnvironment env;
-    for (const char* name : {"Альфа", "Бета", "Гамма"}) {
-        env.dir.makeProject(QStringLiteral("program/Projects/") + QString::fromUtf8(name),
-                            QString::fromUtf8(name));
-    }
+    makeAlphaBetaGamma(env);
     Window w;
     w.select(1);
     if (!others.isEmpty()) {

@@ -3,15 +3,19 @@
 #include "TestDir.h"
 #include <platform/FileHandle.h>
 #include <platform/NameOrder.h>
+#include <platform/Platform.h>
 #include <platform/unix/UnixFileSystem.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <fcntl.h>
 #include <numeric>
 #include <random>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -32,6 +36,8 @@ private Q_SLOTS:
     void subFolderNamesAgreeWithTheFullListing();
     void subFolderNamesOfALargeFolder_data();
     void subFolderNamesOfALargeFolder();
+    void largeListingOnOneProcessorStartsNoThread_data();
+    void largeListingOnOneProcessorStartsNoThread();
     void hasSubFolderAgreesWithTheFullListing_data();
     void hasSubFolderAgreesWithTheFullListing();
     void changeStampMovesWithTheEntries();
@@ -114,8 +120,22 @@ public:
 struct EveryKindDir : TestDir
 {
     EveryKindDir();
-    ~EveryKindDir() { ::rmdir(badName().constData()); }
-    QByteArray badName() const { return QFile::encodeName(path()) + "/bad\xff"; }
+    ~EveryKindDir()
+    {
+        for (const QByteArray& name : badNames()) {
+            ::rmdir(name.constData());
+        }
+    }
+    // A stray byte, a letter cut short (at the end and before another), a
+    // letter in more bytes than it takes, half of a surrogate pair.
+    std::vector<QByteArray> badNames() const
+    {
+        std::vector<QByteArray> names;
+        for (const char* name : {"bad\xff", "cut\xd0", "cut\xd0x", "long\xc0\x80", "half\xed\xa0\x80"}) {
+            names.push_back(QFile::encodeName(path()) + '/' + name);
+        }
+        return names;
+    }
 };
 
 EveryKindDir::EveryKindDir()
@@ -135,7 +155,9 @@ EveryKindDir::EveryKindDir()
     ::mkfifo(QFile::encodeName(dir.path(QStringLiteral("fifo"))).constData(), 0600);
     QFile::link(dir.path(QStringLiteral("fifo")), dir.path(QStringLiteral("link to fifo")));
     // Not valid in the file names' encoding: no path the program forms names it.
-    ::mkdir(badName().constData(), 0700);
+    for (const QByteArray& name : badNames()) {
+        ::mkdir(name.constData(), 0700);
+    }
 }
 
 } // namespace
@@ -228,6 +250,98 @@ void TestFileSystem::subFolderNamesOfALargeFolder()
     QStringList sorted = fs.subFolderNames(dir.path());
     NameOrder::sort(&sorted);
     QCOMPARE(fs.sortedSubFolderNames(dir.path()), sorted);
+}
+
+namespace {
+
+// The processors this thread may run on, in order.
+std::vector<int> allowedProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> allowed;
+    if (::sched_getaffinity(0, sizeof(set), &set) != 0) {
+        return allowed;
+    }
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &set)) {
+            allowed.push_back(cpu);
+        }
+    }
+    return allowed;
+}
+
+int threadsOfThisProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+void TestFileSystem::largeListingOnOneProcessorStartsNoThread_data()
+{
+    QTest::addColumn<int>("processors");
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("one processor") << 1 << false;
+    QTest::newRow("one processor, sorted") << 1 << true;
+    // The same listing where it may share the work: it does start threads,
+    // so the count above would see one.
+    QTest::newRow("two processors") << 2 << false;
+    QTest::newRow("two processors, sorted") << 2 << true;
+}
+
+// On one processor a thread of its own would only take turns with the one
+// that reads: the listing and its sort run on the calling thread. Run in a
+// child whose affinity mask allows the processors the row names; its pool's
+// threads never expire, so any thread the listing started is still there
+// to be counted once it is back.
+void TestFileSystem::largeListingOnOneProcessorStartsNoThread()
+{
+    QFETCH(int, processors);
+    QFETCH(bool, sorted);
+    const std::vector<int> allowed = allowedProcessors();
+    if (int(allowed.size()) < processors) {
+        QSKIP("fewer processors allowed than the row needs");
+    }
+    TestDir dir;
+    constexpr int Count = 4000;
+    QStringList made;
+    for (int i = 0; i < Count; ++i) {
+        const QString name =
+            QStringLiteral("Проект %1 — ещё одно длинное имя, чтобы чтений было много").arg(Count - i);
+        dir.makeDir(name);
+        made.append(name);
+    }
+    made.sort();
+    const int result = runInBoundedChild([&] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int at = 0; at < processors; ++at) {
+            CPU_SET(allowed[size_t(at)], &set);
+        }
+        if (::sched_setaffinity(0, sizeof(set), &set) != 0) {
+            return 101;
+        }
+        Platform::workerPool()->setExpiryTimeout(-1);
+        const int before = threadsOfThisProcess();
+        UnixFileSystem fs;
+        QStringList names = sorted ? fs.sortedSubFolderNames(dir.path()) : fs.subFolderNames(dir.path());
+        const int started = threadsOfThisProcess() - before;
+        if (sorted) {
+            QStringList expected = names;
+            NameOrder::sort(&expected);
+            if (names != expected) {
+                return 102;
+            }
+        }
+        names.sort();
+        return names == made ? std::min(started, 100) : 103;
+    });
+    if (processors == 1) {
+        QCOMPARE(result, 0);
+    } else {
+        QVERIFY2(result > 0 && result <= 100, qPrintable(QString::number(result)));
+    }
 }
 
 void TestFileSystem::hasSubFolderAgreesWithTheFullListing_data()

@@ -1,8 +1,9 @@
-#include <platform/KeyBuckets.h>
+#include <platform/KeyedSort.h>
 #include <platform/NameOrder.h>
 
 #include <QCollator>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void largeListsSortAsOneSortDoes();
     void keyedListsSortAsOneSortDoes_data();
     void keyedListsSortAsOneSortDoes();
+    void namesAlikeFarIntoTheirKeys_data();
+    void namesAlikeFarIntoTheirKeys();
 };
 
 namespace {
@@ -181,72 +184,127 @@ void TestNameOrder::keyedListsSortAsOneSortDoes_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("collation");
     QTest::addColumn<int>("count");
-    // "none"; "first names": the buckets' splitters from the first names,
-    // as a listing of a folder that lists its names in no order finds them;
-    // "made in order": from first names that are the lowest of all, as a
-    // folder listed in the order its names were made gives them.
-    QTest::addColumn<QString>("buckets");
-    QTest::newRow("ru_RU: one thread") << "ru_RU"
-                                       << "ru_RU" << 3000 << "none";
-    QTest::newRow("ru_RU: several threads") << "ru_RU"
-                                            << "ru_RU" << 70000 << "none";
-    QTest::newRow("C.UTF-8: several threads") << "C.UTF-8"
-                                              << "en_US" << 70000 << "none";
-    QTest::newRow("ru_RU: buckets of the first names") << "ru_RU"
-                                                       << "ru_RU" << 70000 << "first names";
-    QTest::newRow("C.UTF-8: buckets of the first names") << "C.UTF-8"
-                                                         << "en_US" << 70000 << "first names";
-    QTest::newRow("ru_RU: buckets of names listed as made") << "ru_RU"
-                                                            << "ru_RU" << 70000 << "made in order";
-    QTest::newRow("ru_RU: buckets, one thread") << "ru_RU"
-                                                << "ru_RU" << 3000 << "first names";
+    // "no order": the names as a folder that lists them in no order gives
+    // them; "made in order": the first ones the lowest of all, as a folder
+    // listed in the order its names were made gives them.
+    QTest::addColumn<QString>("listed");
+    // Before every name, so that all tie far into their keys: a run long
+    // enough to be keyed further on several threads.
+    QTest::addColumn<QString>("stem");
+    QTest::newRow("ru_RU: a few names") << "ru_RU"
+                                        << "ru_RU" << 300 << "no order" << QString();
+    QTest::newRow("ru_RU: many names") << "ru_RU"
+                                       << "ru_RU" << 70000 << "no order" << QString();
+    QTest::newRow("C.UTF-8: many names") << "C.UTF-8"
+                                         << "en_US" << 70000 << "no order" << QString();
+    QTest::newRow("ru_RU: names listed as made") << "ru_RU"
+                                                 << "ru_RU" << 70000 << "made in order" << QString();
+    QTest::newRow("ru_RU: many names alike far in")
+        << "ru_RU"
+        << "ru_RU" << 70000 << "no order" << QStringLiteral("Бизнес-план ООО «Ромашка» ");
 }
 
-// The sort a listing uses, by keys made as the names were read, and by the
-// buckets it found for them as it read: long enough for several threads, it
-// orders as one stable sort by the collator does, and lets go of the keys
-// once. The names repeat, so many keys equal a splitter's.
+// The sort a listing uses, by entries made as the names were read, each
+// with the name's place in the list, on threads of a pool: it orders as one
+// stable sort by the collator does. The names repeat, so many keys tie whole.
 void TestNameOrder::keyedListsSortAsOneSortDoes()
 {
     QFETCH(QString, locale);
     QFETCH(QString, collation);
     QFETCH(int, count);
-    QFETCH(QString, buckets);
+    QFETCH(QString, listed);
+    QFETCH(QString, stem);
     QLocale::setDefault(QLocale(locale));
     QStringList names = mixedNames(count);
-    if (buckets == QLatin1String("made in order")) {
+    for (QString& name : names) {
+        name.prepend(stem);
+    }
+    if (listed == QLatin1String("made in order")) {
         const QStringList lowest = sortedByComparisons(names, QLocale(collation)).mid(0, 5000);
         names = lowest + names.mid(5000);
     }
-    const NameOrder order;
-    QVERIFY(order.hasKeys());
-    std::vector<QByteArray> keyBytes;
-    std::vector<const char*> keys;
-    keyBytes.reserve(size_t(count));
-    for (const QString& name : names) {
-        QByteArray key(1024, '\0');
-        const int size = order.keyOf(name, key.data(), int(key.size()));
-        QVERIFY(size > 0 && size <= key.size());
-        key.truncate(size);
-        keyBytes.push_back(key);
-        keys.push_back(keyBytes.back().constData());
-    }
-    std::unique_ptr<KeyBuckets> found;
-    if (buckets != QLatin1String("none")) {
-        constexpr size_t Sample = 2048;
-        found = std::make_unique<KeyBuckets>(std::vector<const char*>(keys.begin(), keys.begin() + Sample));
-        for (size_t i = Sample; i < keys.size(); ++i) {
-            // Some as the reading threads find them, some left to the list's.
-            found->add(keys[i], i % 5 == 0 ? KeyBuckets::Undecided : found->bucketOf(keys[i]));
-        }
-        QCOMPARE(found->size(), keys.size());
+    const KeyedSort order(true);
+    QVERIFY(order.hasCollator());
+    std::vector<KeyedSort::Entry> entries;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        entries.push_back(order.entryOf(names.at(i), uint32_t(i)));
     }
     QStringList sorted = names;
-    int released = 0;
-    NameOrder::sortByKeys(
-        &sorted, keys, [&] { ++released; }, found.get());
-    QCOMPARE(released, 1);
+    order.sort(&sorted, std::move(entries), QThreadPool::globalInstance());
     QCOMPARE(sorted, sortedByComparisons(names, QLocale(collation)));
+}
+
+void TestNameOrder::namesAlikeFarIntoTheirKeys_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("collation");
+    QTest::addColumn<QStringList>("names");
+    const QString longStem = QStringLiteral("Бизнес-план ООО «Ромашка» на пять лет вперёд, с планом продаж ");
+    QList<std::pair<QString, QStringList>> cases{
+        {"alike in their first key bytes, apart later",
+         {"Бизнес-план ООО «Ромашка» 2", "Бизнес-план ООО «Ромашка» 10", "Бизнес-план ООО «Ромашка» 1",
+          "Бизнес-план ООО «Ромашка» а", "Бизнес-план ООО «Ромашка»", "Бизнес-план ООО «Ромашка» Б",
+          "Бизнес-план ООО «Ромашка»-2", "Бизнес-план ООО  «Ромашка» 2"}},
+        {"letter case and ё beside е",
+         {"Ёлка", "ёлка", "Елка", "елка", "ЁЛКА", "ЕЛКА", "Ель", "ёж", "Ёж", "еж", "ежевика", "Ёлки 2",
+          "елки 2"}},
+        {"equal keys in the order they came",
+         {"abc", "ABC", "Abc", "aBC", "Проект 01", "проект 1", "ПРОЕКТ 001"}},
+        {"very long names",
+         {longStem + QString(180, QChar(u'я')), longStem + QString(179, QChar(u'я')) + QChar(u'а'),
+          longStem + QString(179, QChar(u'я')) + QChar(u'Я'), longStem + QString(240, QChar(u'я')),
+          longStem + QString(239, QChar(u'я')) + QChar(u'ё'),
+          longStem + QString(239, QChar(u'я')) + QChar(u'е'), longStem + QString(120, QChar(u'9')),
+          longStem + QString(121, QChar(u'1')), longStem + QString(260, QChar(u'7')),
+          longStem + QString(259, QChar(u'7')) + QChar(u'8')}},
+        {"numbers",
+         {"a0", "a00", "a01", "a1", "a007b", "a7a", "a10", "a9", "a123456789012345678901234567890",
+          "a123456789012345678901234567891", "a 1", "a1 ", "1a", "10", "9", "0", "000"}},
+        {"ICU's names among the table's",
+         {"ёлка", "ёлка",  "елка",  "йод",   "йод", "иод", "東京 1", "東京 2", "Straße", "strasse", "STRASSE",
+          "æble", "aeble", "ﬁnal",  "final", "a²",  "a2",  "a10",    "Ωμέγα",  "ωμεγα",  "Ω",       "Ω",
+          "١٢",   "12",    "x​y", "xy",    "№ 5", "N 5", "— тире", "- тире", "_x",     " x"}},
+    };
+    // Letters of the table beside marks, digits and signs that only ICU keys.
+    const QString letters = QStringLiteral("аАеЕёЁжзийЙк яЯ-—_.,«»0123456789aAbBßæé\u0301\u0308東Ω²");
+    std::mt19937 random(11);
+    QStringList strings;
+    for (int i = 0; i < 400; ++i) {
+        QString name;
+        for (int length = 1 + int(random() % 12); length > 0; --length) {
+            name += letters.at(qsizetype(random() % quint32(letters.size())));
+        }
+        strings.append(name);
+    }
+    cases.append({"random strings", strings});
+    for (const char* locale : {"ru_RU", "C.UTF-8"}) {
+        for (const auto& [name, names] : cases) {
+            QTest::addRow("%s: %s", locale, qPrintable(name))
+                << locale << (QLatin1String(locale) == QLatin1String("ru_RU") ? "ru_RU" : "en_US") << names;
+        }
+    }
+}
+
+// Names whose keys agree far in, or that only ICU keys, among enough others
+// for the sort to key by its table: each name several times over, far
+// apart, and all of them in the order one stable sort by the collator
+// leaves them.
+void TestNameOrder::namesAlikeFarIntoTheirKeys()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, collation);
+    QFETCH(QStringList, names);
+    QLocale::setDefault(QLocale(locale));
+    QStringList many = mixedNames(int(NameOrder::ManyNames));
+    std::mt19937 random(7);
+    for (int round = 0; round < 5; ++round) {
+        for (const QString& name : names) {
+            many.insert(qsizetype(random() % quint32(many.size() + 1)), name);
+        }
+    }
+    QStringList sorted = many;
+    NameOrder::sort(&sorted);
+    QCOMPARE(sorted, sortedByComparisons(many, QLocale(collation)));
 }
 
 QTEST_MAIN(TestNameOrder)

@@ -31,8 +31,14 @@ pid_t startBoundedChild(const std::function<int()>& body, unsigned seconds)
         }
         ::alarm(seconds);
         // A fork copies no threads: the parent's workers are not there, and
-        // the child's work runs on workers of its own.
-        WorkerPool::install(new QThreadPool);
+        // the child's work runs on workers of its own. Their stacks are
+        // larger than any of the parent's threads: the fork left those stacks
+        // to the child's C library for reuse, and a thread on one of them
+        // would take the place of a parent's thread that ThreadSanitizer
+        // still counts as alive, which it refuses.
+        auto* const workers = new QThreadPool;
+        workers->setStackSize(64u << 20);
+        WorkerPool::install(workers);
         ::_exit(body() & 0xff);
     }
     return pid;

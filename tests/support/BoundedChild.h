@@ -15,8 +15,10 @@ pid_t startBoundedChild(const std::function<int()>& body, unsigned seconds);
 // Waits for the child: its exit status, or -1 when it did not exit by
 // itself (the alarm, a crash, a kill).
 int waitForChild(pid_t pid);
-// Both in one: body's result, or -1.
-int runInBoundedChild(const std::function<int()>& body, unsigned seconds = 5);
+// Both in one: body's result, or -1. The bound only stops a call that
+// blocks for ever; it is far above what the work takes on a loaded machine
+// under the sanitizers, whose forked children run several times slower.
+int runInBoundedChild(const std::function<int()>& body, unsigned seconds = 30);
 
 // For crash tests: a child runs step(0), step(1), ... until it is killed with
 // SIGKILL at a random moment within a few milliseconds after step(0) ended.

@@ -204,6 +204,24 @@ void FaultyFileSystem::release()
     m_holdChanged.notify_all();
 }
 
+void FaultyFileSystem::freezeStamps(bool frozen)
+{
+    const std::lock_guard<std::mutex> lock(m_stampMutex);
+    m_stampsFrozen = frozen;
+    m_frozenStamps.clear();
+}
+
+qint64 FaultyFileSystem::reportedStamp(const QString& folder, qint64 real)
+{
+    const std::lock_guard<std::mutex> lock(m_stampMutex);
+    if (!m_stampsFrozen || real == -1) {
+        return real;
+    }
+    // One folder by any of its spellings.
+    const QString key = folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
+    return *m_frozenStamps.insert(key, m_frozenStamps.value(key, real));
+}
+
 void FaultyFileSystem::step(const char* what, const QString& path)
 {
     ++operations;
@@ -433,7 +451,15 @@ public:
     qint64 changeStamp() override
     {
         step("stamp", path());
-        return m_inner->changeStamp();
+        return m_fs->reportedStamp(path(), m_inner->changeStamp());
+    }
+    ChangeNotice changeNotice() override
+    {
+        step("notice", path());
+        if (m_fs->noChangeNotice) {
+            return m_fs->coarseStamps ? ChangeNotice::CoarseStamp : ChangeNotice::Stamp;
+        }
+        return m_inner->changeNotice();
     }
     bool sync() override
     {

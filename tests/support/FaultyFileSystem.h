@@ -3,6 +3,7 @@
 #include <platform/FileSystem.h>
 #include <platform/FolderHandle.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -107,6 +108,14 @@ public:
     StepHook beforeStep;
     // The free space held folders report; -1 for the real figure.
     qint64 freeBytes = -1;
+    // Held folders tell of no change notification, as on a network share
+    // (coarse: as on a FUSE share, whose stamp may miss a change).
+    std::atomic<bool> noChangeNotice{false};
+    std::atomic<bool> coarseStamps{false};
+    // While frozen, a folder's stamp stays what it was when first looked at
+    // after the freeze: a change within one tick of a share's clock.
+    void freezeStamps(bool frozen);
+    qint64 reportedStamp(const QString& folder, qint64 real);
 
     // Every operation takes this long, as over a slow share.
     std::atomic<int> delayMs{0};
@@ -141,7 +150,7 @@ public:
     qint64 changeStamp(const QString& folder) override
     {
         step("stamp", folder);
-        return m_inner->changeStamp(folder);
+        return reportedStamp(folder, m_inner->changeStamp(folder));
     }
     bool isDirectory(const QString& path) override
     {
@@ -200,4 +209,7 @@ private:
     FileSystem* m_inner;
     QList<Fault> m_faults;
     bool m_oneStep = true;
+    std::mutex m_stampMutex;
+    bool m_stampsFrozen = false;
+    QHash<QString, qint64> m_frozenStamps;
 };

@@ -1,5 +1,8 @@
 #include <core/WorkerPool.h>
 
+#include <platform/Platform.h>
+#include <platform/PoolHandOver.h>
+
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -15,7 +18,6 @@ QThreadPool* s_pool = nullptr;
 // Threads enough for jobs that wait: a load stuck on a silent share and the
 // commands that follow it.
 constexpr int FileWorkThreads = 8;
-std::mutex s_handOver;
 } // namespace
 
 QThreadPool* WorkerPool::pool()
@@ -26,6 +28,7 @@ QThreadPool* WorkerPool::pool()
 void WorkerPool::install(QThreadPool* pool)
 {
     s_pool = pool;
+    Platform::setWorkerPool(pool);
     WorkerPool::pool()->setMaxThreadCount(std::max(FileWorkThreads, QThread::idealThreadCount()));
 }
 
@@ -38,13 +41,12 @@ bool WorkerPool::join(std::chrono::milliseconds within)
 
 void WorkerPool::handOver()
 {
-    const std::lock_guard<std::mutex> lock(s_handOver);
+    PoolHandOver::mark();
 }
 
 void WorkerPool::handOver(const std::function<void()>& post)
 {
-    const std::lock_guard<std::mutex> lock(s_handOver);
-    post();
+    PoolHandOver::post(post);
 }
 
 namespace {

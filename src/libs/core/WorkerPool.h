@@ -25,7 +25,8 @@ public:
     // the job and once it is done with it, and by join(). Qt's pool hands
     // jobs over under locks of its own that ThreadSanitizer cannot see into
     // (Qt is not built for it); this lock it sees, so the values handed
-    // over are ordered for it as they are for the processor.
+    // over are ordered for it as they are for the processor. The lock is
+    // platform's PoolHandOver, which the listing's own jobs take too.
     static void handOver();
     // Runs what hands values over to another thread through Qt (posts an
     // event) under the same lock, so that their receiver, calling

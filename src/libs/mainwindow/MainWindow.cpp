@@ -20,6 +20,7 @@
 #include <dialogs/AboutDialog.h>
 #include <dialogs/CreateProjectDialog.h>
 #include <dialogs/EditProjectDialog.h>
+#include <mainwindow/FolderFollower.h>
 #include <platform/DocumentOpener.h>
 #include <platform/FileSystem.h>
 #include <platform/FolderBrowser.h>
@@ -40,6 +41,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -75,6 +77,13 @@ QLineEdit* makeReadOnlyField(QWidget* parent, const char* name, const QString& t
     // the theme's disabled text would be barely legible.
     DesignControls::setFixedColours(field, DesignControls::fixedBoxGrey(), DesignControls::fixedGreyedText());
     return field;
+}
+
+// What the window says while the selected entry's data are read, in its
+// description box or in the wait window of a command that waits for them.
+QString loadingText()
+{
+    return QStringLiteral("Чтение данных проекта…");
 }
 
 // Only a text that differs is set: an unchanged box is not repainted.
@@ -264,6 +273,9 @@ void MainWindow::buildWindow()
             [this] { BackgroundWork::whenIdle(this, [this] { showLoadAsSilent(); }); });
     // No project's data are shown until the first load ends.
     m_editButton->setEnabled(false);
+    m_follower = new FolderFollower(
+        this, [this](ProjectStore::Listing listing) { showFollowedListing(std::move(listing)); },
+        [this] { return isListingOnItsOwn(); });
     HelpKey::install(this, [this] { showHelpContents(); });
 
     DesignControls::centreOnScreen(this);
@@ -379,6 +391,7 @@ void MainWindow::refreshProjectList()
     // Replacing the names reports no change of row: emptying the list is no selection.
     m_projectList->setNames(std::move(names));
     m_listFolder = folder;
+    m_follower->listingChanged();
     if (m_projectList->count() == 0) {
         m_openButton->setEnabled(false);
         m_deleteButton->setEnabled(false);
@@ -528,7 +541,9 @@ void MainWindow::finishLoad(std::chrono::milliseconds within)
     }
     stopShowingLoading();
     CurrentProject::replace(loaded.record);
-    UserMessages::report(loaded.outcome);
+    if (m_loadingGeneration != m_quietLoadGeneration) {
+        UserMessages::report(loaded.outcome);
+    }
     // Only the program's own projects may be deleted: one question must not
     // empty any folder that happens to lie in the projects folder.
     m_deleteButton->setEnabled(loaded.record->lastLoadFoundProject());
@@ -541,7 +556,7 @@ bool MainWindow::waitForSelectedProject()
     for (int round = 0; round < 2 && m_pendingLoad.isValid(); ++round) {
         // Waited for as any step is; its result is taken here, on this
         // thread, and shown before the command goes on.
-        BackgroundWork::wait(this, QStringLiteral("Чтение данных проекта…"), m_pendingLoad);
+        BackgroundWork::wait(this, loadingText(), m_pendingLoad);
         finishLoad(std::chrono::milliseconds(0));
     }
     return !m_pendingLoad.isValid();
@@ -557,8 +572,7 @@ void MainWindow::showSelectedAsLoading()
     m_creatorBox->clear();
     m_initiatorBox->clear();
     m_descriptionBox->clear();
-    setLoadStatus(m_loadSilent ? BackgroundWork::notAnsweringText()
-                               : QStringLiteral("Чтение данных проекта…"));
+    setLoadStatus(m_loadSilent ? BackgroundWork::notAnsweringText() : loadingText());
     m_projectFrame->setCaption(selectedEntry());
     updateEditEnabled();
 }
@@ -592,7 +606,13 @@ void MainWindow::stopShowingLoading()
 
 bool MainWindow::isLoadingProject() const
 {
-    return m_pendingLoad.isValid() || m_backgroundListing.isValid();
+    return m_pendingLoad.isValid() || m_backgroundListing.isValid() || m_follower->isBusy();
+}
+
+bool MainWindow::isListingOnItsOwn() const
+{
+    return m_backgroundListing.isValid() || m_startupListing.isValid() || m_listingDeferred ||
+           m_listFolder != AppState::projectsFolder();
 }
 
 void MainWindow::showSelectedProject()
@@ -706,6 +726,7 @@ void MainWindow::finishBackgroundListing()
     }
     AppState::setListedProjectsFolder(listing.held);
     AppState::setListedNames(listing.names, listing.stamp);
+    m_follower->listingChanged();
     const QString selected = selectedEntry();
     m_projectList->setNames(std::move(listing.names));
     const qsizetype row = selected.isEmpty() ? -1 : m_projectList->names().indexOf(selected);
@@ -721,6 +742,57 @@ void MainWindow::finishBackgroundListing()
     // The same entry, already loaded and shown: selected again, not read again.
     const QSignalBlocker quiet(m_projectList);
     m_projectList->setCurrentRow(int(row));
+}
+
+void MainWindow::showFollowedListing(ProjectStore::Listing listing)
+{
+    if (listing.folder != AppState::projectsFolder() || listing.folder != m_listFolder) {
+        return;
+    }
+    AppState::setListedProjectsFolder(listing.held);
+    if (listing.names == m_projectList->names()) {
+        // Only the stamp moved: the list shown is kept, its names shared.
+        AppState::setListedNames(m_projectList->names(), listing.stamp);
+        return;
+    }
+    const QString selected = selectedEntry();
+    const QModelIndex top = m_projectList->indexAt(QPoint(1, 1));
+    const QString topName = top.isValid() ? m_projectList->names().at(top.row()) : QString();
+    // Let go of the old names first: the window's list is the only other copy.
+    AppState::setListedNames({}, -1);
+    m_projectList->setLayoutMode(QListView::SinglePass);
+    m_projectList->setNames(std::move(listing.names));
+    AppState::setListedNames(m_projectList->names(), listing.stamp);
+    const QStringList& names = m_projectList->names();
+    const int count = m_projectList->count();
+    const auto placeOf = [&names, count](const QString& name) {
+        return int(std::min<qsizetype>(NameOrder::insertionPoint(names, name), count - 1));
+    };
+    if (count == 0) {
+        m_openButton->setEnabled(false);
+        loadSelectedProject();
+        return;
+    }
+    m_openButton->setEnabled(true);
+    const qsizetype row = selected.isEmpty() ? -1 : names.indexOf(selected);
+    if (row >= 0) {
+        // The same entry, already loaded (or being loaded) and shown.
+        const QSignalBlocker quiet(m_projectList);
+        m_projectList->setCurrentRow(int(row));
+    } else {
+        // The selected project went (deleted or renamed elsewhere): the
+        // entry at its place is selected and shown, without a message, as
+        // the user never asked for it.
+        m_quietLoadGeneration = m_loadGeneration + 1;
+        m_projectList->setCurrentRow(selected.isEmpty() ? 0 : placeOf(selected));
+    }
+    // The view stays where the user is: the entry at its top stays there.
+    if (!topName.isNull()) {
+        const qsizetype topRow = names.indexOf(topName);
+        m_projectList->scrollTo(
+            m_projectList->model()->index(topRow >= 0 ? int(topRow) : placeOf(topName), 0),
+            QAbstractItemView::PositionAtTop);
+    }
 }
 
 void MainWindow::removeSelectedProject()

@@ -19,6 +19,7 @@ class DescriptionBox;
 class QToolButton;
 class QPushButton;
 class QTimer;
+class FolderFollower;
 
 // The main window: the projects of the projects folder, the selected
 // project's data, and every command.
@@ -77,6 +78,11 @@ private:
     };
     void startBackgroundListing();
     void finishBackgroundListing();
+    // A listing that following the folder brought: the list replaced, the
+    // selection, the data shown and the view kept where they are.
+    void showFollowedListing(ProjectStore::Listing listing);
+    // Whether the window lists the folder on its own now.
+    bool isListingOnItsOwn() const;
     void startLoad();
     void finishLoad(std::chrono::milliseconds within);
     // Open, Edit and Delete act on the entry whose data are shown: a load
@@ -133,6 +139,10 @@ private:
     bool m_loadSilent = false;
     // A listing of the folder after a creation that others' changes came with.
     PendingWork<ProjectStore::Listing> m_backgroundListing;
+    FolderFollower* m_follower = nullptr;
+    // The load of the entry following put in place of a vanished
+    // selection: its outcome shows no message.
+    quint64 m_quietLoadGeneration = 0;
     // The typed folder the user declined to create; null when none.
     QString m_declinedFolder;
 };

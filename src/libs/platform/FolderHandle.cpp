@@ -13,3 +13,8 @@ QByteArray FolderHandle::nativeName(const QString& name)
 {
     return QFile::encodeName(name);
 }
+
+FolderHandle::ChangeNotice FolderHandle::changeNotice()
+{
+    return ChangeNotice::Stamp;
+}

@@ -114,6 +114,21 @@ public:
     virtual qint64 freeBytes() = 0;
     // As FileSystem::changeStamp, of the folder held.
     virtual qint64 changeStamp() = 0;
+
+    // How another process's or computer's changes to the entries can be
+    // seen from here.
+    enum class ChangeNotice
+    {
+        Notified, // the system tells of them as they happen: a local disk
+        Stamp,    // only by looking at the change stamp: a network share
+        // By the stamp, which may stay as it was across a change: a FUSE
+        // share, whose times are whole seconds and whose link counts never
+        // change (gvfs, smbnetfs, sshfs)
+        CoarseStamp,
+    };
+    // Asks the file system that holds the folder; Stamp where it cannot be
+    // told.
+    virtual ChangeNotice changeNotice();
     // Makes the entries' changes (creations, renames, removals) durable.
     virtual bool sync() = 0;
 

@@ -2,9 +2,12 @@
 
 #include <platform/NativeBackends.h>
 
+#include <QThreadPool>
 #include <QtGlobal>
 
 namespace {
+
+QThreadPool* s_workerPool = nullptr;
 
 template <typename T> T& use(T* service, const char* name)
 {
@@ -76,4 +79,14 @@ ScopedServices::ScopedServices(const Services& services) : m_previous(Platform::
 ScopedServices::~ScopedServices()
 {
     Platform::current() = m_previous;
+}
+
+QThreadPool* Platform::workerPool()
+{
+    return s_workerPool ? s_workerPool : QThreadPool::globalInstance();
+}
+
+void Platform::setWorkerPool(QThreadPool* pool)
+{
+    s_workerPool = pool;
 }

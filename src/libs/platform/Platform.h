@@ -2,6 +2,7 @@
 
 class DisplayConnection;
 class DocumentOpener;
+class QThreadPool;
 class FileSystem;
 class FolderBrowser;
 class HelpService;
@@ -47,6 +48,12 @@ public:
     static SystemInformation& systemInformation();
     static OpenFileFinder& openFileFinder();
     static DisplayConnection& displayConnection();
+
+    // The threads the program owns, which platform work may share (a large
+    // listing decodes on one or two while it reads); Qt's global pool until
+    // the program installs its own.
+    static QThreadPool* workerPool();
+    static void setWorkerPool(QThreadPool* pool);
 
 private:
     friend class ScopedServices;

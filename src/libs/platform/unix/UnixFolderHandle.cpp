@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -420,6 +422,35 @@ qint64 UnixFolderHandle::changeStamp()
         return -1;
     }
     return UnixFileSystem::folderStamp(st);
+}
+
+FolderHandle::ChangeNotice UnixFolderHandle::changeNotice()
+{
+    // Not in <linux/magic.h>: the kernel's SMB clients.
+    constexpr decltype(statfs::f_type) cifsMagic = 0xFF534D42;
+    constexpr decltype(statfs::f_type) smb2Magic = 0xFE534D42;
+    struct statfs status;
+    if (::fstatfs(m_fd, &status) != 0) {
+        return ChangeNotice::Stamp;
+    }
+    switch (status.f_type) {
+    case FUSE_SUPER_MAGIC:
+        // A FUSE daemon tells the kernel of no change made elsewhere, and
+        // the shares it serves here have coarse times.
+        return ChangeNotice::CoarseStamp;
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case cifsMagic:
+    case smb2Magic:
+    case V9FS_MAGIC:
+    case CEPH_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case CODA_SUPER_MAGIC:
+        // inotify sees only this computer's own changes there.
+        return ChangeNotice::Stamp;
+    default:
+        return ChangeNotice::Notified;
+    }
 }
 
 bool UnixFolderHandle::sync()

@@ -35,6 +35,7 @@ public:
     CopyResult copyFileFrom(FolderHandle& source, const QByteArray& name, const Progress& progress) override;
     qint64 freeBytes() override;
     qint64 changeStamp() override;
+    ChangeNotice changeNotice() override;
     bool sync() override;
 
     int descriptor() const { return m_fd; }
