@@ -47,6 +47,9 @@ public:
         FreeSpaceUnknown, // the file system reports no size at all (f_blocks 0)
         RenameOpenFile,   // in the folder: renaming a file this process holds open deletes the
                           // target and fails (EBUSY), as smbnetfs does; it says it renames none
+        KeptFile,         // a file that may not be taken away, as an immutable one: removing it
+                          // or renaming another file over it fails (EPERM)
+        SyncFolder,       // flushing the entries of a held folder fails
 
     };
 
