@@ -49,6 +49,9 @@ public:
                           // target and fails (EBUSY), as smbnetfs does; it says it renames none
         NoReplaceRefused, // moves in the folder: RENAME_NOREPLACE refused (EINVAL), as sshfs
                           // and other FUSE mounts answer
+        KeptFile,         // a file that may not be taken away, as an immutable one: removing it
+                          // or renaming another file over it fails (EPERM)
+        SyncFolder,       // flushing the entries of a held folder fails
 
     };
 

@@ -98,7 +98,8 @@ private:
         Held,    // another open file holds it locked: a writer at work
         Kept,    // no regular file, or it could not be removed
     };
-    Leftover removeLeftover(int dirfd, const QByteArray& name, const QString& path);
+    // ownOnly: only a file of this process's user counts as a leftover.
+    Leftover removeLeftover(int dirfd, const QByteArray& name, const QString& path, bool ownOnly = false);
     // Removes the name while it is still the file checked.
     Leftover removeIfUnchanged(int dirfd, const QByteArray& name, const struct stat& checked,
                                const QString& path);

@@ -148,6 +148,12 @@ bool UnixFolderHandle::entries(std::vector<Entry>* out)
         if (::fstatat(m_fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             entry.kind = kindOf(st.st_mode);
             entry.allocatedBytes = qint64(st.st_blocks) * 512;
+            // A link's own blocks are no copy's: those of the file it leads to are.
+            struct stat target;
+            if (entry.kind == EntryKind::Link && ::fstatat(m_fd, d->d_name, &target, 0) == 0 &&
+                S_ISREG(target.st_mode)) {
+                entry.allocatedBytes = qint64(target.st_blocks) * 512;
+            }
         } else if (errno == ENOENT) {
             continue; // gone since it was read
         }
@@ -277,10 +283,22 @@ bool UnixFolderHandle::moveNoReplace(const QByteArray& name, FolderHandle& targe
     return true;
 }
 
-bool UnixFolderHandle::replaceFile(const QByteArray& from, const QByteArray& to)
+bool UnixFolderHandle::replaceFile(const QByteArray& from, const QByteArray& to, ReplaceFailure* why)
 {
-    if (!isEntryName(from) || !isEntryName(to) ||
-        m_fileSystem->renameFile(m_fd, from.constData(), to.constData(), childPath(from)) != 0) {
+    if (why) {
+        *why = ReplaceFailure::Error;
+    }
+    if (!isEntryName(from) || !isEntryName(to)) {
+        return false;
+    }
+    if (m_fileSystem->renameFile(m_fd, from.constData(), to.constData(), childPath(from)) != 0) {
+        // EPERM: one of the two may not be taken away (immutable, append-only,
+        // another's under the sticky bit); the caller's fresh temporary is
+        // its own, so it is the file in place.
+        struct stat st;
+        if (why && errno == EPERM && ::fstatat(m_fd, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            *why = ReplaceFailure::TargetKept;
+        }
         return false;
     }
     syncFolder();
@@ -308,6 +326,18 @@ bool UnixFolderHandle::removeUnheldFile(const QByteArray& name)
 FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, const QByteArray& name,
                                                         const Progress& progress)
 {
+    return copyFrom(source, name, progress, false);
+}
+
+FolderHandle::CopyResult UnixFolderHandle::copyLinkedFileFrom(FolderHandle& source, const QByteArray& name,
+                                                              const Progress& progress)
+{
+    return copyFrom(source, name, progress, true);
+}
+
+FolderHandle::CopyResult UnixFolderHandle::copyFrom(FolderHandle& source, const QByteArray& name,
+                                                    const Progress& progress, bool throughLink)
+{
     auto* from = dynamic_cast<UnixFolderHandle*>(&source);
     if (!from || !isEntryName(name)) {
         return CopyResult::Failed;
@@ -316,16 +346,25 @@ FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, co
     // of its own. O_NOFOLLOW and the fstat below still catch an entry swapped
     // in between: a link is never copied as its target's bytes, and
     // O_NONBLOCK keeps a FIFO put in place of the file from hanging the copy.
+    // Through a link, what was opened is judged by the fstat alone: a FIFO
+    // it leads to is opened without blocking and not read.
     struct stat listed;
     if (::fstatat(from->m_fd, name.constData(), &listed, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno == ENOENT ? CopyResult::Skipped : CopyResult::Failed;
     }
-    if (!S_ISREG(listed.st_mode)) {
-        return CopyResult::Skipped;
+    const bool followed = throughLink && S_ISLNK(listed.st_mode);
+    if (!S_ISREG(listed.st_mode) && !followed) {
+        return throughLink ? CopyResult::Failed : CopyResult::Skipped;
     }
-    const int in = ::openat(from->m_fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat linked;
+    if (followed && (::fstatat(from->m_fd, name.constData(), &linked, 0) != 0 || !S_ISREG(linked.st_mode))) {
+        return CopyResult::Failed; // leads nowhere, or to no regular file
+    }
+    const int in = ::openat(from->m_fd, name.constData(),
+                            O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followed ? 0 : O_NOFOLLOW));
     if (in < 0) {
-        return errno == ELOOP || errno == ENOENT || errno == ENXIO ? CopyResult::Skipped : CopyResult::Failed;
+        return !throughLink && (errno == ELOOP || errno == ENOENT || errno == ENXIO) ? CopyResult::Skipped
+                                                                                     : CopyResult::Failed;
     }
     UnixFileHandle sourceFile(in);
     struct stat st;
@@ -333,7 +372,7 @@ FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, co
         return CopyResult::Failed;
     }
     if (!S_ISREG(st.st_mode)) {
-        return CopyResult::Skipped;
+        return throughLink ? CopyResult::Failed : CopyResult::Skipped;
     }
     const int out = ::openat(m_fd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                              st.st_mode & 0777);
