@@ -385,7 +385,8 @@ void TestCreateProject::failureOnceStagingBeganLeavesNothing()
 }
 
 // A file system that refused RENAME_NOREPLACE (sshfs, FUSE mounts) is not
-// asked again: the second create, and a removal, go the checked way at once.
+// asked again: the second create goes the checked way at once, and a
+// removal's move out of sight a plain rename to a name nobody knows.
 // A file is still never moved without the flag.
 void TestCreateProject::aShareWithoutNoReplaceIsAskedOnce()
 {
@@ -399,8 +400,12 @@ void TestCreateProject::aShareWithoutNoReplaceIsAskedOnce()
     ProjectRecord q;
     QVERIFY(OutcomeReport::report(
         q.createProject(StateSnapshot::creationAt(env.projectsFolder() + QStringLiteral("/B"), QString()))));
+    // The removal's move out of sight goes to a name nobody else knows: one
+    // plain rename, no folder made first to claim the name.
+    const int renamesBefore = env.fileSystem.plainRenames.load();
     QVERIFY(ProjectStore::removeProject(env.projectsFolder(), QStringLiteral("A"), {}).succeeded());
     QCOMPARE(env.fileSystem.noReplaceTries.load(), 1);
+    QCOMPARE(env.fileSystem.plainRenames.load() - renamesBefore, 1);
     QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"B"});
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/B/orla.xls")), QByteArray("workbook"));

@@ -148,6 +148,7 @@ protected:
             errno = EBUSY;
             return -1;
         }
+        ++const_cast<FaultyFileSystem*>(m_owner)->plainRenames;
         return UnixFileSystem::renameFile(dirfd, from, to, path);
     }
     int renameNoReplace(int fromDir, const char* from, int toDir, const char* to,
@@ -419,6 +420,15 @@ public:
             return false;
         }
         return m_inner->moveNoReplace(name, to ? to->inner() : target, newName);
+    }
+    bool moveToFreshName(const QByteArray& name, const QByteArray& freshName) override
+    {
+        step("move", child(name));
+        if (m_fs->fails(FaultyFileSystem::Op::Move, child(name)) ||
+            m_fs->fails(FaultyFileSystem::Op::Move, child(freshName))) {
+            return false;
+        }
+        return m_inner->moveToFreshName(name, freshName);
     }
     bool replaceFile(const QByteArray& from, const QByteArray& to, ReplaceFailure* why = nullptr) override
     {

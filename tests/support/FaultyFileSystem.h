@@ -81,6 +81,8 @@ public:
     // Moves the real file system asked to make with RENAME_NOREPLACE, refused
     // or not: what a share answers with a round trip each time.
     std::atomic<int> noReplaceTries{0};
+    // Plain renames the real file system was asked to make (renameat).
+    std::atomic<int> plainRenames{0};
 
     // A hook the test's thread sets while workers may be calling it:
     // setting another, or none, waits for the calls of the one before to

@@ -202,7 +202,7 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
     // Out of sight in one step: from here on no list shows a project that
     // has lost some of its files, and a kill leaves the hidden folder whole.
     const QByteArray hidden = ProgramFiles::workFolderName("deleting");
-    if (!projects->moveNoReplace(entry, *projects, hidden)) {
+    if (!projects->moveToFreshName(entry, hidden)) {
         return Outcome::failed(cannotRemoveFolder);
     }
     const auto restore = [&](const QString& message, Outcome::Status status = Outcome::Status::Failed) {

@@ -89,6 +89,13 @@ public:
     // Moves the entry name to newName in target (a folder on the same file
     // system) in one step; never replaces anything at newName.
     virtual bool moveNoReplace(const QByteArray& name, FolderHandle& target, const QByteArray& newName) = 0;
+    // Moves the sub-folder name to freshName in this folder, a name the
+    // caller has just made up from random bits, which nobody else can know:
+    // in one step, replacing nothing. Where the file system has no
+    // RENAME_NOREPLACE, a plain rename, which takes no round trip to claim
+    // the name first: a folder is renamed over nothing but an empty folder,
+    // and none can be at a name nobody knows.
+    virtual bool moveToFreshName(const QByteArray& name, const QByteArray& freshName) = 0;
     // Why a replaceFile failed.
     enum class ReplaceFailure
     {

@@ -1,5 +1,6 @@
 #include <platform/unix/UnixFolderHandle.h>
 
+#include <platform/unix/FolderListing.h>
 #include <platform/unix/UnixFileHandle.h>
 #include <platform/unix/UnixFileSystem.h>
 
@@ -17,6 +18,12 @@
 #include <unistd.h>
 
 namespace {
+
+// How a file system without RENAME_NOREPLACE refuses it.
+bool isNoReplaceRefusal(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
 
 FolderHandle::EntryKind kindOf(mode_t mode)
 {
@@ -127,41 +134,33 @@ QString UnixFolderHandle::childPath(const QByteArray& name) const
 
 bool UnixFolderHandle::entries(std::vector<Entry>* out)
 {
-    // A descriptor of its own: readdir moves the offset of the one it reads.
+    // A descriptor of its own: a read moves the offset of the one it reads.
     const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    errno = 0;
-    while (const dirent* d = ::readdir(dir)) {
-        if (isDotOrDotDot(d->d_name)) {
-            continue;
+    const bool ok = FolderListing::readRawNames(fd, [&](const char* name) {
+        if (isDotOrDotDot(name)) {
+            return;
         }
         Entry entry;
-        entry.name = QByteArray(d->d_name);
+        entry.name = QByteArray(name);
         struct stat st;
-        if (::fstatat(m_fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             entry.kind = kindOf(st.st_mode);
             entry.allocatedBytes = qint64(st.st_blocks) * 512;
             // A link's own blocks are no copy's: those of the file it leads to are.
             struct stat target;
-            if (entry.kind == EntryKind::Link && ::fstatat(m_fd, d->d_name, &target, 0) == 0 &&
+            if (entry.kind == EntryKind::Link && ::fstatat(m_fd, name, &target, 0) == 0 &&
                 S_ISREG(target.st_mode)) {
                 entry.allocatedBytes = qint64(target.st_blocks) * 512;
             }
         } else if (errno == ENOENT) {
-            continue; // gone since it was read
+            return; // gone since it was read
         }
         out->push_back(std::move(entry));
-        errno = 0;
-    }
-    const bool ok = errno == 0;
-    ::closedir(dir);
+    });
+    ::close(fd);
     return ok;
 }
 
@@ -237,9 +236,6 @@ bool UnixFolderHandle::moveNoReplace(const QByteArray& name, FolderHandle& targe
         return m_fileSystem->renameNoReplace(m_fd, name.constData(), to->m_fd, newName.constData(),
                                              childPath(name));
     };
-    const auto refused = [] {
-        return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
-    };
     // A file system that refused the flag once refuses it every time: it
     // is not asked again (on a share each refusal costs round trips).
     const bool knownRefused = m_fileSystem->refusedNoReplace(device);
@@ -247,7 +243,7 @@ bool UnixFolderHandle::moveNoReplace(const QByteArray& name, FolderHandle& targe
         if (tryFlag() == 0) {
             return true;
         }
-        if (!refused()) {
+        if (!isNoReplaceRefusal(errno)) {
             return false;
         }
         m_fileSystem->rememberNoReplace(device, true);
@@ -281,6 +277,30 @@ bool UnixFolderHandle::moveNoReplace(const QByteArray& name, FolderHandle& targe
         return false;
     }
     return true;
+}
+
+bool UnixFolderHandle::moveToFreshName(const QByteArray& name, const QByteArray& freshName)
+{
+    if (!isEntryName(name) || !isEntryName(freshName)) {
+        return false;
+    }
+    const quint64 device = m_identity.device;
+    if (!m_fileSystem->refusedNoReplace(device)) {
+        if (m_fileSystem->renameNoReplace(m_fd, name.constData(), m_fd, freshName.constData(),
+                                          childPath(name)) == 0) {
+            return true;
+        }
+        if (!isNoReplaceRefusal(errno)) {
+            return false;
+        }
+        m_fileSystem->rememberNoReplace(device, true);
+    }
+    // A file renamed plainly would replace one at the name: folders only.
+    struct stat st;
+    if (::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) {
+        return false;
+    }
+    return m_fileSystem->renameFile(m_fd, name.constData(), freshName.constData(), childPath(name)) == 0;
 }
 
 bool UnixFolderHandle::replaceFile(const QByteArray& from, const QByteArray& to, ReplaceFailure* why)

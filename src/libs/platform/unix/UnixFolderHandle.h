@@ -28,6 +28,7 @@ public:
     bool removeFile(const QByteArray& name) override;
     bool removeFolder(const QByteArray& name) override;
     bool moveNoReplace(const QByteArray& name, FolderHandle& target, const QByteArray& newName) override;
+    bool moveToFreshName(const QByteArray& name, const QByteArray& freshName) override;
     bool replaceFile(const QByteArray& from, const QByteArray& to, ReplaceFailure* why = nullptr) override;
     bool renamesOpenFiles() override;
     std::unique_ptr<FileHandle> openFile(const QByteArray& name, FileSystem::OpenMode mode) override;
