@@ -620,6 +620,14 @@ void MainWindow::stopShowingLoading()
     }
 }
 
+void MainWindow::showAfterFirstLoad()
+{
+    if (m_pendingLoad.isValid()) {
+        waitForSelectedProject();
+    }
+    show();
+}
+
 bool MainWindow::isLoadingProject() const
 {
     return m_pendingLoad.isValid() || m_backgroundListing.isValid() || m_follower->isBusy();
