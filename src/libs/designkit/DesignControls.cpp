@@ -118,6 +118,11 @@ QIcon DesignControls::designIcon(const QString& resource)
     return *icons.insert({resource, factor}, icon);
 }
 
+Qt::WindowFlags DesignControls::dialogFlags()
+{
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
 QIcon DesignControls::windowIcon()
 {
     // Each showing of a dialog builds its window anew; the icon is shared, not read again.

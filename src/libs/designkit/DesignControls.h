@@ -54,6 +54,11 @@ public:
     static QIcon designIcon(const QString& resource);
     // The program's icon for a window's title bar, read once per run.
     static QIcon windowIcon();
+    // A dialog's frame: a title bar whose only button is the close box.
+    // Without the close box Qt asks the window manager for every function,
+    // and openbox or Qt's own Wayland decorations then add minimise and
+    // maximise to a window that cannot change its size.
+    static Qt::WindowFlags dialogFlags();
     static QGroupBox* frame(QWidget* parent, const char* name, const QString& title, const QRect& geometry,
                             const QFont& font);
     // The same for a frame made by the caller (of a class of its own).

@@ -38,8 +38,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry)
 
 } // namespace
 
-AboutDialog::AboutDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, DesignControls::dialogFlags())
 {
     setObjectName(QLatin1String(ObjectNames::aboutDialog));
     buildWindow();

@@ -28,8 +28,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-CreateProjectDialog::CreateProjectDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+CreateProjectDialog::CreateProjectDialog(QWidget* parent) : QDialog(parent, DesignControls::dialogFlags())
 {
     setObjectName(QLatin1String(ObjectNames::createProjectDialog));
     buildWindow();

@@ -23,8 +23,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-SourceProjectDialog::SourceProjectDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+SourceProjectDialog::SourceProjectDialog(QWidget* parent) : QDialog(parent, DesignControls::dialogFlags())
 {
     setObjectName(QLatin1String(ObjectNames::sourceProjectDialog));
     buildWindow();

@@ -34,6 +34,7 @@
 #include <platformgui/HelpKey.h>
 #include <platformgui/UserMessages.h>
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -48,6 +49,16 @@
 #include <QToolButton>
 
 namespace {
+
+// A top-level QWidget is a "filler" to a screen reader, which then names no
+// window when the program comes to the front: the main window is a frame.
+QAccessibleInterface* frameInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("MainWindow") && object && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
 
 QToolButton* makePictureButton(QWidget* parent, const char* name, const QString& caption, const QString& icon,
                                const QRect& geometry, const QFont& font)
@@ -105,6 +116,11 @@ MainWindow::MainWindow(PendingWork<ProjectStore::Listing> startupListing, QWidge
       m_startupListing(std::move(startupListing))
 {
     setObjectName(QLatin1String(ObjectNames::mainWindow));
+    static const bool frameRole = [] {
+        QAccessible::installFactory(frameInterface);
+        return true;
+    }();
+    Q_UNUSED(frameRole);
     buildWindow();
     EnterPressesFocusedButton::install(this);
     loadSettingsAndList();
@@ -603,6 +619,14 @@ void MainWindow::stopShowingLoading()
         m_showsLoading = false;
         setLoadStatus(QString());
     }
+}
+
+void MainWindow::showAfterFirstLoad()
+{
+    if (m_pendingLoad.isValid()) {
+        waitForSelectedProject();
+    }
+    show();
 }
 
 bool MainWindow::isLoadingProject() const

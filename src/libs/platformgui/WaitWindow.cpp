@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+// The close box only, as the dialogs have (DesignControls::dialogFlags): it
+// ends the program; minimise and maximise have no place on a wait.
 WaitWindow::WaitWindow(QWidget* over, const QString& what, WorkProgress* progress)
-    : QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_what(what),
-      m_progress(progress)
+    : QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_what(what), m_progress(progress)
 {
     setObjectName(QStringLiteral("waitWindow"));
     setWindowTitle(AppState::applicationTitle());
