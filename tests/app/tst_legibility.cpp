@@ -121,10 +121,25 @@ QPalette darkerPalette()
     return darker;
 }
 
+// A dark theme of a lighter grey, lighter than the design's dark colours
+// were chosen against: the design's panels keep to their own darker grey.
+QPalette dimPalette()
+{
+    QPalette dim = darkPalette();
+    const QColor window(96, 96, 96);
+    dim.setColor(QPalette::Window, window);
+    dim.setColor(QPalette::Button, window);
+    dim.setColor(QPalette::Base, QColor(80, 80, 80));
+    return dim;
+}
+
 QPalette themePalette(const QString& theme)
 {
     if (theme == QLatin1String("dark")) {
         return darkPalette();
+    }
+    if (theme == QLatin1String("dim")) {
+        return dimPalette();
     }
     if (theme == QLatin1String("darker")) {
         return darkerPalette();
@@ -137,7 +152,7 @@ bool isDarkTheme(const QString& theme)
     return theme != QLatin1String("light");
 }
 
-const char* const themes[] = {"light", "dark", "darker"};
+const char* const themes[] = {"light", "dark", "darker", "dim"};
 
 QPalette::ColorGroup groupOf(const QWidget* widget)
 {
@@ -447,7 +462,8 @@ void TestLegibility::coloursFollowAThemeChange_data()
     {
         const char* from;
         const char* to;
-    } switches[] = {{"light", "dark"}, {"light", "darker"}, {"dark", "darker"}, {"darker", "light"}};
+    } switches[] = {
+        {"light", "dark"}, {"light", "darker"}, {"dark", "darker"}, {"darker", "dim"}, {"darker", "light"}};
     for (const auto& change : switches) {
         for (const char* window : windows) {
             QTest::addRow("%s to %s: %s", change.from, change.to, window)
