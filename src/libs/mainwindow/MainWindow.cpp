@@ -28,6 +28,7 @@
 #include <platform/NameOrder.h>
 #include <platform/Platform.h>
 #include <platform/ProcessMemory.h>
+#include <platform/ProgramFinder.h>
 #include <platform/WindowFinder.h>
 #include <platformgui/BackgroundWork.h>
 #include <platformgui/HelpKey.h>
@@ -633,9 +634,18 @@ void MainWindow::openActivatedProject()
     }
 }
 
-bool MainWindow::isSpreadsheetWindowOpen()
+bool MainWindow::isSpreadsheetRunning()
 {
-    return Platform::windowFinder().spreadsheetWindowExists();
+    if (Platform::windowFinder().spreadsheetWindowExists()) {
+        return true;
+    }
+    // The window list sees X11 clients only: a spreadsheet with a Wayland
+    // window of its own shows among this user's processes. Those are read
+    // on a worker, as a process stuck in the kernel may hold up the read of
+    // its command line.
+    ProgramFinder& programs = Platform::programFinder();
+    return BackgroundWork::run(this, QStringLiteral("Проверка, не открыт ли проект…"),
+                               [&programs] { return programs.spreadsheetRunning(); });
 }
 
 void MainWindow::openSelectedProject()
@@ -650,7 +660,7 @@ void MainWindow::openSelectedProject()
             QStringLiteral("Проект не может быть загружен, т.к. открыт другим пользователем !"));
         return;
     }
-    if (isSpreadsheetWindowOpen()) {
+    if (isSpreadsheetRunning()) {
         UserMessages::showMessage(
             QStringLiteral("Закройте программу Microsoft Excel и поторите попытку открытия проекта!"));
         return;

@@ -59,7 +59,7 @@ private:
     void loadSelectedProject();
     void openActivatedProject();
     void openSelectedProject();
-    bool isSpreadsheetWindowOpen();
+    bool isSpreadsheetRunning();
     void createNewProject();
     void removeSelectedProject();
     void editDescription();
