@@ -176,7 +176,7 @@ void MainWindow::buildWindow()
     m_editButton =
         DesignControls::button(frame4, ObjectNames::editButton, QStringLiteral("Изменить описание"),
                                QString(), rect(360, 2340, 3855, 435), smallFont);
-    DesignControls::setCaptionColour(m_projectFrame, QColor(192, 64, 0));
+    DesignControls::setCaptionColour(m_projectFrame, DesignColour(QColor(192, 64, 0), QColor(255, 140, 60)));
 
     auto* frame2 =
         DesignControls::frame(this, ObjectNames::projectsFolderFrame, QStringLiteral("Папка проектов"),
@@ -217,7 +217,8 @@ void MainWindow::buildWindow()
                           QStringLiteral(":/images/delete.png"), rect(240, 2340, 1212, 855), largeFont);
     m_deleteButton->setToolTip(QStringLiteral("Удалить ранее созданный проект"));
 
-    DesignControls::line(this, ObjectNames::separatorLine, QColor(0, 128, 128),
+    DesignControls::line(this, ObjectNames::separatorLine,
+                         DesignColour(QColor(0, 128, 128), QColor(0, 160, 160)),
                          Twips::rect(1800, 4680 - 30, 10800 - 1800, 75));
 
     DesignControls::setLettering(DesignControls::picture(this, ObjectNames::logoPicture,
