@@ -201,10 +201,10 @@ void TestWorkbookInUse::removalLooksAtTheProcessesOnce()
     QCOMPARE(env.openFileFinder.askedPaths, QStringList{projects + QStringLiteral("/P/orla.xls")});
     QVERIFY(outcome.stampAfterOwnChange != -1);
     QCOMPARE(entriesOf(projects), QStringList());
-    // The path's look, the project opened, its lock files twice, the
-    // workbook's identity, the move, its check, the listing, two files, the
-    // folder, the flush and four stamps.
-    QCOMPARE(env.fileSystem.operations - before, 18);
+    // The path's look, the project opened, its lock files, the workbook's
+    // identity, the move, its check, the listing (which shows the lock files
+    // once more), two files, the folder, the flush and four stamps.
+    QCOMPARE(env.fileSystem.operations - before, 16);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookInUse)

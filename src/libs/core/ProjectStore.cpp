@@ -128,6 +128,19 @@ namespace {
 
 const char* const lockedMessage = "Проект не может быть удален, т.к. открыт другим пользователем !";
 
+// Whether the files listed hold a lock file of the workbook: whatever its
+// kind but a folder, as isWorkbookInUse judges them.
+bool holdsALockFile(const std::vector<FolderHandle::Entry>& entries)
+{
+    const QList<QByteArray> lockFiles = ProgramFiles::workbookLockFileNames();
+    for (const FolderHandle::Entry& entry : entries) {
+        if (entry.kind != FolderHandle::EntryKind::Folder && lockFiles.contains(entry.name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool holdsSubFolder(const std::vector<FolderHandle::Entry>& entries)
 {
     for (const FolderHandle::Entry& entry : entries) {
@@ -211,9 +224,11 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
     };
     // What follows only looks, so it goes out at once: the stamp after the
     // move; whether the entry moved is the folder that was checked, not one
-    // put at its name since; the workbook's lock files once more, now that
-    // nobody can find it by its name; and the folder's files, listed once,
-    // out of sight, so the files deleted are all there are.
+    // put at its name since; and the folder's files, listed once, out of
+    // sight, so the files deleted are all there are. The listing shows the
+    // workbook's lock files once more, now that nobody can find it by its
+    // name: on a share, looks at single names in the folder would wait for
+    // each other and for the listing.
     qint64 afterMove = -1;
     bool movedIsOurs = false;
     std::vector<FolderHandle::Entry> entries;
@@ -224,7 +239,6 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
                                      projects->openFolder(hidden, false);
                                  movedIsOurs = moved && moved->identity() == project->identity();
                              },
-                             [&] { inUse = isWorkbookInUse(*project, WorkbookLook::LockFiles); },
                              [&] {
                                  listedFiles = project->entries(&entries);
                              }});
@@ -236,7 +250,7 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
         }
         return Outcome::failed(cannotRemoveFolder);
     }
-    if (inUse) {
+    if (listedFiles && holdsALockFile(entries)) {
         return restore(QString::fromUtf8(lockedMessage), Outcome::Status::Locked);
     }
     // A sub-folder would keep the folder after its files were gone, leaving
