@@ -1,5 +1,6 @@
 #include "HelpViewerInstance.h"
 
+#include "HelpOwners.h"
 #include "HelpViewerWindow.h"
 
 #include <QDataStream>
@@ -36,7 +37,8 @@ QString HelpViewerInstance::defaultRuntimeDir()
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-HelpViewerInstance::Role HelpViewerInstance::claim(const QStringList& arguments, HelpViewerWindow* window)
+HelpViewerInstance::Role HelpViewerInstance::claim(const QStringList& arguments, HelpViewerWindow* window,
+                                                   qint64 owner)
 {
     if (m_runtimeDir.isEmpty()) {
         return Role::Alone;
@@ -45,13 +47,13 @@ HelpViewerInstance::Role HelpViewerInstance::claim(const QStringList& arguments,
     // A lock left by a crashed viewer is stale and taken over by QLockFile;
     // one held too long is ignored rather than leaving the user without help.
     lock.tryLock(kLockMs);
-    if (handOver(arguments)) {
+    if (handOver(arguments, owner)) {
         return Role::HandedOver;
     }
     return listen(window) ? Role::Serving : Role::Alone;
 }
 
-bool HelpViewerInstance::handOver(const QStringList& arguments)
+bool HelpViewerInstance::handOver(const QStringList& arguments, qint64 owner)
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
@@ -59,7 +61,8 @@ bool HelpViewerInstance::handOver(const QStringList& arguments)
         return false;
     }
     QDataStream out(&socket);
-    out << kGreeting << arguments;
+    // The program rides first, as on the command line.
+    out << kGreeting << (owner > 0 ? QStringList{HelpOwners::option(owner)} + arguments : arguments);
     if (!socket.waitForBytesWritten(kAnswerMs)) {
         return false;
     }
@@ -121,6 +124,9 @@ void HelpViewerInstance::receive(QLocalSocket* socket, HelpViewerWindow* window)
     }
     socket->putChar(kAccepted);
     socket->flush();
+    const qint64 owner = HelpOwners::take(&arguments);
+    if (m_owners)
+        m_owners->add(owner);
     window->start(arguments);
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
