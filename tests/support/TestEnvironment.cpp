@@ -42,7 +42,7 @@ TestEnvironment::TestEnvironment() : m_services(doubles())
     CurrentProject::reset();
     // The program's own budgets: a test waits for what runs on a worker (a
     // selection's load) as the user does.
-    WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
+    WorkBudget::reset();
 }
 
 TestEnvironment::~TestEnvironment()
@@ -54,7 +54,7 @@ TestEnvironment::~TestEnvironment()
     // Their end, as the race check sees it.
     WorkerPool::handOver();
     WorkerPool::install(nullptr);
-    WorkBudget::set(std::chrono::milliseconds(15), std::chrono::milliseconds(0));
+    WorkBudget::reset();
     CurrentProject::reset();
     // The listed folder is a handle of this test's file system.
     AppState::setListedProjectsFolder(nullptr);
