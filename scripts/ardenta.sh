@@ -216,12 +216,14 @@ fuzz)
     cmake --build "$root/build-fuzz" --target fuzz_targets
     seconds=${ARDENTA_FUZZ_SECONDS:-60}
     failed=()
-    for target in descriptionfile onelinefile helpfile; do
+    for target in descriptionfile onelinefile helpfile helprequest helplink helpviewerconf commandline projectsfolder; do
         # New inputs go to the build folder; the committed seeds stay as they are.
         work="$root/build-fuzz/corpus/$target"
         artifacts="$root/build-fuzz/artifacts/$target"
         mkdir -p "$work" "$artifacts"
-        options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+        # With AddressSanitizer's quarantine bounded (fuzz/FuzzOptions.cpp) a
+        # target stays within a few hundred MB: more is memory that grows.
+        options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=768 -malloc_limit_mb=256 -print_final_stats=1
             -artifact_prefix="$artifacts/")
         [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
         # Room for four fields of the largest count.
