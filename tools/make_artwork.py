@@ -25,6 +25,14 @@ DARK_ORANGE = (192, 64, 0)
 WHITE = (255, 255, 255)
 PAPER = (252, 250, 243)
 INK = (48, 48, 48)
+# The fixed background of the windows under a dark theme (at its lightest),
+# and the ink and the title's reds that read on it as INK and the reds do on
+# the light one.
+DARK_BACKGROUND = (53, 53, 53)
+LIGHT_INK = (212, 212, 212)
+LIGHT_RED = (255, 150, 140)
+SOFT_RED = (255, 120, 110)
+DARK_TEAL = (30, 66, 66)
 GREY = (128, 128, 128)
 LIGHT_GREY = (205, 205, 205)
 LIGHT_TEAL = (200, 232, 232)
@@ -447,7 +455,7 @@ def flame(c, cx, base, width, height):
 
 # ---------------------------------------------------------------- pictures
 
-def draw_logo(c):
+def draw_logo(c, dark=False):
     doc = polygon([(14, 14), (84, 14), (104, 34), (104, 150), (14, 150)])
     c.shadow(doc, 4, 4, 5, 0.22)
     document(c, 14, 14, 104, 150, 20, TEAL, 2.5)
@@ -463,7 +471,8 @@ def draw_logo(c):
     cap = 28
     title = text_shape("Ardenta", 116, 96, cap)
     c.shadow(title, 1.5, 1.5, 1.5, 0.2)
-    c.fill(title, linear(0, 96 - cap, 0, 96, (0, (170, 20, 20)), (1, DARK_RED)))
+    top, bottom = (LIGHT_RED, SOFT_RED) if dark else ((170, 20, 20), DARK_RED)
+    c.fill(title, linear(0, 96 - cap, 0, 96, (0, top), (1, bottom)))
     c.fill(rect(116, 108, 272, 111, radius=1.5), linear(116, 0, 272, 0, (0, TEAL), (1, (0, 128, 128, 0))))
     c.fill(rect(116, 115, 232, 117, radius=1.0),
            linear(116, 0, 232, 0, (0, DARK_ORANGE), (1, (192, 64, 0, 0))))
@@ -482,13 +491,14 @@ def draw_banner(c):
     c.fill(title, WHITE)
 
 
-def draw_gradient(c):
-    c.fill(rect(0, 0, 280, 9), linear(0, 0, 280, 0, (0, TEAL), (1, WHITE)))
+def draw_gradient(c, dark=False):
+    # On a dark background the light fades out into whatever dark it is.
+    c.fill(rect(0, 0, 280, 9), linear(0, 0, 280, 0, (0, TEAL), (1, (0, 128, 128, 0) if dark else WHITE)))
 
 
-def draw_copyright(c):
+def draw_copyright(c, dark=False):
     text = "© 2026 Ardenta"
-    c.fill(centred_text(text, 84, 12, 10, weight=0.13), INK)
+    c.fill(centred_text(text, 84, 12, 10, weight=0.13), LIGHT_INK if dark else INK)
 
 
 def draw_new(c):
@@ -597,8 +607,14 @@ def draw_exit(c):
     c.fill(circle(7.2, 19, 1.1), YELLOW)
 
 
-def draw_create(c):
-    c.fill(rect(0, 0, 145, 185), linear(0, 0, 0, 185, (0, PALE_TEAL), (1, WHITE)))
+def side_background(c, dark):
+    """The sky behind the create and edit dialogs' pictures."""
+    top, bottom = (DARK_TEAL, DARK_BACKGROUND) if dark else (PALE_TEAL, WHITE)
+    c.fill(rect(0, 0, 145, 185), linear(0, 0, 0, 185, (0, top), (1, bottom)))
+
+
+def draw_create(c, dark=False):
+    side_background(c, dark)
     cx, cy, r = 78, 70, 56
     face = circle(cx, cy, r)
     c.shadow(face, 3, 4, 5, 0.25)
@@ -624,8 +640,8 @@ def draw_create(c):
     paper_roll(c, 50, 170, 78, 9, 4, WHITE, (120, 110, 90), bands=((0.4, 4, DARK_ORANGE),))
 
 
-def draw_edit(c):
-    c.fill(rect(0, 0, 145, 185), linear(0, 0, 0, 185, (0, PALE_TEAL), (1, WHITE)))
+def draw_edit(c, dark=False):
+    side_background(c, dark)
     sheet = rotate(rect(18, 14, 128, 118), -6, 73, 66)
     c.shadow(sheet, 3, 4, 4, 0.25)
     c.fill(sheet, (236, 246, 250))
@@ -819,6 +835,13 @@ PICTURES = [
     ("banner", 274, 42, draw_banner),
     ("gradient", 280, 9, draw_gradient),
     ("copyright", 168, 14, draw_copyright),
+    # The copies for the dark fixed background of a dark theme, which the
+    # windows show in place of NAME (DesignControls::picture).
+    ("logo_dark", 285, 163, lambda c: draw_logo(c, dark=True)),
+    ("gradient_dark", 280, 9, lambda c: draw_gradient(c, dark=True)),
+    ("copyright_dark", 168, 14, lambda c: draw_copyright(c, dark=True)),
+    ("create_dark", 145, 185, lambda c: draw_create(c, dark=True)),
+    ("edit_dark", 145, 185, lambda c: draw_edit(c, dark=True)),
     ("new", 32, 32, draw_new),
     ("open", 32, 32, draw_open),
     ("delete", 32, 32, draw_delete),

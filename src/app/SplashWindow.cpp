@@ -36,8 +36,8 @@ SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Fra
     setObjectName(QLatin1String(ObjectNames::splashWindow));
     setAccessibleName(AppState::applicationTitle());
     setFixedSize(Twips::px(7320), Twips::px(4236));
-    // The labels' dark reds and the logo's lettering need a light window
-    // under any theme, and so do the labels without a colour of their own.
+    // The labels' reds and the logo's lettering need the fixed background
+    // they were chosen for, and so do the labels without a colour of their own.
     DesignControls::setFixedColours(this, DesignControls::fixedBackground(), DesignControls::fixedText());
 
     m_frame = new QFrame(this);
@@ -56,7 +56,8 @@ SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Fra
         DesignControls::label(m_frame, ObjectNames::productNameLabel, QStringLiteral("Product"),
                               rect(300, 630, 6660, 420), DesignFonts::arial(18, true, true));
     m_productNameLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    DesignControls::setFixedColours(m_productNameLabel, DesignControls::fixedBackground(), QColor(128, 0, 0));
+    DesignControls::setFixedColours(m_productNameLabel, DesignControls::fixedBackground(),
+                                    DesignColour(QColor(128, 0, 0), QColor(255, 140, 140)));
 
     auto* platform = DesignControls::label(m_frame, ObjectNames::platformLabel, QStringLiteral("Для Linux"),
                                            rect(4680, 1560, 2370, 360), DesignFonts::arial(15.6, true));
@@ -65,11 +66,12 @@ SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Fra
     auto* copyright =
         DesignControls::label(m_frame, ObjectNames::copyrightLabel, QStringLiteral("© 2026 Ardenta"),
                               rect(4560, 3060, 2412, 252), DesignFonts::arial(7.8, true));
-    DesignControls::setFixedColours(copyright, DesignControls::fixedBackground(), QColor(64, 0, 0));
+    const DesignColour signature(QColor(64, 0, 0), QColor(255, 190, 190));
+    DesignControls::setFixedColours(copyright, DesignControls::fixedBackground(), signature);
     auto* company = DesignControls::label(m_frame, ObjectNames::companyLabel,
                                           QStringLiteral("Разработка: команда Ardenta"),
                                           rect(4560, 3300, 2412, 252), DesignFonts::arial(7.8, true));
-    DesignControls::setFixedColours(company, DesignControls::fixedBackground(), QColor(64, 0, 0));
+    DesignControls::setFixedColours(company, DesignControls::fixedBackground(), signature);
     auto* warning = DesignControls::label(m_frame, ObjectNames::warningLabel,
                                           QStringLiteral("Программа защищена законом об авторском праве."),
                                           rect(48, 3696, 6996, 192), DesignFonts::arial(9, false));

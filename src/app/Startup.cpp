@@ -73,7 +73,7 @@ int Startup::Main()
         MainWindow form(std::move(listing));
         QEventLoop loop;
         QObject::connect(&form, &MainWindow::closed, &loop, &QEventLoop::quit);
-        form.show();
+        form.showAfterFirstLoad();
         loop.exec();
     }
     // The workers end with the windows, within a moment; one stuck in the

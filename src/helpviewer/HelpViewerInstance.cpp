@@ -1,5 +1,6 @@
 #include "HelpViewerInstance.h"
 
+#include "HelpOwners.h"
 #include "HelpRequest.h"
 #include "HelpViewerWindow.h"
 
@@ -33,7 +34,8 @@ QString HelpViewerInstance::defaultRuntimeDir()
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-HelpViewerInstance::Role HelpViewerInstance::claim(const QStringList& arguments, HelpViewerWindow* window)
+HelpViewerInstance::Role HelpViewerInstance::claim(const QStringList& arguments, HelpViewerWindow* window,
+                                                   qint64 owner)
 {
     if (m_runtimeDir.isEmpty()) {
         return Role::Alone;
@@ -42,20 +44,22 @@ HelpViewerInstance::Role HelpViewerInstance::claim(const QStringList& arguments,
     // A lock left by a crashed viewer is stale and taken over by QLockFile;
     // one held too long is ignored rather than leaving the user without help.
     lock.tryLock(kLockMs);
-    if (handOver(arguments)) {
+    if (handOver(arguments, owner)) {
         return Role::HandedOver;
     }
     return listen(window) ? Role::Serving : Role::Alone;
 }
 
-bool HelpViewerInstance::handOver(const QStringList& arguments)
+bool HelpViewerInstance::handOver(const QStringList& arguments, qint64 owner)
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(kAnswerMs)) {
         return false;
     }
-    socket.write(HelpRequest::encode(arguments));
+    // The program rides first, as on the command line.
+    socket.write(
+        HelpRequest::encode(owner > 0 ? QStringList{HelpOwners::option(owner)} + arguments : arguments));
     if (!socket.waitForBytesWritten(kAnswerMs)) {
         return false;
     }
@@ -111,6 +115,9 @@ void HelpViewerInstance::receive(QLocalSocket* socket, HelpViewerWindow* window)
     }
     socket->putChar(kAccepted);
     socket->flush();
+    const qint64 owner = HelpOwners::take(&arguments);
+    if (m_owners)
+        m_owners->add(owner);
     window->start(arguments);
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class HelpOwners;
 class HelpViewerWindow;
 class QLocalServer;
 class QLocalSocket;
@@ -33,17 +34,22 @@ public:
     static QString defaultRuntimeDir();
     QString serverName() const { return m_serverName; }
 
-    // Hands the arguments to the running viewer or, when none answers,
-    // becomes the viewer for the window. Two starts at once agree on one
-    // viewer: the decision is taken under a lock file.
-    Role claim(const QStringList& arguments, HelpViewerWindow* window);
+    // Hands the arguments, and the program this start is for (0: none), to
+    // the running viewer or, when none answers, becomes the viewer for the
+    // window. Two starts at once agree on one viewer: the decision is taken
+    // under a lock file.
+    Role claim(const QStringList& arguments, HelpViewerWindow* window, qint64 owner = 0);
+    // Where the programs of later starts go, so that the window ends with
+    // the last of them.
+    void setOwners(HelpOwners* owners) { m_owners = owners; }
 
 private:
-    bool handOver(const QStringList& arguments);
+    bool handOver(const QStringList& arguments, qint64 owner);
     bool listen(HelpViewerWindow* window);
     void receive(QLocalSocket* socket, HelpViewerWindow* window);
 
     QString m_runtimeDir;
     QString m_serverName;
     QLocalServer* m_server = nullptr;
+    HelpOwners* m_owners = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "WindowPlacement.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -70,6 +71,15 @@ QString hrefAt(const QTextDocument* document, int position)
     return QString();
 }
 
+// A top-level QWidget is a "filler" to a screen reader, which then names no
+// window when the help comes to the front: the help window is a frame.
+QAccessibleInterface* frameInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("HelpViewerWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 bool showPrintDialog(QPrinter& printer, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
@@ -83,8 +93,13 @@ HelpViewerWindow::HelpViewerWindow(QWidget* parent)
     : QWidget(parent), m_printDialog(showPrintDialog), m_notifyAccessibility(QAccessible::updateAccessibility)
 {
     setObjectName(QStringLiteral("HelpViewerWindow"));
+    static const bool frameRole = [] {
+        QAccessible::installFactory(frameInterface);
+        return true;
+    }();
+    Q_UNUSED(frameRole);
     setWindowTitle(baseTitle());
-    resize(640, 480);
+    resize(WindowPlacement::fittedOnScreen(QSize(640, 480)));
 
     m_backCommand =
         makeCommand(this, "BackCommand", QStringLiteral("Назад"),

@@ -43,3 +43,14 @@ bool WindowPlacement::fitsOnScreen(const QRect& rect)
     }
     return false;
 }
+
+QSize WindowPlacement::fitted(const QSize& wanted, const QSize& freeArea)
+{
+    return wanted.boundedTo((freeArea - frameRoom).expandedTo(QSize(1, 1)));
+}
+
+QSize WindowPlacement::fittedOnScreen(const QSize& wanted)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? fitted(wanted, screen->availableGeometry().size()) : wanted;
+}

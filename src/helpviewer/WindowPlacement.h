@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QRect;
@@ -24,6 +25,16 @@ public:
     bool save(const QWidget* window) const;
 
     static bool fitsOnScreen(const QRect& rect);
+
+    // The size a window opens at with nothing restored: wanted, cut down to
+    // what the free area holds with its frame and title bar, so that a
+    // small screen, or one that Qt's own scaling (QT_SCALE_FACTOR) made
+    // small, shows the whole window.
+    static QSize fitted(const QSize& wanted, const QSize& freeArea);
+    // fitted on the primary screen.
+    static QSize fittedOnScreen(const QSize& wanted);
+    // The room a window needs around it for its frame and title bar.
+    static constexpr QSize frameRoom{32, 64};
 
 private:
     QString m_file;

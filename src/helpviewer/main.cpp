@@ -1,4 +1,5 @@
 #include "HelpFile.h"
+#include "HelpOwners.h"
 #include "HelpViewerInstance.h"
 #include "HelpViewerWindow.h"
 #include "WindowPlacement.h"
@@ -25,6 +26,8 @@ int main(int argc, char* argv[])
         app.installTranslator(&qtTranslator);
 
     QStringList arguments = app.arguments().mid(1);
+    // The program that asked, whose end ends the window.
+    const qint64 owner = HelpOwners::take(&arguments);
     // The program passes full paths; a bare name means the program folder.
     // The running viewer may have another current folder: it gets the full path.
     if (!arguments.isEmpty() && !arguments.at(0).trimmed().isEmpty())
@@ -32,9 +35,18 @@ int main(int argc, char* argv[])
             QFileInfo(HelpFile::locate(arguments.at(0), app.applicationDirPath())).absoluteFilePath();
 
     HelpViewerWindow window;
+    HelpOwners owners;
     HelpViewerInstance instance(HelpViewerInstance::defaultRuntimeDir());
-    if (instance.claim(arguments, &window) == HelpViewerInstance::Role::HandedOver)
+    instance.setOwners(&owners);
+    if (instance.claim(arguments, &window, owner) == HelpViewerInstance::Role::HandedOver)
         return 0;
+    // Closed as the reader would close it, so its place is kept; a print
+    // dialog open over it ends with it.
+    QObject::connect(&owners, &HelpOwners::allEnded, &window, [&window] {
+        window.close();
+        QCoreApplication::quit();
+    });
+    owners.add(owner);
     // Only the window that is shown keeps its place, so a start that handed
     // its topic over leaves the saved one alone.
     window.rememberPlacement(WindowPlacement::defaultFile());

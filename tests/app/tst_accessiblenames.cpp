@@ -1,3 +1,4 @@
+#include "ProgramWindows.h"
 #include "SplashWindow.h"
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
@@ -19,6 +20,8 @@ class TestAccessibleNames : public QObject
 private Q_SLOTS:
     void announcedNames_data();
     void announcedNames();
+    void windowRoles_data();
+    void windowRoles();
 };
 
 void TestAccessibleNames::announcedNames_data()
@@ -71,6 +74,39 @@ void TestAccessibleNames::announcedNames()
         QAccessible::queryAccessibleInterface(child<QWidget>(shown.get(), qPrintable(control)));
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+void TestAccessibleNames::windowRoles_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QAccessible::Role>("role");
+    // A frame to a screen reader, as any program's main window, not a
+    // "filler" of no window.
+    QTest::newRow("main window") << "MainWindow" << QAccessible::Window;
+    for (const char* dialog :
+         {"CreateProjectDialog", "SourceProjectDialog", "EditProjectDialog", "AboutDialog"}) {
+        QTest::newRow(dialog) << QString::fromLatin1(dialog) << QAccessible::Dialog;
+    }
+}
+
+void TestAccessibleNames::windowRoles()
+{
+    QFETCH(QString, window);
+    QFETCH(QAccessible::Role, role);
+    TestEnvironment env;
+    const std::unique_ptr<QWidget> shown = makeWindow(window, env);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(shown.get());
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), role);
+    // Named by its title, and still the parent of its controls.
+    QCOMPARE(accessible->text(QAccessible::Name), shown->windowTitle());
+    QVERIFY(accessible->childCount() > 0);
+    QAccessibleInterface* first = accessible->child(0);
+    QVERIFY(first);
+    QCOMPARE(first->parent(), accessible);
 }
 
 QTEST_MAIN(TestAccessibleNames)

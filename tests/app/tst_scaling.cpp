@@ -38,6 +38,8 @@ private Q_SLOTS:
     void factorFollowsFontSize();
     void factorCappedByScreen_data();
     void factorCappedByScreen();
+    void factorShrinksOnScaledScreen_data();
+    void factorShrinksOnScaledScreen();
     void factorFromDesktopFont_data();
     void factorFromDesktopFont();
     void windowsGrowWithFactor_data();
@@ -194,6 +196,47 @@ void TestScaling::factorCappedByScreen()
     QVERIFY2((designed * factor).boundedTo(room) == designed * factor, qPrintable(QString::number(factor)));
     QVERIFY2((designed * factor * 1.02).boundedTo(room) != designed * factor * 1.02,
              qPrintable(QString::number(factor)));
+}
+
+void TestScaling::factorShrinksOnScaledScreen_data()
+{
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<QSize>("screen"); // in Qt's pixels
+    QTest::addColumn<qreal>("ratio");  // the screen's own pixels in one of Qt's
+    QTest::addColumn<qreal>("expected");
+    // 1366x768 at QT_SCALE_FACTOR=2, a panel taking 24 pixels: the height decides.
+    const QSize laptop(683, 372);
+    const qreal laptopCap = (laptop.height() - Twips::frameRoom.height()) * 15.0 / 6240;
+    QTest::newRow("1366x768 at twice") << Twips::referencePointSize << laptop << 2.0 << laptopCap;
+    QTest::newRow("1366x768 at twice, large font")
+        << Twips::referencePointSize * 2 << laptop << 2.0 << laptopCap;
+    // 1280x1024 at twice: a screen more square, the width decides.
+    const QSize square(640, 512);
+    QTest::newRow("1280x1024 at twice") << Twips::referencePointSize << square << 2.0
+                                        << (square.width() - Twips::frameRoom.width()) * 15.0 / 10956;
+    // 800x480 at twice: the design's own pixels, the least there is.
+    QTest::newRow("800x480 at twice") << Twips::referencePointSize << QSize(400, 240) << 2.0 << 0.5;
+    // Room enough at twice: the design size, as without the scaling.
+    QTest::newRow("3840x2160 at twice") << Twips::referencePointSize << QSize(1920, 1080) << 2.0 << 1.0;
+    // Without Qt's scaling the design size is the least.
+    QTest::newRow("683x372 of its own") << Twips::referencePointSize << laptop << 1.0 << 1.0;
+}
+
+void TestScaling::factorShrinksOnScaledScreen()
+{
+    QFETCH(qreal, points);
+    QFETCH(QSize, screen);
+    QFETCH(qreal, ratio);
+    QFETCH(qreal, expected);
+    const qreal factor = Twips::scaleFor(points, screen, ratio);
+    QVERIFY2(std::abs(factor - expected) < 1e-9, qPrintable(QString::number(factor)));
+    if (factor > 1.0 / ratio && factor < 1.0) {
+        // Cut down just enough: the main window with its frame fits, a little larger it would not.
+        const QSizeF main = QSizeF(10956, 6240) * factor / 15.0;
+        const QSizeF room = screen - Twips::frameRoom;
+        QVERIFY(main.width() <= room.width() + 1e-9 && main.height() <= room.height() + 1e-9);
+        QVERIFY(main.width() * 1.02 > room.width() || main.height() * 1.02 > room.height());
+    }
 }
 
 void TestScaling::factorFromDesktopFont_data()

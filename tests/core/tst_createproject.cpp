@@ -1,3 +1,4 @@
+#include "BoundedChild.h"
 #include "OutcomeReport.h"
 #include "TestEnvironment.h"
 #include <core/AppState.h>
@@ -5,6 +6,7 @@
 #include <core/ProjectStore.h>
 #include <core/StateSnapshot.h>
 #include <core/WorkProgress.h>
+#include <platform/FolderHandle.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestCreateProject : public QObject
@@ -21,6 +24,8 @@ class TestCreateProject : public QObject
 private Q_SLOTS:
     void copiesTheTemplateFolder();
     void copiesOnlyTopLevelVisibleFiles();
+    void templateLinksStandForTheirFiles_data();
+    void templateLinksStandForTheirFiles();
     void copyStopsAtFirstFailingFile();
     void refusals_data();
     void refusals();
@@ -32,6 +37,7 @@ private Q_SLOTS:
     void failureOnceStagingBeganLeavesNothing();
     void workFolderIsFlushedBeforeItIsPublished_data();
     void workFolderIsFlushedBeforeItIsPublished();
+    void aShareWithoutNoReplaceIsAskedOnce();
 };
 
 namespace {
@@ -54,6 +60,64 @@ void TestCreateProject::copiesTheTemplateFolder()
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/orla.xls")), QByteArray("workbook"));
     QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/readme.txt")), QByteArray("text"));
     QVERIFY(env.messages.messages.isEmpty());
+}
+
+void TestCreateProject::templateLinksStandForTheirFiles_data()
+{
+    QTest::addColumn<QString>("target"); // where Config/orla.xls leads, from the test folder
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("a file elsewhere") << "share/orla.xls" << false << true;
+    QTest::newRow("a file, relative") << "share/orla.xls" << true << true;
+    QTest::newRow("a link to a file") << "share/again" << false << true;
+    QTest::newRow("nothing") << "share/missing" << false << false;
+    QTest::newRow("a folder") << "share/folder" << false << false;
+    QTest::newRow("a FIFO") << "share/pipe" << false << false;
+}
+
+// The template folder is the program's own, and a packaging may keep its
+// workbook elsewhere behind a link: the project gets what the link leads
+// to, as a file of its own. Where that is no regular file the creation is
+// refused with the copy's message, instead of a project without its
+// workbook. Each creation runs in a child an alarm ends: a copy that
+// opened the FIFO for reading and waited would hang.
+void TestCreateProject::templateLinksStandForTheirFiles()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, relative);
+    QFETCH(bool, copied);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/readme.txt"), "text");
+    env.dir.writeFile(QStringLiteral("share/orla.xls"), "the packaged workbook");
+    env.dir.makeDir(QStringLiteral("share/folder"));
+    QVERIFY(QFile::link(env.dir.path(QStringLiteral("share/orla.xls")),
+                        env.dir.path(QStringLiteral("share/again"))));
+    QVERIFY(::mkfifo(QFile::encodeName(env.dir.path(QStringLiteral("share/pipe"))).constData(), 0600) == 0);
+    const QString link = env.dir.path(QStringLiteral("program/Config/orla.xls"));
+    QVERIFY(QFile::link(relative ? QStringLiteral("../../") + target : env.dir.path(target), link));
+    const QString project = env.projectsFolder() + QStringLiteral("/New");
+    const QString refusal = QStringLiteral("Не могу скопировать orla.xls из папки ") + env.configFolder() +
+                            QStringLiteral(" в папку ") + project;
+
+    const int result = runInBoundedChild([&] {
+        ProjectRecord p;
+        const bool made =
+            OutcomeReport::report(p.createProject(StateSnapshot::creationAt(project, QString())));
+        const QStringList expected = copied ? QStringList() : QStringList{refusal};
+        return made == copied && env.messages.messages == expected ? 0 : 1;
+    });
+    QCOMPARE(result, 0);
+    if (copied) {
+        QVERIFY(!QFileInfo(project + QStringLiteral("/orla.xls")).isSymLink());
+        QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/orla.xls")),
+                 QByteArray("the packaged workbook"));
+        QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/New/readme.txt")), QByteArray("text"));
+    } else {
+        // All or nothing: neither the project nor its work folder is left.
+        QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+    QCOMPARE(env.dir.readFile(QStringLiteral("share/orla.xls")), QByteArray("the packaged workbook"));
 }
 
 void TestCreateProject::copiesOnlyTopLevelVisibleFiles()
@@ -259,6 +323,10 @@ void TestCreateProject::failureOnceStagingBeganLeavesNothing_data()
     QTest::newRow("the description cannot be closed") << int(Op::Close) << "%W/descr"
                                                       << ""
                                                       << "Не удается записать файл %P/descr";
+    // Entries that may not survive a crash are no project.
+    QTest::newRow("the work folder cannot be flushed") << int(Op::SyncFolder) << "%W"
+                                                       << ""
+                                                       << "%F";
     // Staged whole, then the rename fails, as when a share drops it.
     QTest::newRow("the work folder cannot be renamed") << int(Op::Move) << "%W"
                                                        << ""
@@ -356,6 +424,46 @@ void TestCreateProject::workFolderIsFlushedBeforeItIsPublished()
     QVERIFY2(description >= 0 && rename >= 0, qPrintable(steps.join(QStringLiteral(", "))));
     QVERIFY2(flush > description && flush < rename, qPrintable(steps.join(QStringLiteral(", "))));
     QVERIFY(env.dir.exists(QStringLiteral("program/Projects/New/descr")));
+}
+
+// A file system that refused RENAME_NOREPLACE (sshfs, FUSE mounts) is not
+// asked again: the second create goes the checked way at once, and a
+// removal's move out of sight a plain rename to a name nobody knows.
+// A file is still never moved without the flag.
+void TestCreateProject::aShareWithoutNoReplaceIsAskedOnce()
+{
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "workbook");
+    env.fileSystem.failOn(FaultyFileSystem::Op::NoReplaceRefused, env.projectsFolder());
+    ProjectRecord p;
+    QVERIFY(OutcomeReport::report(
+        p.createProject(StateSnapshot::creationAt(env.projectsFolder() + QStringLiteral("/A"), QString()))));
+    QCOMPARE(env.fileSystem.noReplaceTries.load(), 1);
+    ProjectRecord q;
+    QVERIFY(OutcomeReport::report(
+        q.createProject(StateSnapshot::creationAt(env.projectsFolder() + QStringLiteral("/B"), QString()))));
+    // The removal's move out of sight goes to a name nobody else knows: one
+    // plain rename, no folder made first to claim the name.
+    const int renamesBefore = env.fileSystem.plainRenames.load();
+    QVERIFY(ProjectStore::removeProject(env.projectsFolder(), QStringLiteral("A"), {}).succeeded());
+    QCOMPARE(env.fileSystem.noReplaceTries.load(), 1);
+    QCOMPARE(env.fileSystem.plainRenames.load() - renamesBefore, 1);
+    QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"B"});
+    QCOMPARE(env.dir.readFile(QStringLiteral("program/Projects/B/orla.xls")), QByteArray("workbook"));
+    QVERIFY(QFile::exists(env.projectsFolder() + QStringLiteral("/B/descr")));
+
+    // The device number may be another mount's by now: a file asks for the
+    // flag once more, and without it stays.
+    const std::unique_ptr<FolderHandle> b =
+        env.fileSystem.openFolder(env.projectsFolder() + QStringLiteral("/B"));
+    QVERIFY(b);
+    env.fileSystem.failOn(FaultyFileSystem::Op::NoReplaceRefused,
+                          env.projectsFolder() + QStringLiteral("/B"));
+    QVERIFY(!b->moveNoReplace("orla.xls", *b, "moved.xls"));
+    QCOMPARE(env.fileSystem.noReplaceTries.load(), 2);
+    QVERIFY(QFile::exists(env.projectsFolder() + QStringLiteral("/B/orla.xls")));
+    QVERIFY(env.messages.messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCreateProject)

@@ -314,7 +314,9 @@ void TestOneLineFile::writeOnAShareThatCannotTell_data()
     QTest::newRow("a leftover") << -1 << QString() << true << S::Ok;
     QTest::newRow("the write fails") << int(Op::Write) << "/LastCreator.tmp" << false << S::WriteFailed;
     QTest::newRow("the flush fails") << int(Op::Sync) << "/LastCreator.tmp" << false << S::WriteFailed;
-    QTest::newRow("the rename fails") << int(Op::ReplaceFile) << "/LastCreator" << false << S::WriteFailed;
+    QTest::newRow("the rename fails") << int(Op::ReplaceFile) << "/LastCreator" << false << S::ReplaceFailed;
+    QTest::newRow("the old file may not go")
+        << int(Op::KeptFile) << "/LastCreator" << false << S::ReplaceFailed;
 }
 
 // Where an open file's length cannot be set and an open file cannot be

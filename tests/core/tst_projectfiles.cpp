@@ -34,8 +34,10 @@ private Q_SLOTS:
     void copyLeavesOutLinksAndSpecialFiles();
     void saveTakesOverAForeignLeftover_data();
     void saveTakesOverAForeignLeftover();
-    void settingTakesOverAForeignLeftover_data();
-    void settingTakesOverAForeignLeftover();
+    void settingTakesOnlyItsOwnLeftover_data();
+    void settingTakesOnlyItsOwnLeftover();
+    void oldFilesThatMayNotGo_data();
+    void oldFilesThatMayNotGo();
     void copyNeverReadsASourceSwappedSinceItsLoad();
     void removalNeverPutsAForeignEntryBack();
     void removalLeavesAFolderSwappedInWhole_data();
@@ -313,21 +315,29 @@ void TestProjectFiles::saveTakesOverAForeignLeftover()
     }
 }
 
-void TestProjectFiles::settingTakesOverAForeignLeftover_data()
+void TestProjectFiles::settingTakesOnlyItsOwnLeftover_data()
 {
     QTest::addColumn<bool>("oldFile");
+    QTest::addColumn<bool>("own"); // the leftover is the writing user's, not root's
     QTest::addColumn<bool>("held");
     QTest::addColumn<OneLineFile::WriteStatus>("status");
-    QTest::newRow("leftover, no setting yet") << false << false << OneLineFile::WriteStatus::Ok;
-    QTest::newRow("leftover beside root's setting") << true << false << OneLineFile::WriteStatus::Ok;
-    QTest::newRow("held by a write at work") << true << true << OneLineFile::WriteStatus::OpenFailed;
+    using S = OneLineFile::WriteStatus;
+    QTest::newRow("another's leftover, no setting yet") << false << false << false << S::OpenFailed;
+    QTest::newRow("another's leftover beside root's setting") << true << false << false << S::OpenFailed;
+    QTest::newRow("another's, held by a write at work") << true << false << true << S::OpenFailed;
+    QTest::newRow("own leftover, no setting yet") << false << true << false << S::Ok;
+    QTest::newRow("own leftover beside root's setting") << true << true << false << S::Ok;
+    QTest::newRow("own, held by a write at work") << true << true << true << S::OpenFailed;
 }
 
-// The settings files follow the same rule in a settings folder shared by
-// several users.
-void TestProjectFiles::settingTakesOverAForeignLeftover()
+// Unlike a project's descr.tmp in a folder a team shares, a settings
+// temporary is the user's alone: a leftover of theirs that nobody holds is
+// taken away, while another user's file at its name, which would become
+// the setting, stays and the write fails.
+void TestProjectFiles::settingTakesOnlyItsOwnLeftover()
 {
     QFETCH(bool, oldFile);
+    QFETCH(bool, own);
     QFETCH(bool, held);
     QFETCH(OneLineFile::WriteStatus, status);
     TestEnvironment env;
@@ -341,6 +351,9 @@ void TestProjectFiles::settingTakesOverAForeignLeftover()
     const QString leftover =
         env.dir.writeFile(QStringLiteral("program/settings/LastCreator.tmp"), "leftover");
     QVERIFY(::chmod(native(leftover).constData(), 0644) == 0);
+    if (own) {
+        QVERIFY(::chown(native(leftover).constData(), kNobody, kNobody) == 0);
+    }
     std::unique_ptr<HeldLock> lock;
     if (held) {
         lock = std::make_unique<HeldLock>(leftover);
@@ -360,16 +373,85 @@ void TestProjectFiles::settingTakesOverAForeignLeftover()
     QCOMPARE(result, int(status));
 
     QString line;
+    const bool written = status == OneLineFile::WriteStatus::Ok;
     QCOMPARE(OneLineFile::read(path, &line, OneLineFile::MaxCreatorLine),
-             oldFile || !held ? OneLineFile::ReadStatus::Ok : OneLineFile::ReadStatus::Absent);
-    if (held) {
-        QCOMPARE(line, QStringLiteral("старый"));
-        QCOMPARE(env.dir.readFile(QStringLiteral("program/settings/LastCreator.tmp")),
-                 QByteArray("leftover"));
-    } else {
+             oldFile || written ? OneLineFile::ReadStatus::Ok : OneLineFile::ReadStatus::Absent);
+    if (written) {
         QCOMPARE(line, QStringLiteral("новый"));
         QVERIFY(!env.dir.exists(QStringLiteral("program/settings/LastCreator.tmp")));
+    } else {
+        QCOMPARE(line, oldFile ? QStringLiteral("старый") : QString());
+        QCOMPARE(env.dir.readFile(QStringLiteral("program/settings/LastCreator.tmp")),
+                 QByteArray("leftover"));
     }
+}
+
+void TestProjectFiles::oldFilesThatMayNotGo_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("folderMode");
+    // What a save of descr says, followed by the file's path; what a write
+    // of LastCreator returns.
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<OneLineFile::WriteStatus>("status");
+    using S = OneLineFile::WriteStatus;
+    // The sticky bit: each user's files are their own to take away.
+    QTest::newRow("descr, kept by the folder") << "descr" << 01777 << "Не удается удалить файл " << S::Ok;
+    QTest::newRow("LastCreator, kept by the folder") << "LastCreator" << 01777 << "" << S::ReplaceFailed;
+    QTest::newRow("descr, read-only folder") << "descr" << 0755 << "Не удается создать файл " << S::Ok;
+    QTest::newRow("LastCreator, read-only folder") << "LastCreator" << 0755 << "" << S::OpenFailed;
+}
+
+// The old file, root's, may not be replaced by this user, as an immutable
+// one may not: the save says why, keeps the old file and leaves no
+// temporary behind.
+void TestProjectFiles::oldFilesThatMayNotGo()
+{
+    QFETCH(QString, file);
+    QFETCH(int, folderMode);
+    QFETCH(QString, message);
+    QFETCH(OneLineFile::WriteStatus, status);
+    TestEnvironment env;
+    QVERIFY(letNobodyThrough(env));
+    const QString folder =
+        env.dir.makeProject(QStringLiteral("program/Projects/P"), QStringLiteral("старый"));
+    const QString path = folder + QLatin1Char('/') + file;
+    const bool setting = file == QLatin1String("LastCreator");
+    if (setting) {
+        env.dir.writeFile(QStringLiteral("program/Projects/P/LastCreator"), "старый\r\n");
+    }
+    QVERIFY(::chmod(native(folder).constData(), mode_t(folderMode)) == 0);
+    QVERIFY(::chmod(native(path).constData(), 0644) == 0);
+    const QByteArray before = readRaw(native(path));
+    const QStringList refusal{message + path};
+
+    const int result = runInBoundedChild([&] {
+        if (!becomeNobody()) {
+            return NotNobody;
+        }
+        if (::access(native(folder).constData(), X_OK) != 0) {
+            return Unreachable;
+        }
+        if (setting) {
+            return OneLineFile::write(path, QStringLiteral("новый")) == status ? RefusedWithTheMessage
+                                                                               : OtherMessages;
+        }
+        ProjectRecord p;
+        if (!OutcomeReport::report(p.load(folder))) {
+            report(env.messages.messages);
+            return NotLoaded;
+        }
+        p.setCreator(QStringLiteral("новый"));
+        if (!OutcomeReport::report(p.save()) && env.messages.messages == refusal) {
+            return RefusedWithTheMessage;
+        }
+        report(env.messages.messages);
+        return OtherMessages;
+    });
+    QVERIFY2(result != Unreachable, "user nobody cannot reach the temporary folder");
+    QCOMPARE(result, int(RefusedWithTheMessage));
+    QCOMPARE(readRaw(native(path)), before);
+    QVERIFY(!env.dir.exists(QStringLiteral("program/Projects/P/") + file + QStringLiteral(".tmp")));
 }
 
 // The source was loaded, and then another user put a link to their own

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void saveOnAShareThatCannotTell_data();
     void saveOnAShareThatCannotTell();
     void saveWithoutOneStepReplaceDeletesFirst();
+    void oldDescrThatCannotGo_data();
+    void oldDescrThatCannotGo();
     void saveRefusesUnstorableFields_data();
     void saveRefusesUnstorableFields();
     void unstorableNameIsWrittenWithQuestionMarks();
@@ -430,6 +432,8 @@ void TestProjectRecord::saveFailures()
     message.replace(QLatin1String("%T"), temp).replace(QLatin1String("%D"), descr);
     QCOMPARE(env.messages.messages, QStringList{message});
     QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), descrAfter);
+    // Only another save's temporary stays; a failed save leaves none of its own.
+    QCOMPARE(env.dir.exists(QStringLiteral("P/descr.tmp")), leftover);
     QCOMPARE(p.creator(), QStringLiteral("new")); // a save changes no field
 }
 
@@ -475,8 +479,38 @@ void TestProjectRecord::saveWithoutOneStepReplaceDeletesFirst()
     QVERIFY(!OutcomeReport::report(p.save()));
     QCOMPARE(env.messages.messages,
              QStringList{QStringLiteral("Не удается удалить файл ") + folder + QStringLiteral("/descr")});
-    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr.tmp"))).creator,
-             QStringLiteral("new"));
+    // The old description stays, and the new one written beside it goes.
+    QCOMPARE(DescriptionFile::decode(env.dir.readFile(QStringLiteral("P/descr"))).creator,
+             QStringLiteral("old"));
+    QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
+}
+
+void TestProjectRecord::oldDescrThatCannotGo_data()
+{
+    QTest::addColumn<bool>("oneStep");
+    QTest::newRow("replaced in one step") << true;
+    QTest::newRow("deleted first") << false;
+}
+
+// An old descr that may not be taken away (immutable) is said as the file
+// that cannot be deleted, whichever way the file system replaces files,
+// and no temporary is left beside it.
+void TestProjectRecord::oldDescrThatCannotGo()
+{
+    QFETCH(bool, oneStep);
+    TestEnvironment env;
+    const QString folder = env.dir.makeProject(QStringLiteral("P"), QStringLiteral("old"));
+    const QByteArray before = env.dir.readFile(QStringLiteral("P/descr"));
+    env.fileSystem.setReplacesInOneStep(oneStep);
+    env.fileSystem.failOn(FaultyFileSystem::Op::KeptFile, QStringLiteral("/P/descr"));
+    ProjectRecord p;
+    QVERIFY(makeSavable(p, folder));
+    fill(p, folder, QStringLiteral("P"), QStringLiteral("new"), {}, {});
+    QVERIFY(!OutcomeReport::report(p.save()));
+    QCOMPARE(env.messages.messages,
+             QStringList{QStringLiteral("Не удается удалить файл ") + folder + QStringLiteral("/descr")});
+    QCOMPARE(env.dir.readFile(QStringLiteral("P/descr")), before);
+    QVERIFY(!env.dir.exists(QStringLiteral("P/descr.tmp")));
 }
 
 void TestProjectRecord::saveRefusesUnstorableFields_data()
@@ -578,8 +612,8 @@ void TestProjectRecord::saveNeverBlocksOrFollows()
         QVERIFY(QFile::remove(folder + QStringLiteral("/descr")));
     }
     env.dir.makeSpecial(QStringLiteral("P/") + name, kind);
-    const QStringList expected{QStringLiteral("Не удается создать файл ") + folder +
-                               QStringLiteral("/descr")};
+    // The message names what stands in the way: the temporary's name, or descr.
+    const QStringList expected{QStringLiteral("Не удается создать файл ") + folder + QLatin1Char('/') + name};
     const int result = runInBoundedChild(
         [&] { return !OutcomeReport::report(p.save()) && env.messages.messages == expected ? 0 : 1; });
     QCOMPARE(result, 0);

@@ -1,3 +1,4 @@
+#include "BoundedChild.h"
 #include "TestEnvironment.h"
 #include "UserFolders.h"
 #include <core/AppState.h>
@@ -14,6 +15,10 @@
 
 #include <thread>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // Which projects-folder setting is read in which install, and that only a
 // change of the folder ever writes one: a user without a setting of their
 // own starts from the one installed with the program, which stays read only.
@@ -28,6 +33,8 @@ private Q_SLOTS:
     void startWritesNothing_data();
     void startWritesNothing();
     void loadAndSaveOnAWorkerSetNothing();
+    void defaultFolderThatCannotBeMadeIsSaid_data();
+    void defaultFolderThatCannotBeMadeIsSaid();
 };
 
 namespace {
@@ -355,6 +362,61 @@ void TestProjectsFolderSetting::loadAndSaveOnAWorkerSetNothing()
     QVERIFY2(saved.succeeded(), qPrintable(saved.message));
     QCOMPARE(AppState::projectsFolder(), current);
     QCOMPARE(contentOf(env.programPath(QStringLiteral("ProjectsFolder.cfg"))), chosen.toUtf8() + "\r\n");
+}
+
+void TestProjectsFolderSetting::defaultFolderThatCannotBeMadeIsSaid_data()
+{
+    QTest::addColumn<QString>("home"); // "writable", "read-only" (an ordinary user's), "no folders"
+    QTest::addColumn<bool>("made");
+    QTest::newRow("writable home") << "writable" << true;
+    QTest::newRow("read-only home") << "read-only" << false;
+    // The documents folder cannot be made (a fault), with or without a setting.
+    QTest::newRow("no documents folder") << "no folders" << false;
+}
+
+// The default projects folder in the user's folders is made at the start;
+// where it cannot be, the load says why, as a creation says it.
+void TestProjectsFolderSetting::defaultFolderThatCannotBeMadeIsSaid()
+{
+    QFETCH(QString, home);
+    QFETCH(bool, made);
+    TestEnvironment env;
+    const UserFolders user;
+    install(QStringLiteral("read-only"), env);
+    const QString folder = ProgramFiles::userProjectsFolder();
+    const QString expected =
+        made ? QString()
+             : QStringLiteral("Не могу создать папку ") + folder +
+                   QStringLiteral("\r\nНет доступа или имя проекта содержит недопустимые, "
+                                  "\r\nс точки зрения операционной системы, символы.");
+    const ProjectsFolderSetting::Places places = ProjectsFolderSetting::places();
+    const QString current = AppState::projectsFolder();
+    QCOMPARE(current, folder);
+    const auto load = [&] {
+        const ProjectsFolderSetting::Loaded loaded = ProjectsFolderSetting::load(places, current);
+        return loaded.folder == std::optional<QString>(folder) && loaded.outcome.message == expected &&
+               loaded.outcome.succeeded() == made;
+    };
+    if (home == QLatin1String("read-only")) {
+        // A real home of root's that an ordinary user may only read.
+        constexpr uid_t nobody = 65534;
+        for (const QString& path : {QFileInfo(user.home()).path(), user.home()}) {
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0755) == 0);
+        }
+        const int result = runInBoundedChild([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+                return 2;
+            }
+            return load() ? 0 : 1;
+        });
+        QCOMPARE(result, 0);
+    } else {
+        if (home == QLatin1String("no folders")) {
+            env.fileSystem.failOn(FaultyFileSystem::Op::MakeDirectory, QStringLiteral("/Documents"));
+        }
+        QVERIFY(load());
+    }
+    QCOMPARE(QFileInfo(folder).isDir(), made);
 }
 
 QTEST_GUILESS_MAIN(TestProjectsFolderSetting)

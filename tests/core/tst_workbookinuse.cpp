@@ -10,7 +10,8 @@
 
 // A workbook that a process of this computer has open, with no lock file
 // beside it (Gnumeric writes none), keeps its project from being opened,
-// copied or deleted, as a lock file does. The processes are the double's.
+// copied or deleted, as a lock file does; a removal never moves it. The
+// processes are the double's.
 class TestWorkbookInUse : public QObject
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void processesCountAsOpen();
     void removalRefusedWhileAProcessHasIt_data();
     void removalRefusedWhileAProcessHasIt();
+    void removalLooksAtTheProcessesOnce();
 };
 
 namespace {
@@ -47,7 +49,10 @@ enum class Open
     WorkbookByName,  // named on a command line: its path
     OtherWorkbook,   // another project's, held
     DescriptionFile, // the project's own descr, held
+    LockFile,        // no process: a colleague's spreadsheet wrote its lock file
 };
+
+const char* const kLockFile = ".~lock.orla.xls#";
 
 void tell(FakeOpenFileFinder* finder, Open open, const QString& projects)
 {
@@ -66,6 +71,12 @@ void tell(FakeOpenFileFinder* finder, Open open, const QString& projects)
     case Open::DescriptionFile:
         finder->openFiles.append(identityOf(projects + QStringLiteral("/P/descr")));
         break;
+    case Open::LockFile: {
+        QFile lock(projects + QStringLiteral("/P/") + QString::fromLatin1(kLockFile));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("colleague,host");
+        break;
+    }
     }
 }
 
@@ -102,41 +113,49 @@ void TestWorkbookInUse::removalRefusedWhileAProcessHasIt_data()
     QTest::addColumn<Open>("open");
     QTest::addColumn<bool>("afterTheMove"); // opened only once the folder is out of sight
     QTest::addColumn<bool>("refused");
-    QTest::newRow("held from the start") << Open::Workbook << false << true;
-    QTest::newRow("named from the start") << Open::WorkbookByName << false << true;
-    QTest::newRow("held once out of sight") << Open::Workbook << true << true;
-    // Asked by the name it was listed under, not the hidden one it has now.
-    QTest::newRow("named once out of sight") << Open::WorkbookByName << true << true;
-    QTest::newRow("another project's workbook held") << Open::OtherWorkbook << false << false;
+    QTest::addColumn<int>("moves"); // of the project out of sight
+    QTest::newRow("held from the start") << Open::Workbook << false << true << 0;
+    QTest::newRow("named from the start") << Open::WorkbookByName << false << true << 0;
+    // Once out of sight, the lock files are looked at again: moved back.
+    QTest::newRow("lock file once out of sight") << Open::LockFile << true << true << 1;
+    QTest::newRow("lock file from the start") << Open::LockFile << false << true << 0;
+    QTest::newRow("another project's workbook held") << Open::OtherWorkbook << false << false << 1;
 }
 
-// A removal finds the workbook open at either of its looks: refused with
-// the lock message, the project whole under its name, nothing deleted.
+// A removal finds the workbook open: refused with the lock message, the
+// project whole under its name, nothing deleted. What a process of this
+// computer holds is found before the folder is moved: an open workbook is
+// never moved, not even out of sight and back.
 void TestWorkbookInUse::removalRefusedWhileAProcessHasIt()
 {
     QFETCH(Open, open);
     QFETCH(bool, afterTheMove);
     QFETCH(bool, refused);
+    QFETCH(int, moves);
     TestEnvironment env;
     env.dir.makeProject(QStringLiteral("program/Projects/P"), QStringLiteral("автор"));
     env.dir.writeFile(QStringLiteral("program/Projects/P/orla.xls"), "wb");
     env.dir.makeProject(QStringLiteral("program/Projects/Q"));
     env.dir.writeFile(QStringLiteral("program/Projects/Q/orla.xls"), "wb");
     const QString projects = env.projectsFolder();
-    const QStringList before = entriesOf(projects + QStringLiteral("/P"));
-    if (afterTheMove) {
-        env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
-            if (step == QLatin1String("move") && path == projects + QStringLiteral("/P")) {
+    int movesOfP = 0;
+    env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
+        if (step == QLatin1String("move") && path == projects + QStringLiteral("/P")) {
+            ++movesOfP;
+            if (afterTheMove) {
                 tell(&env.openFileFinder, open, projects);
             }
-        };
-    } else {
+        }
+    };
+    if (!afterTheMove) {
         tell(&env.openFileFinder, open, projects);
     }
+    const QStringList before = entriesOf(projects + QStringLiteral("/P"));
 
     const Outcome outcome =
         ProjectStore::removeProject(projects, QStringLiteral("P"), ProjectStore::list(projects).held);
     env.fileSystem.beforeStep = nullptr;
+    QCOMPARE(movesOfP, moves);
     if (!refused) {
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.message));
         QCOMPARE(entriesOf(projects), QStringList{"Q"});
@@ -146,8 +165,46 @@ void TestWorkbookInUse::removalRefusedWhileAProcessHasIt()
     QCOMPARE(outcome.status, Outcome::Status::Locked);
     QCOMPARE(outcome.message, QString::fromUtf8(kLocked));
     QCOMPARE(entriesOf(projects), (QStringList{"P", "Q"}));
-    QCOMPARE(entriesOf(projects + QStringLiteral("/P")), before);
+    QStringList left = before;
+    if (afterTheMove && open == Open::LockFile) {
+        left.append(QString::fromLatin1(kLockFile));
+    }
+    left.sort();
+    QStringList now = entriesOf(projects + QStringLiteral("/P"));
+    now.sort();
+    QCOMPARE(now, left);
     QVERIFY(env.fileSystem.removedFiles.isEmpty());
+}
+
+// The processes are looked at once per removal, before the folder moves,
+// beside the lock files' look; the looks that only read go out together,
+// and no step is taken twice.
+void TestWorkbookInUse::removalLooksAtTheProcessesOnce()
+{
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/P"), QStringLiteral("автор"));
+    env.dir.writeFile(QStringLiteral("program/Projects/P/orla.xls"), "wb");
+    const QString projects = env.projectsFolder();
+    const ProjectStore::Listing listing = ProjectStore::list(projects);
+    qsizetype askedAtTheMove = -1;
+    env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
+        if (step == QLatin1String("move") && path == projects + QStringLiteral("/P")) {
+            askedAtTheMove = env.openFileFinder.askedPaths.size();
+        }
+    };
+    const int before = env.fileSystem.operations;
+    const Outcome outcome =
+        ProjectStore::removeProject(projects, QStringLiteral("P"), listing.held, listing.stamp);
+    env.fileSystem.beforeStep = nullptr;
+    QVERIFY2(outcome.succeeded(), qPrintable(outcome.message));
+    QCOMPARE(askedAtTheMove, qsizetype(1));
+    QCOMPARE(env.openFileFinder.askedPaths, QStringList{projects + QStringLiteral("/P/orla.xls")});
+    QVERIFY(outcome.stampAfterOwnChange != -1);
+    QCOMPARE(entriesOf(projects), QStringList());
+    // The path's look, the project opened, its lock files twice, the
+    // workbook's identity, the move, its check, the listing, two files, the
+    // folder, the flush and four stamps.
+    QCOMPARE(env.fileSystem.operations - before, 18);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookInUse)

@@ -878,7 +878,8 @@ void TestCreateProjectDialog::lastCreatorFailures_data()
         << "Не удается открыть файл %P/LastCreator" << QByteArray("Старый\r\n");
     QTest::newRow("cannot be created") << false << int(FaultyFileSystem::Op::OpenWrite) << "/LastCreator.tmp"
                                        << "Не удается открыть файл %P/LastCreator" << QByteArray("-");
-    // A failing write goes unreported, and no half-written file is left.
+    // A failing write goes unreported, and no half-written file is left; an
+    // old file that stays in place is the file that could not be deleted.
     QTest::newRow("write fails") << false << int(FaultyFileSystem::Op::Write) << "/LastCreator.tmp"
                                  << "" << QByteArray("-");
     QTest::newRow("write fails over an old file")
@@ -886,7 +887,10 @@ void TestCreateProjectDialog::lastCreatorFailures_data()
         << "" << QByteArray("Старый\r\n");
     QTest::newRow("cannot be put in place")
         << true << int(FaultyFileSystem::Op::ReplaceFile) << "/LastCreator"
-        << "" << QByteArray("Старый\r\n");
+        << "Не удается удалить файл %P/LastCreator" << QByteArray("Старый\r\n");
+    QTest::newRow("old file may not go")
+        << true << int(FaultyFileSystem::Op::KeptFile) << "/LastCreator"
+        << "Не удается удалить файл %P/LastCreator" << QByteArray("Старый\r\n");
 }
 
 void TestCreateProjectDialog::lastCreatorFailures()

@@ -1,5 +1,6 @@
 #include "BoundedChild.h"
 #include "FixtureFile.h"
+#include "HelpOwners.h"
 #include "HelpViewerInstance.h"
 #include "HelpViewerWindow.h"
 #include "OwnedProcess.h"
@@ -37,11 +38,63 @@ private:
         auto process = std::make_unique<OwnedProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+        // Where a window closed by itself keeps its place.
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(ARDENTA_HELP_VIEWER), arguments);
         return process;
+    }
+
+    QString configHome() const { return QDir(m_runtime->path()).filePath(QStringLiteral("config")); }
+
+    // A stand-in for the program: a process that runs until its standard
+    // input is closed.
+    static std::unique_ptr<OwnedProcess> startProgram()
+    {
+        auto process = std::make_unique<OwnedProcess>();
+        process->start(QStringLiteral("/bin/cat"), {});
+        return process->waitForStarted() ? std::move(process) : nullptr;
+    }
+
+    static bool endProgram(OwnedProcess& program)
+    {
+        program.closeWriteChannel();
+        return program.waitForFinished(10000) && program.exitCode() == 0;
+    }
+
+    // Rounds of a short wait, with the event loop running.
+    static constexpr int MaxRounds = 1000;
+
+    template <typename Done> static bool runUntil(Done done)
+    {
+        for (int round = 0; round < MaxRounds && !done(); ++round) {
+            QTest::qWait(10);
+        }
+        return done();
+    }
+
+    // Whether the viewer still serves: a start for a program it has already
+    // been told of, taken from its event loop and answered.
+    static bool serves(const QString& serverName, qint64 program)
+    {
+        QLocalSocket socket;
+        socket.connectToServer(serverName);
+        if (!socket.waitForConnected(5000)) {
+            return false;
+        }
+        socket.write(
+            viewerMessage({HelpOwners::option(program), QStringLiteral("orla.hlp"), QStringLiteral("1")}));
+        if (!socket.waitForBytesWritten(5000)) {
+            return false;
+        }
+        for (int round = 0; round < MaxRounds / 10 && socket.bytesAvailable() < 1; ++round) {
+            if (!socket.waitForReadyRead(100) && socket.state() != QLocalSocket::ConnectedState) {
+                return false;
+            }
+        }
+        return socket.readAll() == "y";
     }
 
     static QString shown(HelpViewerWindow& window)
@@ -317,6 +370,112 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(viewer.bytesAvailable() > 0, 5000);
         QCOMPARE(viewer.readAll(), QByteArray("y"));
         QVERIFY(shown(window).startsWith(QStringLiteral("Create dialog")));
+    }
+
+    void viewerEndsWithItsPrograms_data()
+    {
+        QTest::addColumn<int>("programs");
+        QTest::addColumn<bool>("byHand"); // the viewer started for the reader, too
+        QTest::newRow("one program") << 1 << false;
+        QTest::newRow("two programs, ended in turn") << 2 << false;
+        QTest::newRow("one program, and a start by hand") << 1 << true;
+    }
+
+    // After Выход, or a crash, no help window stays: the viewer ends once
+    // every program it was opened for has, and not before; a start the
+    // reader made keeps it.
+    void viewerEndsWithItsPrograms()
+    {
+        QFETCH(int, programs);
+        QFETCH(bool, byHand);
+        std::vector<std::unique_ptr<OwnedProcess>> started;
+        for (int i = 0; i < programs; ++i) {
+            started.push_back(startProgram());
+            QVERIFY(started.back());
+        }
+        const QString socketFile = HelpViewerInstance(m_runtime->path()).serverName();
+        std::unique_ptr<OwnedProcess> viewer =
+            startViewer({HelpOwners::option(started.at(0)->processId()), m_file, QStringLiteral("15")});
+        QVERIFY(runUntil([&] { return answers(socketFile); }));
+        for (int i = 1; i < programs; ++i) {
+            std::unique_ptr<OwnedProcess> later =
+                startViewer({HelpOwners::option(started.at(i)->processId()), m_file, QStringLiteral("17")});
+            QVERIFY(later->waitForFinished(10000));
+            QCOMPARE(later->exitCode(), 0);
+        }
+        if (byHand) {
+            std::unique_ptr<OwnedProcess> later = startViewer({m_file, QStringLiteral("17")});
+            QVERIFY(later->waitForFinished(10000));
+            QCOMPARE(later->exitCode(), 0);
+        }
+
+        for (int i = 0; i + 1 < programs; ++i) {
+            QVERIFY(endProgram(*started.at(i)));
+            // Twice: an end taken for the last one would have ended the
+            // viewer by the second.
+            QVERIFY(serves(socketFile, started.at(i + 1)->processId()));
+            QVERIFY(serves(socketFile, started.at(i + 1)->processId()));
+            QCOMPARE(viewer->state(), QProcess::Running);
+        }
+        QVERIFY(endProgram(*started.back()));
+        if (byHand) {
+            QVERIFY(serves(socketFile, started.back()->processId()));
+            QVERIFY(serves(socketFile, started.back()->processId()));
+            QCOMPARE(viewer->state(), QProcess::Running);
+            return;
+        }
+        QVERIFY(runUntil([&] { return viewer->state() == QProcess::NotRunning; }));
+        QCOMPARE(viewer->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(viewer->exitCode(), 0);
+        // Closed as the reader closes it: its place kept for the next time.
+        QVERIFY(QFileInfo::exists(QDir(configHome()).filePath(QStringLiteral("ardenta/HelpViewer.conf"))));
+        QVERIFY(!answers(socketFile));
+    }
+
+    // The program ended between asking and the viewer's start.
+    void viewerForAProgramGoneEndsAtOnce()
+    {
+        qint64 gone = 0;
+        {
+            const std::unique_ptr<OwnedProcess> program = startProgram();
+            QVERIFY(program);
+            gone = program->processId();
+            QVERIFY(endProgram(*program));
+        }
+        std::unique_ptr<OwnedProcess> viewer =
+            startViewer({HelpOwners::option(gone), m_file, QStringLiteral("15")});
+        QVERIFY(runUntil([&] { return viewer->state() == QProcess::NotRunning; }));
+        QCOMPARE(viewer->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(viewer->exitCode(), 0);
+    }
+
+    void ownerOptionIsTakenOffTheArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<qint64>("owner");
+        QTest::addColumn<QStringList>("rest");
+        const QStringList topic{QStringLiteral("/opt/orla.hlp"), QStringLiteral("15")};
+        QTest::newRow("a program's start") << QStringList{"--owner=4242"} + topic << qint64(4242) << topic;
+        QTest::newRow("a start by hand") << topic << qint64(0) << topic;
+        QTest::newRow("no number") << QStringList{"--owner="} + topic << qint64(0) << topic;
+        QTest::newRow("not a number") << QStringList{"--owner=12ab"} + topic << qint64(0) << topic;
+        QTest::newRow("negative, a process group") << QStringList{"--owner=-1"} + topic << qint64(0) << topic;
+        // Only in front, where the program puts it: later it is the file or the topic.
+        QTest::newRow("after the file") << QStringList{topic.at(0), "--owner=4242", topic.at(1)} << qint64(0)
+                                        << QStringList{topic.at(0), "--owner=4242", topic.at(1)};
+        QTest::newRow("nothing") << QStringList() << qint64(0) << QStringList();
+    }
+
+    void ownerOptionIsTakenOffTheArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(qint64, owner);
+        QFETCH(QStringList, rest);
+        QCOMPARE(HelpOwners::take(&arguments), owner);
+        QCOMPARE(arguments, rest);
+        if (owner > 0) {
+            QCOMPARE(HelpOwners::option(owner), QStringLiteral("--owner=4242"));
+        }
     }
 
     void simultaneousStartsAgreeOnOneViewer()

@@ -1,6 +1,7 @@
 #include "FixtureFile.h"
 #include "HelpViewerWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLocalServer>
 #include <QPushButton>
@@ -340,6 +341,23 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(text(window), Qt::Key_Escape);
         QTRY_VERIFY(!window.isVisible());
+    }
+
+    // A frame named by its topic, as a browser's window, not a "filler" of
+    // no window; its controls still within it.
+    void isAFrameToScreenReaders()
+    {
+        HelpViewerWindow window;
+        window.start({m_file, QStringLiteral("15")});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&window);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Window);
+        QCOMPARE(accessible->text(QAccessible::Name), window.windowTitle());
+        QAccessibleInterface* shownText = QAccessible::queryAccessibleInterface(text(window));
+        QVERIFY(shownText);
+        QCOMPARE(shownText->parent(), accessible);
     }
 };
 

@@ -30,6 +30,7 @@ class TestMainWindowFolder : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void readOnlyInstallKeepsTheChoiceForTheUser();
+    void startSaysWhyTheProjectsFolderIsMissing();
     void enterOnExistingFolder_data();
     void enterOnExistingFolder();
     void otherKeysOnlyType();
@@ -174,6 +175,27 @@ void TestMainWindowFolder::readOnlyInstallKeepsTheChoiceForTheUser()
     Form again;
     QCOMPARE(again.folder()->text(), env.dir.path(QStringLiteral("other")));
     QVERIFY(env.messages.messages.isEmpty());
+}
+
+// A home the user may not write (a read-only home): the default projects
+// folder cannot be made, and the start says so once, as a creation would,
+// instead of showing a folder that is not there without a word.
+void TestMainWindowFolder::startSaysWhyTheProjectsFolderIsMissing()
+{
+    TestEnvironment env;
+    const UserFolders user;
+    env.fileSystem.failOn(FaultyFileSystem::Op::WritableFolder, env.programFolder());
+    env.fileSystem.failOn(FaultyFileSystem::Op::MakeDirectory, QStringLiteral("/Documents"));
+    AppState::resetToDefaults();
+    const QString documents = user.home() + QStringLiteral("/Documents/Проекты Ardenta");
+    Form f;
+    f.showActive();
+    QCOMPARE(f.folder()->text(), documents);
+    QVERIFY(!QFileInfo::exists(documents));
+    QCOMPARE(env.messages.messages,
+             QStringList{QStringLiteral("Не могу создать папку ") + documents +
+                         QStringLiteral("\r\nНет доступа или имя проекта содержит недопустимые, \r\n"
+                                        "с точки зрения операционной системы, символы.")});
 }
 
 void TestMainWindowFolder::enterOnExistingFolder_data()

@@ -18,6 +18,7 @@ class TestMainWindowOpen : public QObject
 private Q_SLOTS:
     void shellResult_data();
     void shellResult();
+    void runningSpreadsheetRefusesBeforeTheShell_data();
     void runningSpreadsheetRefusesBeforeTheShell();
     void workbookOfTheSelectedEntry_data();
     void workbookOfTheSelectedEntry();
@@ -123,6 +124,7 @@ void TestMainWindowOpen::shellResult()
     f.clickOpen();
     const QString workbook = env.projectsFolder() + QStringLiteral("/Бета проект/orla.xls");
     QCOMPARE(env.windowFinder.asked, 1);
+    QCOMPARE(env.programFinder.asked, 1);
     QCOMPARE(env.documentOpener.opened, QStringList{workbook});
     const QStringList expected = message.isEmpty()
                                      ? QStringList()
@@ -132,13 +134,27 @@ void TestMainWindowOpen::shellResult()
     QCOMPARE(f.state(), before);
 }
 
+void TestMainWindowOpen::runningSpreadsheetRefusesBeforeTheShell_data()
+{
+    QTest::addColumn<bool>("windowShown"); // in the X11 window list
+    QTest::addColumn<bool>("processRuns"); // among this user's processes
+    QTest::newRow("its window, on X11") << true << false;
+    // A native Wayland window is in no X11 list.
+    QTest::newRow("its process only, on Wayland") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+// Either look seeing a spreadsheet is enough to refuse.
 void TestMainWindowOpen::runningSpreadsheetRefusesBeforeTheShell()
 {
+    QFETCH(bool, windowShown);
+    QFETCH(bool, processRuns);
     TestEnvironment env;
     env.dir.makeProject(QStringLiteral("program/Projects/Альфа"), QStringLiteral("Иванов"));
     Form f;
     const QStringList before = f.state();
-    env.windowFinder.spreadsheetOpen = true;
+    env.windowFinder.spreadsheetOpen = windowShown;
+    env.programFinder.running = processRuns;
 
     f.clickOpen();
     QCOMPARE(env.messages.messages, QStringList{Refusal});
@@ -148,6 +164,7 @@ void TestMainWindowOpen::runningSpreadsheetRefusesBeforeTheShell()
 
     // Once the spreadsheet is closed, the same press opens the workbook.
     env.windowFinder.spreadsheetOpen = false;
+    env.programFinder.running = false;
     env.messages.messages.clear();
     f.clickOpen();
     QCOMPARE(env.documentOpener.opened,
@@ -307,6 +324,7 @@ void TestMainWindowOpen::lockFileRefusesOpening()
     }
     QCOMPARE(takeOutcome(env), (OpenResult{{}, {LockedRefusal}}));
     QCOMPARE(env.windowFinder.asked, 0);
+    QCOMPARE(env.programFinder.asked, 0);
     QCOMPARE(f.state(), before);
     QVERIFY(env.dir.exists(relative));
 

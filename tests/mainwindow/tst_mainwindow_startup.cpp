@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "PaintLog.h"
 #include "TestEnvironment.h"
 #include <core/AppState.h>
 #include <core/CurrentProject.h>
@@ -11,7 +12,9 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <future>
@@ -27,6 +30,8 @@ private Q_SLOTS:
     void staleListingIsDropped();
     void windowIsPaintedBeforeAPendingListing();
     void longStartupListIsLaidOutInBatches();
+    void firstEntrysMessageComesBeforeTheWindow_data();
+    void firstEntrysMessageComesBeforeTheWindow();
 };
 
 namespace {
@@ -179,6 +184,82 @@ void TestMainWindowStartup::longStartupListIsLaidOutInBatches()
     form.refreshProjectList();
     QCOMPARE(currentEntry(list), deepest);
     QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(4999, 0))));
+}
+
+void TestMainWindowStartup::firstEntrysMessageComesBeforeTheWindow_data()
+{
+    QTest::addColumn<bool>("project");        // Alpha has a descr
+    QTest::addColumn<bool>("unreadable");     // which cannot be opened
+    QTest::addColumn<bool>("startupListing"); // listed during the splash, as start-up does
+    QTest::addColumn<QString>("expected");
+    const QString notAProject = QStringLiteral("%1/Alpha\r не является проектом программы Ardenta !");
+    const QString cannotOpen = QStringLiteral("Не удается открыть файл %1/Alpha/descr");
+    QTest::newRow("not a project") << false << false << true << notAProject;
+    QTest::newRow("not a project, listed by the window") << false << false << false << notAProject;
+    QTest::newRow("description cannot be opened") << true << true << true << cannotOpen;
+}
+
+// The first entry's load ends only after the window was asked to show: what
+// it says comes before the window is shown or drawn, not over it.
+void TestMainWindowStartup::firstEntrysMessageComesBeforeTheWindow()
+{
+    QFETCH(bool, project);
+    QFETCH(bool, unreadable);
+    QFETCH(bool, startupListing);
+    QFETCH(QString, expected);
+    TestEnvironment env;
+    if (project) {
+        env.dir.makeProject(QStringLiteral("program/Projects/Alpha"), QStringLiteral("creator"));
+    } else {
+        env.dir.makeDir(QStringLiteral("program/Projects/Alpha"));
+    }
+    if (unreadable) {
+        env.fileSystem.failOn(FaultyFileSystem::Op::Open, QStringLiteral("Alpha/descr"));
+    }
+    const QString folder = env.projectsFolder();
+    expected = expected.arg(folder);
+
+    // The load of Alpha, on a worker, waits at its first step until the
+    // window has been asked to show.
+    std::promise<void> go;
+    const std::shared_future<void> released = go.get_future().share();
+    bool goSet = false;
+    const auto release = [&go, &goSet] {
+        if (!goSet) {
+            goSet = true;
+            go.set_value();
+        }
+    };
+    const auto releaseAtEnd = qScopeGuard(release);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    env.fileSystem.beforeStep = [released, mainThread](const QString& step, const QString& path) {
+        if (std::this_thread::get_id() != mainThread && step == QLatin1String("openFolder") &&
+            path.endsWith(QLatin1String("/Alpha"))) {
+            released.wait();
+        }
+    };
+    MainWindow form(startupListing ? ready(ProjectStore::list(folder))
+                                   : PendingWork<ProjectStore::Listing>());
+    QVERIFY(form.isLoadingProject());
+    QVERIFY(env.messages.messages.isEmpty());
+    const PaintLog paints(&form);
+    bool visible = true;
+    qsizetype painted = -1;
+    env.messages.whileShowing = [&] {
+        visible = form.isVisible();
+        painted = paints.rects.size();
+    };
+    QTimer::singleShot(0, &form, release);
+    form.showAfterFirstLoad();
+    QVERIFY(form.isVisible());
+    QCOMPARE(env.messages.messages, QStringList{expected});
+    QVERIFY(!visible);
+    QCOMPARE(painted, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(currentEntry(child<QAbstractItemView>(&form, ObjectNames::projectList)),
+             QStringLiteral("Alpha"));
+    settle(&form);
+    QCOMPARE(env.messages.messages.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindowStartup)

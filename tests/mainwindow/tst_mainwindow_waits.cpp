@@ -16,13 +16,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <random>
 
 // The window while file work runs elsewhere: no step of any command runs on
 // the user-interface thread, a selection reads only the entry it rests on,
@@ -37,6 +41,8 @@ private Q_SLOTS:
     void passedEntriesAreNeverRead_data();
     void passedEntriesAreNeverRead();
     void cancelledCopyLeavesNothing();
+    void copyProgressReadsInRussian_data();
+    void copyProgressReadsInRussian();
     void writtenProjectIsShownWithoutReadingItBack_data();
     void writtenProjectIsShownWithoutReadingItBack();
     void loadEndingInsideAWaitShowsAfterIt();
@@ -242,6 +248,99 @@ void TestMainWindowWaits::cancelledCopyLeavesNothing()
     QVERIFY(stillOpen);
     QVERIFY(env.messages.messages.isEmpty());
     QCOMPARE(everythingIn(env.projectsFolder()), QStringList{"Src"});
+}
+
+void TestMainWindowWaits::copyProgressReadsInRussian_data()
+{
+    QTest::addColumn<QList<qint64>>("sizes");
+    QTest::addColumn<QString>("heldStep");
+    QTest::addColumn<QString>("heldFile");
+    QTest::addColumn<QString>("progress");
+    constexpr qint64 MiB = 1024 * 1024;
+    // Held as the work folder is made: the copy's measure is known, nothing done.
+    QTest::newRow("nothing to copy") << QList<qint64>{} << "mkdir" << QString()
+                                     << "Файлов: 0 из 0, 0 байт из 0 байт";
+    QTest::newRow("megabytes") << QList<qint64>{3 * MiB, 21 * MiB} << "copy"
+                               << "file1"
+                               << "Файлов: 1 из 2, 3,0 МБ из 24,0 МБ";
+}
+
+// The wait window of a long copy tells how far it has got in Russian, under
+// the C locale the tests run with as under any other.
+void TestMainWindowWaits::copyProgressReadsInRussian()
+{
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(QString, heldStep);
+    QFETCH(QString, heldFile);
+    QFETCH(QString, progress);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/Src"), QStringLiteral("s"));
+    // Bytes no file system compresses: the copy measures what the files take.
+    std::mt19937 random(7);
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        QByteArray bytes(sizes[i], Qt::Uninitialized);
+        std::generate(bytes.begin(), bytes.end(), [&random] { return char(random()); });
+        env.dir.writeFile(QStringLiteral("program/Projects/Src/file%1").arg(i), bytes);
+    }
+    Window w;
+    w.settle();
+
+    // The copy stops at the held step until the window has been read.
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> held{false};
+    const auto openGate = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    };
+    env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
+        if (step == heldStep && path.endsWith(heldFile) && !held.exchange(true)) {
+            std::unique_lock<std::mutex> lock(mutex);
+            opened.wait(lock, [&] { return open; });
+        }
+    };
+    // Opened however the test ends, so the copy ends and the hook goes.
+    const auto release = qScopeGuard([&] {
+        openGate();
+        env.fileSystem.beforeStep = nullptr;
+    });
+
+    QString shown;
+    int polls = 0;
+    QTimer reader;
+    reader.setInterval(50);
+    connect(&reader, &QTimer::timeout, [&] {
+        const QWidget* wait = shownWaitWindow();
+        const auto* text = wait ? wait->findChild<QLabel*>(QStringLiteral("waitText")) : nullptr;
+        if (held && text) {
+            shown = text->text();
+        }
+        if ((held && shown.contains(progress)) || ++polls == 400) {
+            reader.stop();
+            openGate();
+        }
+    });
+    ModalDriver creation;
+    ModalDriver source;
+    creation.schedule<CreateProjectDialog>(w.form, [&](CreateProjectDialog* d) {
+        child<QLineEdit>(d, ObjectNames::nameBox)->setText(QStringLiteral("Копия"));
+        source.schedule<SourceProjectDialog>(d, [&](SourceProjectDialog* chooser) {
+            reader.start();
+            QTest::mouseClick(child<QPushButton>(chooser, ObjectNames::copyButton), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(d, ObjectNames::copyButton), Qt::LeftButton);
+    });
+    w.click(ObjectNames::newButton);
+    QVERIFY(creation.found());
+    QVERIFY(source.found());
+    QVERIFY(held);
+    QVERIFY2(shown.contains(progress), qPrintable(shown));
+    QVERIFY(env.messages.messages.isEmpty());
+    QCOMPARE(everythingIn(env.projectsFolder()), (QStringList{"Src", "Копия"}));
 }
 
 // Delete waits for the selection's load; the load's own message ("… не

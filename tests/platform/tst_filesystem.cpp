@@ -511,11 +511,15 @@ void TestFileSystem::writesMakeAFreshFile_data()
     QTest::addColumn<FileSystem::OpenMode>("mode");
     QTest::addColumn<bool>("opens");
     for (const auto& [name, mode] :
-         {std::pair{"write", M::Write}, std::pair{"exclusive write", M::WriteExclusive}}) {
-        const bool exclusive = mode == M::WriteExclusive;
+         {std::pair{"write", M::Write}, std::pair{"exclusive write", M::WriteExclusive},
+          std::pair{"own exclusive write", M::WriteOwnExclusive}}) {
+        const bool exclusive = mode != M::Write;
         QTest::addRow("nothing, %s", name) << "nothing" << mode << true;
         QTest::addRow("a longer leftover, %s", name) << "leftover" << mode << exclusive;
         QTest::addRow("another name of descr, %s", name) << "hard link" << mode << exclusive;
+        // Another user's: a leftover in a shared folder, none of the user's own settings.
+        QTest::addRow("another user's leftover, %s", name)
+            << "foreign" << mode << (mode == M::WriteExclusive);
     }
 }
 
@@ -531,8 +535,13 @@ void TestFileSystem::writesMakeAFreshFile()
     const QByteArray description("the project's description");
     const QString descr = dir.writeFile(QStringLiteral("descr"), description);
     const QString temp = dir.path(QStringLiteral("descr.tmp"));
-    if (before == QLatin1String("leftover")) {
+    if (before == QLatin1String("leftover") || before == QLatin1String("foreign")) {
         dir.writeFile(QStringLiteral("descr.tmp"), "the longer leftover of a crashed save");
+        if (before == QLatin1String("foreign")) {
+            constexpr uid_t nobody = 65534;
+            QVERIFY(::geteuid() != nobody);
+            QVERIFY(::chown(QFile::encodeName(temp).constData(), nobody, nobody) == 0);
+        }
     } else if (before == QLatin1String("hard link")) {
         QVERIFY(::link(QFile::encodeName(descr).constData(), QFile::encodeName(temp).constData()) == 0);
     }

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void copyKeepsDataAndHoles();
     void copySkipsWhatIsNoRegularFile_data();
     void copySkipsWhatIsNoRegularFile();
+    void linkedCopyTakesOnlyARegularFile_data();
+    void linkedCopyTakesOnlyARegularFile();
     void copyKeepsPermissionBits_data();
     void copyKeepsPermissionBits();
     void copyNeverTouchesATakenName_data();
@@ -309,6 +311,71 @@ void TestFolderHandle::copySkipsWhatIsNoRegularFile()
     QCOMPARE(everything(toPath), QStringList());
     QCOMPARE(outside.readFile(QStringLiteral("secret")), QByteArray("secret"));
     QVERIFY(!outside.exists(QStringLiteral("gone")));
+}
+
+void TestFolderHandle::linkedCopyTakesOnlyARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");    // at the name in the source
+    QTest::addColumn<QString>("leadsTo"); // for a link: the kind of what it leads to, "" nothing
+    QTest::addColumn<int>("result");
+    using R = FolderHandle::CopyResult;
+    QTest::newRow("regular file") << "file"
+                                  << "" << int(R::Copied);
+    QTest::newRow("link to a file") << "link"
+                                    << "file" << int(R::Copied);
+    QTest::newRow("link to a link to a file") << "link"
+                                              << "link" << int(R::Copied);
+    QTest::newRow("dangling link") << "link"
+                                   << "" << int(R::Failed);
+    QTest::newRow("link to a folder") << "link"
+                                      << "folder" << int(R::Failed);
+    QTest::newRow("link to a FIFO") << "link"
+                                    << "fifo" << int(R::Failed);
+    QTest::newRow("FIFO") << "fifo"
+                          << "" << int(R::Failed);
+    QTest::newRow("gone since the listing") << ""
+                                            << "" << int(R::Skipped);
+}
+
+// Through a link the copy takes the bytes of a regular file, and anything
+// else fails it rather than leaving the file out. Run in a child that an
+// alarm ends: a copy that read a FIFO would wait for a writer for good.
+void TestFolderHandle::linkedCopyTakesOnlyARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, leadsTo);
+    QFETCH(int, result);
+    TestDir dir;
+    TestDir outside;
+    dir.makeDir(QStringLiteral("from"));
+    dir.makeDir(QStringLiteral("to"));
+    const QString target = outside.path(QStringLiteral("target"));
+    if (leadsTo == QLatin1String("link")) {
+        QVERIFY(
+            makeEntry(outside.path(QStringLiteral("file")), QStringLiteral("file"), QString(), "workbook"));
+        QVERIFY(makeEntry(target, leadsTo, outside.path(QStringLiteral("file"))));
+    } else if (!leadsTo.isEmpty()) {
+        QVERIFY(makeEntry(target, leadsTo, QString(), "workbook"));
+    }
+    if (!kind.isEmpty()) {
+        QVERIFY(makeEntry(dir.path(QStringLiteral("from/orla.xls")), kind, target, "workbook"));
+    }
+    const QString fromPath = dir.path(QStringLiteral("from"));
+    const QString toPath = dir.path(QStringLiteral("to"));
+    QCOMPARE(runInBoundedChild([&] {
+                 UnixFileSystem fs;
+                 const std::unique_ptr<FolderHandle> from = fs.openFolder(fromPath);
+                 const std::unique_ptr<FolderHandle> to = fs.openFolder(toPath);
+                 return from && to ? int(to->copyLinkedFileFrom(*from, "orla.xls", {})) : 255;
+             }),
+             result);
+    if (result == int(FolderHandle::CopyResult::Copied)) {
+        QCOMPARE(everything(toPath), QStringList{"orla.xls"});
+        QCOMPARE(lstatOf(native(dir.path(QStringLiteral("to/orla.xls")))).st_mode & S_IFMT, mode_t(S_IFREG));
+        QCOMPARE(dir.readFile(QStringLiteral("to/orla.xls")), QByteArray("workbook"));
+    } else {
+        QCOMPARE(everything(toPath), QStringList());
+    }
 }
 
 void TestFolderHandle::copyKeepsPermissionBits_data()

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <dirent.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void commandLineCounts_data();
     void commandLineCounts();
     void ordinaryUserSkipsWhatItMayNotRead();
+    void kernelThreadsAreNotRead();
+    void otherUsersDescriptorsAreNotRead();
     void argumentPaths_data();
     void argumentPaths();
 };
@@ -71,6 +74,47 @@ bool startNaming(OwnedProcess* process, const QString& argument, const QString& 
     process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30; exit 0"),
                                                QStringLiteral("sh"), argument});
     return process->waitForStarted(10000);
+}
+
+// The processes of /proc, by their folders' names.
+QStringList processesIn(bool (*which)(const QString& folder))
+{
+    QStringList found;
+    DIR* dir = ::opendir("/proc");
+    while (const dirent* d = dir ? ::readdir(dir) : nullptr) {
+        const QString name = QString::fromLatin1(d->d_name);
+        bool number = false;
+        name.toLong(&number);
+        if (number && which(QStringLiteral("/proc/") + name)) {
+            found.append(name);
+        }
+    }
+    if (dir) {
+        ::closedir(dir);
+    }
+    return found;
+}
+
+// A kernel thread by its flags in /proc/PID/stat (PF_KTHREAD), which the
+// look itself does not read.
+bool isKernelThread(const QString& folder)
+{
+    QFile stat(folder + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    constexpr unsigned long kernelThread = 0x00200000;
+    return fields.size() > 6 && (fields.at(6).toULong() & kernelThread) != 0;
+}
+
+constexpr uid_t kNobody = 65534;
+
+bool isNobodys(const QString& folder)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && st.st_uid == kNobody;
 }
 
 } // namespace
@@ -185,13 +229,62 @@ void TestProcOpenFileFinder::ordinaryUserSkipsWhatItMayNotRead()
     OwnedProcess named;
     QVERIFY(startNaming(&named, workbook.path, workbook.dir.path()));
     const int result = runInBoundedChild([&] {
-        constexpr uid_t nobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
             return 2;
         }
         return workbook.isOpen() ? 0 : 1;
     });
     QCOMPARE(result, 0);
+}
+
+// A kernel thread names no file: nothing of it is read, however many of
+// them the machine runs.
+void TestProcOpenFileFinder::kernelThreadsAreNotRead()
+{
+    Workbook workbook;
+    const int kernelThreads = int(processesIn(&isKernelThread).size());
+    if (kernelThreads == 0) {
+        QSKIP("no kernel threads in sight (a process namespace of its own)");
+    }
+    ProcOpenFileFinder::Reads reads;
+    QVERIFY(!ProcOpenFileFinder().isOpenByAProcess(workbook.identity, workbook.path, &reads));
+    // Kernel threads come and go while the two passes run.
+    QVERIFY2(reads.processes - reads.commandLines >= kernelThreads / 2,
+             qPrintable(QStringLiteral("%1 processes, %2 command lines read, %3 kernel threads")
+                            .arg(reads.processes)
+                            .arg(reads.commandLines)
+                            .arg(kernelThreads)));
+    QVERIFY(reads.descriptorFolders <= reads.commandLines);
+}
+
+// Of another user's processes only the command line is read, never an
+// attempt at their descriptors; the workbook named there still counts.
+void TestProcOpenFileFinder::otherUsersDescriptorsAreNotRead()
+{
+    Workbook workbook;
+    OwnedProcess holder;
+    QVERIFY(startHolding(&holder, workbook.path));
+    OwnedProcess named;
+    QVERIFY(startNaming(&named, workbook.path, workbook.dir.path()));
+    const int result = runInBoundedChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            return 2;
+        }
+        // This child is one of them, and never looked at.
+        const int nobodys = int(processesIn(&isNobodys).size()) - 1;
+        ProcOpenFileFinder::Reads reads;
+        if (!ProcOpenFileFinder().isOpenByAProcess(workbook.identity, workbook.path, &reads)) {
+            return 3;
+        }
+        return reads.descriptorFolders <= nobodys && reads.commandLines > 0 ? 0 : 1;
+    });
+    QCOMPARE(result, 0);
+    // Root sees its own holder by its descriptor.
+    named.killGroup();
+    ProcOpenFileFinder::Reads reads;
+    QVERIFY(ProcOpenFileFinder().isOpenByAProcess(workbook.identity, workbook.path, &reads));
+    QVERIFY(reads.descriptorFolders > 0);
+    holder.killGroup();
 }
 
 void TestProcOpenFileFinder::argumentPaths_data()

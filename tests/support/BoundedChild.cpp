@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,8 +32,18 @@ pid_t startBoundedChild(const std::function<int()>& body, unsigned seconds)
         }
         ::alarm(seconds);
         // A fork copies no threads: the parent's workers are not there, and
-        // the child's work runs on workers of its own.
-        WorkerPool::install(new QThreadPool);
+        // the child's work runs on workers of its own. Their stacks are
+        // larger than any of the parent's threads: the fork left those stacks
+        // to the child's C library for reuse, and a thread on one of them
+        // would take the place of a parent's thread that ThreadSanitizer
+        // still counts as alive, which it refuses.
+        // A new thread's event loop is a plain one, not glib's: a parent's
+        // thread may have held glib's allocator lock at the fork, which no
+        // one in the child would ever let go of.
+        ::setenv("QT_NO_GLIB", "1", 1);
+        auto* const workers = new QThreadPool;
+        workers->setStackSize(64u << 20);
+        WorkerPool::install(workers);
         ::_exit(body() & 0xff);
     }
     return pid;
@@ -42,6 +53,11 @@ int waitForChild(pid_t pid)
 {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL) {
+        // What ended it says whether it hung (the alarm) or crashed; the
+        // tests that kill children kill them with SIGKILL.
+        std::fprintf(stderr, "a bounded child was ended by signal %d\n", WTERMSIG(status));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

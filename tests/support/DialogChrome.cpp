@@ -19,9 +19,12 @@ QString DialogChrome::differences(const QWidget* window, const QSize& size, Icon
     if (!flags.testFlag(Qt::WindowTitleHint)) {
         result.append(QStringLiteral("no title bar"));
     }
+    // Without it Qt leaves every function to the window manager, minimise
+    // and maximise among them. Qt adds the system menu to any button.
+    if (!flags.testFlag(Qt::WindowCloseButtonHint)) {
+        result.append(QStringLiteral("no close box"));
+    }
     const QList<QPair<Qt::WindowType, const char*>> unwanted{
-        {Qt::WindowSystemMenuHint, "system menu"},
-        {Qt::WindowCloseButtonHint, "close button"},
         {Qt::WindowMinimizeButtonHint, "minimise button"},
         {Qt::WindowMaximizeButtonHint, "maximise button"},
     };

@@ -5,9 +5,9 @@
 
 class QWidget;
 
-// The frame the program's dialogs share: a title bar with no system menu and
-// no close, minimise or maximise button, a size that cannot change, and the
-// program's icon where the dialog has one.
+// The frame the program's dialogs share: a title bar whose only button is
+// the close box (and the system menu Qt adds to any button), a size that
+// cannot change, and the program's icon where the dialog has one.
 class DialogChrome
 {
 public:

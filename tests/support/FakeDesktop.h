@@ -3,14 +3,15 @@
 #include <platform/DisplayConnection.h>
 #include <platform/DocumentOpener.h>
 #include <platform/FolderBrowser.h>
+#include <platform/ProgramFinder.h>
 #include <platform/WindowFinder.h>
 
 #include <QStringList>
 
 #include <functional>
 
-// Scripted answers of the desktop shell, the window list and the folder
-// browser; a display connection that ends nothing.
+// Scripted answers of the desktop shell, the window list, the process table
+// and the folder browser; a display connection that ends nothing.
 class FakeDocumentOpener : public DocumentOpener
 {
 public:
@@ -37,6 +38,19 @@ public:
         return spreadsheetOpen;
     }
     bool spreadsheetOpen = false;
+    int asked = 0;
+};
+
+// Asked on a worker, as the real one is; read once the wait is over.
+class FakeProgramFinder : public ProgramFinder
+{
+public:
+    bool spreadsheetRunning() override
+    {
+        ++asked;
+        return running;
+    }
+    bool running = false;
     int asked = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <platform/FolderHandle.h>
 #include <platform/unix/UnixFileSystem.h>
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -119,6 +121,10 @@ protected:
     }
     int unlinkFile(int dirfd, const char* name, const QString& path) override
     {
+        if (m_owner->fails(Op::KeptFile, path)) {
+            errno = EPERM;
+            return -1;
+        }
         if (m_owner->fails(Op::RemoveOpenFile, path) && isOpenHere(dirfd, name)) {
             errno = EBUSY;
             return -1;
@@ -127,6 +133,13 @@ protected:
     }
     int renameFile(int dirfd, const char* from, const char* to, const QString& path) override
     {
+        // As the kernel refuses to take an immutable file away by a rename over it.
+        const QString target = path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + QFile::decodeName(to);
+        struct stat st;
+        if (m_owner->fails(Op::KeptFile, target) && ::fstatat(dirfd, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            errno = EPERM;
+            return -1;
+        }
         if (m_owner->fails(Op::RenameOpenFile, path.left(path.lastIndexOf(QLatin1Char('/')))) &&
             isOpenHere(dirfd, from)) {
             if (::unlinkat(dirfd, to, 0) == 0) {
@@ -135,7 +148,18 @@ protected:
             errno = EBUSY;
             return -1;
         }
+        ++const_cast<FaultyFileSystem*>(m_owner)->plainRenames;
         return UnixFileSystem::renameFile(dirfd, from, to, path);
+    }
+    int renameNoReplace(int fromDir, const char* from, int toDir, const char* to,
+                        const QString& path) override
+    {
+        ++const_cast<FaultyFileSystem*>(m_owner)->noReplaceTries;
+        if (m_owner->fails(Op::NoReplaceRefused, path.left(path.lastIndexOf(QLatin1Char('/'))))) {
+            errno = EINVAL;
+            return -1;
+        }
+        return UnixFileSystem::renameNoReplace(fromDir, from, toDir, to, path);
     }
     bool renamesOpenFiles(int fd, const QString& path) override
     {
@@ -247,13 +271,23 @@ void FaultyFileSystem::StepHook::operator()(const char* step, const QString& pat
         hook = m_hook;
         ++m_calls;
     }
-    // Unlocked: a hook may work on the disk through this file system.
-    hook(QString::fromLatin1(step), path);
+    // Without the hook's lock: a hook may work on the disk through this file
+    // system, and the test's thread may be waiting to replace it.
+    {
+        const std::lock_guard<std::recursive_mutex> oneAtATime(m_oneAtATime);
+        hook(QString::fromLatin1(step), path);
+    }
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         --m_calls;
     }
     m_idle.notify_all();
+}
+
+void FaultyFileSystem::record(QStringList* list, const QString& path)
+{
+    const std::lock_guard<std::mutex> lock(m_recordMutex);
+    list->append(path);
 }
 
 bool FaultyFileSystem::isWritableFolder(const QString& path)
@@ -271,7 +305,7 @@ bool FaultyFileSystem::makeDirectory(const QString& path)
 bool FaultyFileSystem::removeFile(const QString& path)
 {
     step("unlink", path);
-    removedFiles.append(path);
+    record(&removedFiles, path);
     return !fails(Op::RemoveFile, path) && m_inner->removeFile(path);
 }
 
@@ -299,7 +333,7 @@ std::unique_ptr<FileHandle> FaultyFileSystem::wrapFile(std::unique_ptr<FileHandl
 std::unique_ptr<FileHandle> FaultyFileSystem::open(const QString& path, OpenMode mode)
 {
     step("open", path);
-    const bool writing = mode == OpenMode::Write || mode == OpenMode::WriteExclusive;
+    const bool writing = isWriteMode(mode);
     if (fails(Op::Open, path) || (writing && fails(Op::OpenWrite, path))) {
         return nullptr;
     }
@@ -367,7 +401,7 @@ public:
     bool removeFile(const QByteArray& name) override
     {
         step("unlink", child(name));
-        m_fs->removedFiles.append(child(name));
+        m_fs->record(&m_fs->removedFiles, child(name));
         return !m_fs->fails(FaultyFileSystem::Op::RemoveFile, child(name)) && m_inner->removeFile(name);
     }
     bool removeFolder(const QByteArray& name) override
@@ -387,18 +421,32 @@ public:
         }
         return m_inner->moveNoReplace(name, to ? to->inner() : target, newName);
     }
-    bool replaceFile(const QByteArray& from, const QByteArray& to) override
+    bool moveToFreshName(const QByteArray& name, const QByteArray& freshName) override
+    {
+        step("move", child(name));
+        if (m_fs->fails(FaultyFileSystem::Op::Move, child(name)) ||
+            m_fs->fails(FaultyFileSystem::Op::Move, child(freshName))) {
+            return false;
+        }
+        return m_inner->moveToFreshName(name, freshName);
+    }
+    bool replaceFile(const QByteArray& from, const QByteArray& to, ReplaceFailure* why = nullptr) override
     {
         step("replace", child(to));
-        return !m_fs->fails(FaultyFileSystem::Op::ReplaceFile, child(to)) && m_inner->replaceFile(from, to);
+        if (m_fs->fails(FaultyFileSystem::Op::ReplaceFile, child(to))) {
+            if (why) {
+                *why = ReplaceFailure::Error;
+            }
+            return false;
+        }
+        return m_inner->replaceFile(from, to, why);
     }
     bool renamesOpenFiles() override { return m_inner->renamesOpenFiles(); }
     std::unique_ptr<FileHandle> openFile(const QByteArray& name, FileSystem::OpenMode mode) override
     {
         step("open", child(name));
         const QString path = child(name);
-        const bool writing =
-            mode == FileSystem::OpenMode::Write || mode == FileSystem::OpenMode::WriteExclusive;
+        const bool writing = FileSystem::isWriteMode(mode);
         if (m_fs->fails(FaultyFileSystem::Op::Open, path) ||
             m_fs->fails(FaultyFileSystem::Op::IoError, path) ||
             (writing && m_fs->fails(FaultyFileSystem::Op::OpenWrite, path))) {
@@ -413,15 +461,12 @@ public:
     }
     CopyResult copyFileFrom(FolderHandle& source, const QByteArray& name, const Progress& progress) override
     {
-        const QString from = source.path() + QLatin1Char('/') + displayName(name);
-        step("copy", child(name));
-        m_fs->copiedTo.append(child(name));
-        if (m_fs->fails(FaultyFileSystem::Op::CopyFile, from) ||
-            m_fs->fails(FaultyFileSystem::Op::CopyFile, child(name))) {
-            return CopyResult::Failed;
-        }
-        auto* src = dynamic_cast<FaultyFolderHandle*>(&source);
-        return m_inner->copyFileFrom(src ? src->inner() : source, name, progress);
+        return copy(source, name, progress, false);
+    }
+    CopyResult copyLinkedFileFrom(FolderHandle& source, const QByteArray& name,
+                                  const Progress& progress) override
+    {
+        return copy(source, name, progress, true);
     }
     qint64 freeBytes() override
     {
@@ -444,10 +489,25 @@ public:
     bool sync() override
     {
         step("sync", path());
-        return m_inner->sync();
+        return !m_fs->fails(FaultyFileSystem::Op::SyncFolder, path()) && m_inner->sync();
     }
 
 private:
+    CopyResult copy(FolderHandle& source, const QByteArray& name, const Progress& progress, bool throughLink)
+    {
+        const QString from = source.path() + QLatin1Char('/') + displayName(name);
+        step("copy", child(name));
+        m_fs->record(&m_fs->copiedTo, child(name));
+        if (m_fs->fails(FaultyFileSystem::Op::CopyFile, from) ||
+            m_fs->fails(FaultyFileSystem::Op::CopyFile, child(name))) {
+            return CopyResult::Failed;
+        }
+        auto* src = dynamic_cast<FaultyFolderHandle*>(&source);
+        FolderHandle& inner = src ? src->inner() : source;
+        return throughLink ? m_inner->copyLinkedFileFrom(inner, name, progress)
+                           : m_inner->copyFileFrom(inner, name, progress);
+    }
+
     QString child(const QByteArray& name) const { return path() + QLatin1Char('/') + displayName(name); }
     void step(const char* what, const QString& path) { m_fs->step(what, path); }
 

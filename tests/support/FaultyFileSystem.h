@@ -47,6 +47,11 @@ public:
         FreeSpaceUnknown, // the file system reports no size at all (f_blocks 0)
         RenameOpenFile,   // in the folder: renaming a file this process holds open deletes the
                           // target and fails (EBUSY), as smbnetfs does; it says it renames none
+        NoReplaceRefused, // moves in the folder: RENAME_NOREPLACE refused (EINVAL), as sshfs
+                          // and other FUSE mounts answer
+        KeptFile,         // a file that may not be taken away, as an immutable one: removing it
+                          // or renaming another file over it fails (EPERM)
+        SyncFolder,       // flushing the entries of a held folder fails
 
     };
 
@@ -63,18 +68,28 @@ public:
     // How long a locking open of the real file system waits for a lock.
     void setLockWait(int milliseconds);
 
-    // Paths passed to each operation, for tests that check what was touched.
+    // Paths passed to each operation, for tests that check what was touched;
+    // read them once the operations have ended.
     QStringList removedFiles;
     QStringList copiedTo;
+    void record(QStringList* list, const QString& path);
     // Bytes read through the double's file handles, for tests of how much a
     // reader takes.
     std::atomic<qint64> bytesRead{0};
     // Targets lost to a rename of an open file (RenameOpenFile).
     std::atomic<int> targetsLost{0};
+    // Moves the real file system asked to make with RENAME_NOREPLACE, refused
+    // or not: what a share answers with a round trip each time.
+    std::atomic<int> noReplaceTries{0};
+    // Plain renames the real file system was asked to make (renameat).
+    std::atomic<int> plainRenames{0};
 
     // A hook the test's thread sets while workers may be calling it:
     // setting another, or none, waits for the calls of the one before to
     // end, so that what that one refers to may go once it is replaced.
+    // Calls are made one at a time (a hook written for one step after
+    // another needs no lock of its own); a call may step through the file
+    // system again, and calls the hook again from inside.
     class StepHook
     {
     public:
@@ -85,6 +100,7 @@ public:
     private:
         std::mutex m_mutex;
         std::condition_variable m_idle;
+        std::recursive_mutex m_oneAtATime;
         Function m_hook;
         int m_calls = 0;
     };
@@ -92,7 +108,8 @@ public:
     // ("list", "open", "mkdir", "unlink", "rmdir", "move", "replace",
     // "copy", "free", "sync", "kind", "openFolder") and the path of the
     // entry: a test may change the disk there, as another user would
-    // between two steps.
+    // between two steps. Steps that the program runs at once call it one
+    // at a time.
     StepHook beforeStep;
     // The free space held folders report; -1 for the real figure.
     qint64 freeBytes = -1;
@@ -191,6 +208,7 @@ private:
     std::unique_ptr<InnerFaults> m_ownInner;
     std::thread::id m_mainThread = std::this_thread::get_id();
     std::mutex m_holdMutex;
+    std::mutex m_recordMutex;
     std::condition_variable m_holdChanged;
     bool m_held = false;
     FileSystem* m_inner;

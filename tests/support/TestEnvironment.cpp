@@ -22,6 +22,7 @@ Services TestEnvironment::doubles()
     services.launcher = &launcher;
     services.documentOpener = &documentOpener;
     services.windowFinder = &windowFinder;
+    services.programFinder = &programFinder;
     services.folderBrowser = &folderBrowser;
     services.openFileFinder = &openFileFinder;
     services.displayConnection = &displayConnection;

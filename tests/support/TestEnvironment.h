@@ -42,6 +42,7 @@ public:
     RecordingLauncher launcher;
     FakeDocumentOpener documentOpener;
     FakeWindowFinder windowFinder;
+    FakeProgramFinder programFinder;
     FakeFolderBrowser folderBrowser;
     FakeOpenFileFinder openFileFinder;
     FakeDisplayConnection displayConnection;

@@ -3,6 +3,7 @@
 
 #include <platform/FileHandle.h>
 #include <platform/FileSystem.h>
+#include <platform/FolderHandle.h>
 #include <platform/Platform.h>
 #include <platform/TextCodec.h>
 
@@ -54,48 +55,67 @@ QString OneLineFile::parse(const QByteArray& bytes, Encoding encoding)
 OneLineFile::WriteStatus OneLineFile::write(const QString& path, const QString& text)
 {
     FileSystem& fs = Platform::fileSystem();
+    const qsizetype slash = path.lastIndexOf(FileSystem::separator());
+    const QByteArray name = FolderHandle::nativeName(path.mid(slash + 1));
+    const QByteArray tempName = FolderHandle::nativeName(ProgramFiles::temporaryFor(path.mid(slash + 1)));
+    // The settings folder held: the temporary is made, filled and renamed
+    // in the one folder, whatever is put at its path meanwhile.
+    const std::unique_ptr<FolderHandle> folder =
+        fs.openFolder(slash < 0 ? QStringLiteral(".") : FileSystem::folderPath(path.left(slash)));
+    if (!folder) {
+        return WriteStatus::OpenFailed;
+    }
     // A link, a FIFO or a folder at the name is the user's, not a setting.
-    if (!fs.isReplaceable(path)) {
+    const FolderHandle::EntryKind stored = folder->entryKind(name);
+    if (stored != FolderHandle::EntryKind::Absent && stored != FolderHandle::EntryKind::File) {
         return WriteStatus::OpenFailed;
     }
     const QByteArray bytes = TextCodec::toLocal(text) + "\r\n";
-    const QString temp = ProgramFiles::temporaryFor(path);
     // A file that already holds exactly these bytes is left as it is: the
     // same setting saved again (the creator at every creation, the folder
     // when its box is confirmed unchanged) changes nothing on disk and waits
     // for no flush. A temporary a crash left beside it is still taken over
     // and put away by a write as usual.
-    QByteArray held;
-    if (!fs.entryExists(temp) && readBytes(path, &held, bytes.size()) == ReadStatus::Ok && held == bytes) {
-        return WriteStatus::Ok;
+    if (stored == FolderHandle::EntryKind::File &&
+        folder->entryKind(tempName) == FolderHandle::EntryKind::Absent) {
+        const std::unique_ptr<FileHandle> current = folder->openFile(name, FileSystem::OpenMode::Read);
+        bool read = false;
+        if (current && current->read(bytes.size() + 1, &read) == bytes && read) {
+            return WriteStatus::Ok;
+        }
     }
     // Written to a fresh file beside it and renamed over it, so a crash or a
     // full disk leaves the old line or the new one, never an empty file. A
-    // temporary left by a crashed write (perhaps another user's, that we
-    // may not write) is removed once nobody holds it.
-    std::unique_ptr<FileHandle> file = fs.open(temp, FileSystem::OpenMode::WriteExclusive);
+    // temporary left by a crashed write of this user's is removed once
+    // nobody holds it; another user's file at that name is none of this
+    // user's settings, and stays.
+    std::unique_ptr<FileHandle> file = folder->openFile(tempName, FileSystem::OpenMode::WriteOwnExclusive);
     if (!file) {
         return WriteStatus::OpenFailed;
     }
     // Closed before it goes, as some FUSE mounts refuse to remove an open
     // file; and only while nobody holds it, as a write waiting for this one
     // may have made its own as soon as this one was closed.
-    const auto dropTemporary = [&] {
+    const auto dropTemporary = [&](WriteStatus status) {
         file.reset();
-        fs.removeUnheldFile(temp);
-        return WriteStatus::WriteFailed;
+        folder->removeUnheldFile(tempName);
+        return status;
     };
     if (!file->write(bytes) || !file->sync()) {
-        return dropTemporary();
+        return dropTemporary(WriteStatus::WriteFailed);
     }
     // Renamed while still held, as the description file is, where the file
-    // system renames an open file.
-    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-    if (!fs.renamesOpenFiles(folder)) {
+    // system renames an open file. An old file that may not be taken away
+    // (immutable) gets no second try.
+    if (!folder->renamesOpenFiles()) {
         file->close();
     }
-    if (!fs.replaceFile(temp, path) && (file->close(), !fs.replaceFile(temp, path))) {
-        return dropTemporary();
+    FolderHandle::ReplaceFailure why = FolderHandle::ReplaceFailure::Error;
+    if (!folder->replaceFile(tempName, name, &why) &&
+        (why == FolderHandle::ReplaceFailure::TargetKept ||
+         (file->close(), !folder->replaceFile(tempName, name, &why)))) {
+        return dropTemporary(stored == FolderHandle::EntryKind::File ? WriteStatus::ReplaceFailed
+                                                                     : WriteStatus::WriteFailed);
     }
     file->close();
     return WriteStatus::Ok;

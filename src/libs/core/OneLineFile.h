@@ -23,6 +23,9 @@ public:
     {
         OpenFailed,
         WriteFailed,
+        // Written, but the old file could not be replaced (an immutable
+        // one): the old line stays.
+        ReplaceFailed,
         Ok,
     };
 
@@ -50,10 +53,13 @@ public:
     // The first line of a file's bytes, decoded; read without the file.
     static QString parse(const QByteArray& bytes, Encoding encoding = Encoding::Local);
     // Replaces the file whole by one holding text + CR LF: written to
-    // path + ".tmp", flushed, renamed over path. OpenFailed, with nothing
-    // written, when path is a link or a special file or the temporary cannot
-    // be made; WriteFailed leaves the old file as it was. A file that holds
-    // exactly those bytes already, with no temporary beside it, is not touched.
+    // path + ".tmp", a fresh file, flushed, renamed over path. OpenFailed,
+    // with nothing written, when path is a link or a special file or the
+    // temporary cannot be made: something other than this user's own
+    // regular file is at its name (another user's file, a link, a folder),
+    // or a file of this user's that another write holds. WriteFailed and
+    // ReplaceFailed leave the old file as it was. A file that holds exactly
+    // those bytes already, with no temporary beside it, is not touched.
     static WriteStatus write(const QString& path, const QString& text);
 
 private:

@@ -144,17 +144,18 @@ QString ProgramFiles::resolvedFrom(const QString& programFolder, const QString& 
     return FileSystem::join(programFolder, path);
 }
 
-void ProgramFiles::makeUserFolder(const QString& folder, bool userFolders)
+bool ProgramFiles::makeUserFolder(const QString& folder, bool userFolders)
 {
     FileSystem& fs = Platform::fileSystem();
     if (!userFolders || folder.isEmpty() || fs.isDirectory(folder)) {
-        return;
+        return true;
     }
     const int slash = folder.lastIndexOf(FileSystem::separator());
     if (slash > 0) {
         makeUserFolder(folder.left(slash), userFolders);
     }
-    fs.makeDirectory(folder);
+    // Made meanwhile by another instance counts as made.
+    return fs.makeDirectory(folder) || fs.isDirectory(folder);
 }
 
 QString ProgramFiles::descriptionFile(const QString& projectFolder)

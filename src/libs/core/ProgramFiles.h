@@ -69,9 +69,9 @@ public:
     static QString resolvedFrom(const QString& programFolder, const QString& path);
     // Creates the folder and its missing parents where the program keeps its
     // files in the user's folders (userFolders, AppState::usesUserFolders):
-    // they are made when first needed. A failure shows later, where the
-    // folder is used. Any thread.
-    static void makeUserFolder(const QString& folder, bool userFolders);
+    // they are made when first needed. False when the folder is to be made
+    // and is not there afterwards (a read-only home). Any thread.
+    static bool makeUserFolder(const QString& folder, bool userFolders);
 
     // In a project folder.
     static QString descriptionFile(const QString& projectFolder);

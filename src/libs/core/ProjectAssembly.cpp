@@ -18,12 +18,16 @@ struct SourceFile
 {
     QByteArray name;
     qint64 bytes;
+    bool isLink = false;
 };
 
-// The regular, visible files of the source in listing order; links, special
-// files and sub-folders are never part of a project's copy. False when the
-// source cannot be listed: a project without its files is no copy.
-bool filesToCopy(FolderHandle& source, std::vector<SourceFile>* files)
+// The regular, visible files of the source in listing order; special files
+// and sub-folders are never part of a project's copy, nor are a project's
+// links, which another user may have made. The template folder is the
+// program's own: its links are its installer's (a packaged workbook kept
+// elsewhere), and stand for what they lead to. False when the source cannot
+// be listed: a project without its files is no copy.
+bool filesToCopy(FolderHandle& source, bool followLinks, std::vector<SourceFile>* files)
 {
     std::vector<FolderHandle::Entry> entries;
     if (!source.entries(&entries)) {
@@ -32,8 +36,9 @@ bool filesToCopy(FolderHandle& source, std::vector<SourceFile>* files)
     QStringList names;
     QHash<QString, SourceFile> byName;
     for (const FolderHandle::Entry& entry : entries) {
-        if (entry.kind != FolderHandle::EntryKind::File || entry.name.startsWith('.') ||
-            entry.name == ProgramFiles::descriptionFileName()) {
+        const bool isLink = entry.kind == FolderHandle::EntryKind::Link;
+        if ((entry.kind != FolderHandle::EntryKind::File && !(followLinks && isLink)) ||
+            entry.name.startsWith('.') || entry.name == ProgramFiles::descriptionFileName()) {
             continue;
         }
         const QString shown = FolderHandle::displayName(entry.name);
@@ -44,7 +49,7 @@ bool filesToCopy(FolderHandle& source, std::vector<SourceFile>* files)
             key += QChar(u'\uFFFD');
         }
         names.append(key);
-        byName.insert(key, {entry.name, entry.allocatedBytes});
+        byName.insert(key, {entry.name, entry.allocatedBytes, isLink});
     }
     NameOrder::sort(&names);
     files->reserve(size_t(names.size()));
@@ -124,7 +129,7 @@ Outcome check(const ProjectAssembly::Request& request, Plan* plan)
     // a FUSE client names a held folder by its path, which another computer
     // may have renamed away.
     if (plan->source &&
-        (!filesToCopy(*plan->source, &plan->files) ||
+        (!filesToCopy(*plan->source, !request.sourceIsProject, &plan->files) ||
          (request.sourceIsProject &&
           plan->source->entryKind(ProgramFiles::descriptionFileName()) != FolderHandle::EntryKind::File))) {
         return Outcome::failed(copyMessage(ProgramFiles::descriptionFileName()));
@@ -178,8 +183,13 @@ Outcome stage(const ProjectAssembly::Request& request, const Plan& plan, const Q
     };
     for (const SourceFile& file : plan.files) {
         // A file that became a link or went away since the listing is
-        // skipped, as it would not have been listed.
-        if ((*work)->copyFileFrom(*plan.source, file.name, blocks) == FolderHandle::CopyResult::Failed) {
+        // skipped, as it would not have been listed. A template's link that
+        // leads to no regular file fails the creation: a project without
+        // its workbook is never made silently.
+        const FolderHandle::CopyResult copied =
+            file.isLink ? (*work)->copyLinkedFileFrom(*plan.source, file.name, blocks)
+                        : (*work)->copyFileFrom(*plan.source, file.name, blocks);
+        if (copied == FolderHandle::CopyResult::Failed) {
             if (cancelled()) {
                 return Outcome::failed(QString(), Outcome::Status::Cancelled);
             }
@@ -207,7 +217,11 @@ Outcome stage(const ProjectAssembly::Request& request, const Plan& plan, const Q
         return Outcome::failed(QStringLiteral("Не удается записать файл ") + description);
     }
     file.reset();
-    (*work)->sync();
+    // Entries not flushed may be gone after a crash, leaving a project
+    // without its files: no better than none.
+    if (!(*work)->sync()) {
+        return Outcome::failed(ProjectAssembly::folderCreationMessage(plan.projectPath));
+    }
     return Outcome::done();
 }
 

@@ -114,7 +114,13 @@ Outcome ProjectRecord::save(bool onlyIfUnchanged)
     // write) is removed once nobody holds it.
     std::unique_ptr<FileHandle> file = folder->openFile(tempName, FileSystem::OpenMode::WriteExclusive);
     if (!file) {
-        return Outcome::failed(QStringLiteral("Не удается создать файл ") + target);
+        // A link, folder or special file at the temporary's name is what
+        // stands in the way, and the message names it.
+        const FolderHandle::EntryKind blocking = folder->entryKind(tempName);
+        const bool tempBlocks = blocking == FolderHandle::EntryKind::Link ||
+                                blocking == FolderHandle::EntryKind::Folder ||
+                                blocking == FolderHandle::EntryKind::Other;
+        return Outcome::failed(QStringLiteral("Не удается создать файл ") + (tempBlocks ? temp : target));
     }
     // Closed before it goes: some FUSE mounts refuse to remove an open file.
     // Removed only while nobody holds it: a save waiting for this one may
@@ -142,9 +148,11 @@ Outcome ProjectRecord::save(bool onlyIfUnchanged)
         dropTemporary();
         return Outcome::failed(QStringLiteral("Не удается записать файл ") + target);
     }
+    const Outcome cannotRemove = Outcome::failed(QStringLiteral("Не удается удалить файл ") + target);
     if (!fs.replacesInOneStep() && folder->entryKind(targetName) == FolderHandle::EntryKind::File &&
         !folder->removeFile(targetName)) {
-        return Outcome::failed(QStringLiteral("Не удается удалить файл ") + target);
+        dropTemporary();
+        return cannotRemove;
     }
     // Renamed while still held: a save waiting for the temporary then finds
     // it gone from its name and starts over, instead of cutting this one.
@@ -155,9 +163,16 @@ Outcome ProjectRecord::save(bool onlyIfUnchanged)
     if (!folder->renamesOpenFiles()) {
         file->close();
     }
-    if (!folder->replaceFile(tempName, targetName) &&
-        (file->close(), !folder->replaceFile(tempName, targetName))) {
+    // An old descr that may not be taken away (immutable) is said as such:
+    // the old file is what stays in the way, not the rename.
+    FolderHandle::ReplaceFailure why = FolderHandle::ReplaceFailure::Error;
+    if (!folder->replaceFile(tempName, targetName, &why) &&
+        (why == FolderHandle::ReplaceFailure::TargetKept ||
+         (file->close(), !folder->replaceFile(tempName, targetName, &why)))) {
         dropTemporary();
+        if (why == FolderHandle::ReplaceFailure::TargetKept) {
+            return cannotRemove;
+        }
         return Outcome::failed(QStringLiteral("Не удается переименовать файл ") + temp +
                                QStringLiteral(" в ") + target);
     }

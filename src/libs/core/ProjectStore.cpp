@@ -1,11 +1,14 @@
 #include <core/ProjectStore.h>
 
 #include <core/ProgramFiles.h>
+#include <core/WorkerPool.h>
 #include <platform/FileSystem.h>
 #include <platform/OpenFileFinder.h>
 #include <platform/Platform.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 
 QStringList ProjectStore::projectNames(const QString& projectsFolder)
 {
@@ -94,19 +97,31 @@ QString ProjectStore::replacedMessage(const QString& projectsFolder)
            QStringLiteral("\r\n") + QStringLiteral("Список проектов будет прочитан заново.");
 }
 
-bool ProjectStore::isWorkbookInUse(FolderHandle& project)
+bool ProjectStore::isWorkbookInUse(FolderHandle& project, WorkbookLook look)
 {
-    for (const QByteArray& name : ProgramFiles::workbookLockFileNames()) {
-        // Hidden or not, whatever its kind (a link is not followed); only a
-        // folder of that name is no spreadsheet's doing.
-        const FolderHandle::EntryKind kind = project.entryKind(name);
+    const QList<QByteArray> lockFiles = ProgramFiles::workbookLockFileNames();
+    std::vector<FolderHandle::EntryKind> kinds(size_t(lockFiles.size()), FolderHandle::EntryKind::Absent);
+    bool byAProcess = false;
+    std::vector<std::function<void()>> looks;
+    for (qsizetype i = 0; i < lockFiles.size(); ++i) {
+        looks.push_back([&, i] { kinds[size_t(i)] = project.entryKind(lockFiles.at(i)); });
+    }
+    if (look == WorkbookLook::LockFilesAndProcesses) {
+        looks.push_back([&] {
+            const QByteArray workbook = ProgramFiles::workbookFileName();
+            byAProcess = Platform::openFileFinder().isOpenByAProcess(project.entryIdentity(workbook),
+                                                                     ProgramFiles::workbook(project.path()));
+        });
+    }
+    WorkerPool::runTogether(std::move(looks));
+    // Hidden or not, whatever its kind (a link is not followed); only a
+    // folder of that name is no spreadsheet's doing.
+    for (const FolderHandle::EntryKind kind : kinds) {
         if (kind != FolderHandle::EntryKind::Absent && kind != FolderHandle::EntryKind::Folder) {
             return true;
         }
     }
-    const QByteArray workbook = ProgramFiles::workbookFileName();
-    return Platform::openFileFinder().isOpenByAProcess(project.entryIdentity(workbook),
-                                                       ProgramFiles::workbook(project.path()));
+    return byAProcess;
 }
 
 namespace {
@@ -132,18 +147,32 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
     const QString cannotRemoveFolder = QStringLiteral("Не удается удалить папку ") + path;
     const QByteArray entry = FolderHandle::nativeName(name);
 
+    // Where the projects folder is held, the project is opened through it
+    // while the path is looked at (both only look); without a hold, through
+    // the folder the path leads to.
     bool replaced = false;
-    const std::shared_ptr<FolderHandle> projects = listedFolderAtPath(projectsFolder, listed, &replaced);
+    std::shared_ptr<FolderHandle> projects;
+    std::unique_ptr<FolderHandle> project;
+    // Opened straight away, never through a link: on a share every look
+    // costs a round trip, and only an entry that is no folder of its own
+    // needs a look at what it is.
+    if (listed) {
+        WorkerPool::runTogether({[&] { projects = listedFolderAtPath(projectsFolder, listed, &replaced); },
+                                 [&] {
+                                     project = listed->openFolder(entry, false);
+                                 }});
+    } else {
+        projects = listedFolderAtPath(projectsFolder, listed, &replaced);
+        if (projects) {
+            project = projects->openFolder(entry, false);
+        }
+    }
     if (replaced) {
         return Outcome::failed(replacedMessage(projectsFolder), Outcome::Status::ProjectsFolderReplaced);
     }
     if (!projects) {
         return Outcome::failed(cannotRemoveFolder);
     }
-    // Opened straight away, never through a link: on a share every look
-    // costs a round trip, and only an entry that is no folder of its own
-    // needs a look at what it is.
-    const std::unique_ptr<FolderHandle> project = projects->openFolder(entry, false);
     if (!project) {
         // An entry that is a link to a folder goes as a link: its target is
         // not part of the projects folder.
@@ -152,66 +181,114 @@ Outcome ProjectStore::removeProject(const QString& projectsFolder, const QString
         }
         return Outcome::failed(cannotRemoveFolder);
     }
-    // The question took its time: a colleague may have opened the workbook.
-    if (isWorkbookInUse(*project)) {
+    // The question took its time: a colleague may have opened the workbook,
+    // on any computer sharing the folder (its lock files), or a program of
+    // this computer (its processes): an open workbook is never moved. The
+    // processes are looked at here only, beside the lock files' round trip,
+    // which they cost no time over; what opens it after the move cannot find
+    // it by its name, and a spreadsheet that opened it in between is seen
+    // by its lock files below. The folder's stamp around each change of our
+    // own, as in ProjectAssembly.
+    bool inUse = false;
+    qint64 beforeMove = -1;
+    WorkerPool::runTogether({[&] { inUse = isWorkbookInUse(*project); },
+                             [&] {
+                                 beforeMove = projects->changeStamp();
+                             }});
+    if (inUse) {
         return Outcome::failed(QString::fromUtf8(lockedMessage), Outcome::Status::Locked);
     }
 
     // Out of sight in one step: from here on no list shows a project that
     // has lost some of its files, and a kill leaves the hidden folder whole.
     const QByteArray hidden = ProgramFiles::workFolderName("deleting");
-    // The folder's stamp around each change of our own, as in ProjectAssembly.
-    const qint64 beforeMove = projects->changeStamp();
-    if (!projects->moveNoReplace(entry, *projects, hidden)) {
+    if (!projects->moveToFreshName(entry, hidden)) {
         return Outcome::failed(cannotRemoveFolder);
     }
-    const qint64 afterMove = projects->changeStamp();
     const auto restore = [&](const QString& message, Outcome::Status status = Outcome::Status::Failed) {
         projects->moveNoReplace(hidden, *projects, entry);
         return Outcome::failed(message, status);
     };
-    // The entry moved must be the folder that was checked, not one put at
-    // its name since.
-    {
-        const std::unique_ptr<FolderHandle> moved = projects->openFolder(hidden, false);
-        if (!moved || moved->identity() != project->identity()) {
-            // Not ours: put back under the name it would show as a project
-            // there. A link is what someone slipped in; it goes.
-            if (projects->entryKind(hidden) == FolderHandle::EntryKind::Link) {
-                projects->removeFile(hidden);
-            }
-            return Outcome::failed(cannotRemoveFolder);
+    // What follows only looks, so it goes out at once: the stamp after the
+    // move; whether the entry moved is the folder that was checked, not one
+    // put at its name since; the workbook's lock files once more, now that
+    // nobody can find it by its name; and the folder's files, listed once,
+    // out of sight, so the files deleted are all there are.
+    qint64 afterMove = -1;
+    bool movedIsOurs = false;
+    std::vector<FolderHandle::Entry> entries;
+    bool listedFiles = false;
+    WorkerPool::runTogether({[&] { afterMove = projects->changeStamp(); },
+                             [&] {
+                                 const std::unique_ptr<FolderHandle> moved =
+                                     projects->openFolder(hidden, false);
+                                 movedIsOurs = moved && moved->identity() == project->identity();
+                             },
+                             [&] { inUse = isWorkbookInUse(*project, WorkbookLook::LockFiles); },
+                             [&] {
+                                 listedFiles = project->entries(&entries);
+                             }});
+    if (!movedIsOurs) {
+        // Not ours: put back under the name it would show as a project
+        // there. A link is what someone slipped in; it goes.
+        if (projects->entryKind(hidden) == FolderHandle::EntryKind::Link) {
+            projects->removeFile(hidden);
         }
+        return Outcome::failed(cannotRemoveFolder);
     }
-    // Checked once more now that nobody can find the workbook by its name.
-    if (isWorkbookInUse(*project)) {
+    if (inUse) {
         return restore(QString::fromUtf8(lockedMessage), Outcome::Status::Locked);
     }
-    // Listed once, out of sight, so the files deleted are all there are. A
-    // sub-folder would keep the folder after its files were gone, leaving a
-    // project without its data: refused, and put back, before anything is
+    // A sub-folder would keep the folder after its files were gone, leaving
+    // a project without its data: refused, and put back, before anything is
     // deleted.
-    std::vector<FolderHandle::Entry> entries;
-    if (!project->entries(&entries) || holdsSubFolder(entries)) {
+    if (!listedFiles || holdsSubFolder(entries)) {
         return restore(cannotRemoveFolder);
     }
     // The description file last: until every other file is gone, what is
     // put back on a failure is still a project, which can be deleted again.
-    std::stable_partition(entries.begin(), entries.end(), [](const FolderHandle::Entry& file) {
-        return file.name != ProgramFiles::descriptionFileName();
-    });
+    // The others go at once, by the bytes of their names (a name that is no
+    // UTF-8 goes like any other).
+    std::vector<std::function<void()>> removals;
+    std::atomic<bool> removedAll{true};
+    bool hasDescription = false;
     for (const FolderHandle::Entry& file : entries) {
-        // By the bytes of its name: a name that is no UTF-8 goes like any other.
-        if (!project->removeFile(file.name)) {
-            return restore(QStringLiteral("Не удается удалить файлы в папке ") + path);
+        if (file.name == ProgramFiles::descriptionFileName()) {
+            hasDescription = true;
+            continue;
         }
+        removals.push_back([&, name = file.name] {
+            if (!project->removeFile(name)) {
+                removedAll = false;
+            }
+        });
     }
-    const qint64 beforeRemoval = projects->changeStamp();
+    WorkerPool::runTogether(std::move(removals));
+    const QString cannotRemoveFiles = QStringLiteral("Не удается удалить файлы в папке ") + path;
+    if (!removedAll) {
+        return restore(cannotRemoveFiles);
+    }
+    // The stamp before the folder's removal, read beside the last file's.
+    qint64 beforeRemoval = -1;
+    WorkerPool::runTogether({[&] { beforeRemoval = projects->changeStamp(); },
+                             [&] {
+                                 if (hasDescription &&
+                                     !project->removeFile(ProgramFiles::descriptionFileName())) {
+                                     removedAll = false;
+                                 }
+                             }});
+    if (!removedAll) {
+        return restore(cannotRemoveFiles);
+    }
     if (!projects->removeFolder(hidden)) {
         return restore(cannotRemoveFolder);
     }
-    const qint64 afterRemoval = projects->changeStamp();
-    projects->sync();
+    // The removal flushed, and the stamp after it, at once.
+    qint64 afterRemoval = -1;
+    WorkerPool::runTogether({[&] { afterRemoval = projects->changeStamp(); },
+                             [&] {
+                                 projects->sync();
+                             }});
     Outcome outcome = Outcome::done();
     if (listedStamp != -1 && beforeMove == listedStamp && beforeRemoval == afterMove) {
         outcome.stampAfterOwnChange = afterRemoval;

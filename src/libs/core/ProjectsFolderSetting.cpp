@@ -3,6 +3,7 @@
 #include <core/AppState.h>
 #include <core/OneLineFile.h>
 #include <core/ProgramFiles.h>
+#include <core/ProjectAssembly.h>
 #include <core/TextBlanks.h>
 
 ProjectsFolderSetting::Places ProjectsFolderSetting::places()
@@ -82,8 +83,11 @@ ProjectsFolderSetting::Loaded ProjectsFolderSetting::load(const Places& places, 
         break;
     }
     const QString current = loaded.folder.value_or(currentFolder);
-    if (current == places.defaultFolder) {
-        ProgramFiles::makeUserFolder(current, places.userFolders);
+    // A default folder that cannot be made (a read-only home) is said as
+    // a creation says it: the list would show a folder that is not there.
+    if (current == places.defaultFolder && !ProgramFiles::makeUserFolder(current, places.userFolders) &&
+        loaded.outcome.message.isEmpty()) {
+        loaded.outcome = Outcome::failed(ProjectAssembly::folderCreationMessage(current));
     }
     return loaded;
 }
@@ -103,6 +107,7 @@ Outcome ProjectsFolderSetting::save(const Places& places, const QString& folder)
     case OneLineFile::WriteStatus::OpenFailed:
         return Outcome::failed(QStringLiteral("Ошибка открытия файла: ") + path);
     case OneLineFile::WriteStatus::WriteFailed:
+    case OneLineFile::WriteStatus::ReplaceFailed:
         return Outcome::failed(QStringLiteral("Ошибка записи в файл: ") + path);
     case OneLineFile::WriteStatus::Ok:
         break;

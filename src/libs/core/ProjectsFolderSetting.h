@@ -53,7 +53,8 @@ public:
 
     struct Loaded
     {
-        // What to say when a file is there but cannot be read.
+        // What to say when a file is there but cannot be read, or the
+        // default folder, to be made, cannot be.
         Outcome outcome;
         // The projects folder to make the current one; none when the
         // setting could not be read, and the current one stays.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 class QThreadPool;
 
@@ -31,4 +32,13 @@ public:
     // event) under the same lock, so that their receiver, calling
     // handOver() first, sees them handed over.
     static void handOver(const std::function<void()>& post);
+    // Runs independent jobs at once and returns when every one has ended:
+    // looks at a share that each wait a round trip then wait one together.
+    // The first runs on the calling thread, the others on the pool; one the
+    // pool has not started by then (every thread busy, some stuck on a
+    // share) runs on the calling thread too, so a job of the pool may call
+    // this without waiting for threads that never come. What a job threw
+    // is thrown here once all have ended. The jobs' values are handed over
+    // as handOver() says.
+    static void runTogether(std::vector<std::function<void()>> jobs);
 };

@@ -1,9 +1,11 @@
 #include <designkit/DesignControls.h>
 
 #include <designkit/DesignFonts.h>
+#include <designkit/ThemeFollower.h>
 #include <designkit/Twips.h>
 
 #include <QAbstractScrollArea>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHash>
@@ -67,19 +69,41 @@ void DesignControls::buttons(QWidget* parent, const QFont& font, std::initialize
     }
 }
 
+namespace {
+
+// The copy of a picture drawn for the dark fixed background, if it has one.
+QString darkVariant(const QString& resource)
+{
+    const qsizetype dot = resource.lastIndexOf(QLatin1Char('.'));
+    QString dark = resource.left(dot) + QStringLiteral("_dark") + resource.mid(dot);
+    return QFile::exists(dark) ? dark : QString();
+}
+
+void showPicture(QLabel* picture, const QString& resource, const QSize& size)
+{
+    const QIcon icon = DesignControls::designIcon(resource);
+    // Asked for at least the box both ways, so that a picture shown at its
+    // own size keeps its proportions however the box's measures round.
+    const QSize largest = icon.actualSize(QSize(1 << 16, 1 << 16));
+    picture->setPixmap(
+        icon.pixmap(largest.isEmpty() ? size : largest.scaled(size, Qt::KeepAspectRatioByExpanding)));
+}
+
+} // namespace
+
 QLabel* DesignControls::picture(QWidget* parent, const char* name, const QString& resource,
                                 const QRect& geometry, bool border)
 {
     auto* picture = new QLabel(parent);
     picture->setObjectName(QLatin1String(name));
-    const QIcon icon = designIcon(resource);
-    // Asked for at least the box both ways, so that a picture shown at its
-    // own size keeps its proportions however the box's measures round.
-    const QSize largest = icon.actualSize(QSize(1 << 16, 1 << 16));
-    const QPixmap pixmap =
-        icon.pixmap(largest.isEmpty() ? geometry.size()
-                                      : largest.scaled(geometry.size(), Qt::KeepAspectRatioByExpanding));
-    picture->setPixmap(pixmap);
+    const QString dark = darkVariant(resource);
+    if (dark.isEmpty()) {
+        showPicture(picture, resource, geometry.size());
+    } else {
+        ThemeFollower::follow(picture, [picture, resource, dark, size = geometry.size()] {
+            showPicture(picture, DesignColour::darkTheme() ? dark : resource, size);
+        });
+    }
     picture->setScaledContents(true);
     picture->setGeometry(geometry);
     if (border) {
@@ -118,6 +142,11 @@ QIcon DesignControls::designIcon(const QString& resource)
     return *icons.insert({resource, factor}, icon);
 }
 
+Qt::WindowFlags DesignControls::dialogFlags()
+{
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
 QIcon DesignControls::windowIcon()
 {
     // Each showing of a dialog builds its window anew; the icon is shared, not read again.
@@ -139,66 +168,77 @@ QGroupBox* DesignControls::frame(QGroupBox* frame, const char* name, const QRect
     return frame;
 }
 
-QFrame* DesignControls::line(QWidget* parent, const char* name, const QColor& colour, const QRect& geometry)
+QFrame* DesignControls::line(QWidget* parent, const char* name, const DesignColour& colour,
+                             const QRect& geometry)
 {
     auto* line = new QFrame(parent);
     line->setObjectName(QLatin1String(name));
     line->setFrameShape(QFrame::NoFrame);
     line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, colour);
-    line->setPalette(palette);
+    ThemeFollower::follow(line, [line, colour] {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, colour.current());
+        line->setPalette(palette);
+    });
     line->setGeometry(geometry);
     return line;
 }
 
-QColor DesignControls::fixedBackground()
+DesignColour DesignControls::fixedBackground()
 {
     // Light enough for the darkest design colour, the current project's
-    // dark orange caption, to read at 4.5:1.
-    return QColor(240, 240, 240);
+    // dark orange caption, to read at 4.5:1; under a dark theme its window,
+    // as dark at most as the usual one, for the captions' light variants.
+    return DesignColour::background(QColor(240, 240, 240), QColor(53, 53, 53));
 }
 
-QColor DesignControls::fixedText()
+DesignColour DesignControls::fixedText()
 {
-    return QColor(Qt::black);
+    return {QColor(Qt::black), QColor(240, 240, 240)};
 }
 
-QColor DesignControls::fixedBoxGrey()
+DesignColour DesignControls::fixedBoxGrey()
 {
-    return QColor(212, 208, 200);
+    return {QColor(212, 208, 200), QColor(70, 68, 64)};
 }
 
-QColor DesignControls::fixedGreyedText()
+DesignColour DesignControls::fixedGreyedText()
 {
-    return QColor(80, 80, 80);
+    return {QColor(80, 80, 80), QColor(184, 184, 184)};
 }
 
-void DesignControls::setFixedColours(QWidget* widget, const QColor& background, const QColor& text)
+void DesignControls::setFixedColours(QWidget* widget, const DesignColour& background,
+                                     const DesignColour& text)
 {
     // A text box paints its text on its viewport.
     const QWidget* surface = widget;
     if (const auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
         surface = area->viewport();
     }
-    QPalette palette = widget->palette();
-    palette.setColor(surface->backgroundRole(), background);
-    palette.setColor(surface->foregroundRole(), text);
-    widget->setPalette(palette);
+    const QPalette::ColorRole backgroundRole = surface->backgroundRole();
+    const QPalette::ColorRole textRole = surface->foregroundRole();
+    ThemeFollower::follow(widget, [widget, backgroundRole, textRole, background, text] {
+        QPalette palette = widget->palette();
+        palette.setColor(backgroundRole, background.current());
+        palette.setColor(textRole, text.current());
+        widget->setPalette(palette);
+    });
     if (surface == widget && widget->backgroundRole() == QPalette::Window && !widget->isWindow()) {
         widget->setAutoFillBackground(true);
     }
 }
 
-void DesignControls::setCaptionColour(QGroupBox* frame, const QColor& colour)
+void DesignControls::setCaptionColour(QGroupBox* frame, const DesignColour& colour)
 {
     // Set before the caption's colour, so that the controls inside do not
     // take it on; their own text colours stay.
     for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->palette().isBrushSet(QPalette::Active, QPalette::WindowText)) {
-            QPalette palette = child->palette();
-            palette.setColor(QPalette::WindowText, fixedText());
-            child->setPalette(palette);
+            ThemeFollower::follow(child, [child] {
+                QPalette palette = child->palette();
+                palette.setColor(QPalette::WindowText, fixedText().current());
+                child->setPalette(palette);
+            });
         }
     }
     setFixedColours(frame, fixedBackground(), colour);

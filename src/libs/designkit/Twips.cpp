@@ -15,12 +15,13 @@ constexpr QSize largestDesign{10956, 6240};
 qreal s_scale = 1.0;
 
 // The largest factor at which the largest window, with its frame, still fits
-// the area; a screen too small even for the design size gets the design size.
-qreal screenCap(const QSize& freeArea)
+// the area, but never below the design's size in the screen's own pixels: a
+// screen too small even for that gets that size.
+qreal screenCap(const QSize& freeArea, qreal pixelRatio)
 {
     const qreal wide = (freeArea.width() - Twips::frameRoom.width()) * 15.0 / largestDesign.width();
     const qreal high = (freeArea.height() - Twips::frameRoom.height()) * 15.0 / largestDesign.height();
-    return std::max(1.0, std::min(wide, high));
+    return std::max(1.0 / std::max(1.0, pixelRatio), std::min(wide, high));
 }
 
 // Qt keeps no free area without a screen (a program without windows); no cap then.
@@ -28,16 +29,16 @@ qreal capped(qreal factor)
 {
     factor = std::max(1.0, factor);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        factor = std::min(factor, screenCap(screen->availableGeometry().size()));
+        factor = std::min(factor, screenCap(screen->availableGeometry().size(), screen->devicePixelRatio()));
     }
     return factor;
 }
 
 } // namespace
 
-qreal Twips::scaleFor(qreal desktopPointSize, const QSize& freeArea)
+qreal Twips::scaleFor(qreal desktopPointSize, const QSize& freeArea, qreal pixelRatio)
 {
-    return std::min(std::max(1.0, desktopPointSize / referencePointSize), screenCap(freeArea));
+    return std::min(std::max(1.0, desktopPointSize / referencePointSize), screenCap(freeArea, pixelRatio));
 }
 
 void Twips::followDesktopFont(const QFont& desktopFont)
@@ -49,7 +50,8 @@ void Twips::followDesktopFont(const QFont& desktopFont)
         const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
         points = desktopFont.pixelSize() * 72.0 / dpi;
     }
-    setScale(screen ? scaleFor(points, screen->availableGeometry().size()) : points / referencePointSize);
+    setScale(screen ? scaleFor(points, screen->availableGeometry().size(), screen->devicePixelRatio())
+                    : points / referencePointSize);
 }
 
 qreal Twips::scale()

@@ -20,9 +20,13 @@ constexpr qreal referencePointSize = 11.0;
 constexpr QSize frameRoom{32, 64};
 
 // The factor for a desktop font of the given size on a screen with the given
-// free area: never below 1, and never so large that the largest window
-// leaves the screen.
-qreal scaleFor(qreal desktopPointSize, const QSize& freeArea);
+// free area, in Qt's device-independent pixels, of which pixelRatio make one
+// of the screen's own: the factor the font asks for, and never so large
+// that the largest window leaves the screen. A screen that Qt's own scaling
+// (QT_SCALE_FACTOR, a high-DPI setting) has made too small for the design
+// cuts the factor below 1, down to the design's size in the screen's own
+// pixels; the design is never smaller than that.
+qreal scaleFor(qreal desktopPointSize, const QSize& freeArea, qreal pixelRatio = 1.0);
 // Sets the factor from the desktop's default font and the primary screen;
 // start-up calls it once, before any window is built.
 void followDesktopFont(const QFont& desktopFont);

@@ -21,8 +21,8 @@
 namespace {
 
 // One of the two lines that together draw an etched separator.
-QFrame* makeLine(QWidget* parent, int index, const QColor& colour, int fromTwips, int toTwips, int atTwips,
-                 int widthPx)
+QFrame* makeLine(QWidget* parent, int index, const DesignColour& colour, int fromTwips, int toTwips,
+                 int atTwips, int widthPx)
 {
     QFrame* line = DesignControls::line(parent, ObjectNames::separatorLine, colour,
                                         QRect(Twips::px(fromTwips), Twips::px(atTwips),
@@ -38,8 +38,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry)
 
 } // namespace
 
-AboutDialog::AboutDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, DesignControls::dialogFlags())
 {
     setObjectName(QLatin1String(ObjectNames::aboutDialog));
     buildWindow();
@@ -54,9 +53,9 @@ void AboutDialog::buildWindow()
     using Twips::rect;
     setFont(DesignFonts::msSansSerif(7.8, false));
     setFixedSize(Twips::px(5736), Twips::px(3708));
-    // The title and the notice are black, so they need a light window under
-    // any theme; the version between them takes the same.
-    DesignControls::setFixedColours(this, DesignControls::fixedBackground(), Qt::black);
+    // The title and the notice are in the fixed text colour, so they need
+    // the fixed background under it; the version between them takes the same.
+    DesignControls::setFixedColours(this, DesignControls::fixedBackground(), DesignControls::fixedText());
 
     DesignControls::setLettering(DesignControls::picture(this, ObjectNames::bannerPicture,
                                                          QStringLiteral(":/images/about_cd.png"),
@@ -67,9 +66,10 @@ void AboutDialog::buildWindow()
     DesignControls::picture(this, ObjectNames::arrowPicture, QStringLiteral(":/images/arrow.png"),
                             rect(1200, 2016, 1200, 240), false);
 
-    // The white line lies under the grey one and shows below it.
-    makeLine(this, 0, Qt::white, 120, 5675, 2522, 2);
-    makeLine(this, 1, QColor(128, 128, 128), 120, 5690, 2522, 1)->raise();
+    // The white line lies under the grey one and shows below it; on a dark
+    // background the groove is a black line over a grey one.
+    makeLine(this, 0, DesignColour(Qt::white, QColor(90, 90, 90)), 120, 5675, 2522, 2);
+    makeLine(this, 1, DesignColour(QColor(128, 128, 128), QColor(20, 20, 20)), 120, 5690, 2522, 1)->raise();
 
     auto* disclaimer = makeLabel(this, ObjectNames::disclaimerLabel, rect(90, 2640, 4350, 1050));
     disclaimer->setWordWrap(true);

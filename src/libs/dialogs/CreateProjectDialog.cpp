@@ -28,8 +28,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-CreateProjectDialog::CreateProjectDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+CreateProjectDialog::CreateProjectDialog(QWidget* parent) : QDialog(parent, DesignControls::dialogFlags())
 {
     setObjectName(QLatin1String(ObjectNames::createProjectDialog));
     buildWindow();
@@ -234,14 +233,23 @@ void CreateProjectDialog::saveLastCreator()
     const QString path = ProgramFiles::lastCreatorSetting();
     // The old file is replaced whole by the write, never deleted first: a
     // failure on the way keeps the name typed before. The text as typed,
-    // blanks and all; a failing write goes unreported.
-    if (BackgroundWork::run(this, QStringLiteral("Сохранение настроек…"),
-                            [path, creator, folder = ProgramFiles::settingsFolder(),
-                             userFolders = AppState::usesUserFolders()] {
-                                ProgramFiles::makeUserFolder(folder, userFolders);
-                                return OneLineFile::write(path, creator);
-                            }) == OneLineFile::WriteStatus::OpenFailed) {
+    // blanks and all; a failing write goes unreported, and an old file that
+    // stays in place is said as the file that could not be deleted.
+    switch (BackgroundWork::run(
+        this, QStringLiteral("Сохранение настроек…"),
+        [path, creator, folder = ProgramFiles::settingsFolder(), userFolders = AppState::usesUserFolders()] {
+            ProgramFiles::makeUserFolder(folder, userFolders);
+            return OneLineFile::write(path, creator);
+        })) {
+    case OneLineFile::WriteStatus::OpenFailed:
         UserMessages::showMessage(QStringLiteral("Не удается открыть файл ") + path);
+        break;
+    case OneLineFile::WriteStatus::ReplaceFailed:
+        UserMessages::showMessage(QStringLiteral("Не удается удалить файл ") + path);
+        break;
+    case OneLineFile::WriteStatus::WriteFailed:
+    case OneLineFile::WriteStatus::Ok:
+        break;
     }
 }
 

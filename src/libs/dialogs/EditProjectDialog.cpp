@@ -18,8 +18,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-EditProjectDialog::EditProjectDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+EditProjectDialog::EditProjectDialog(QWidget* parent) : QDialog(parent, DesignControls::dialogFlags())
 {
     setObjectName(QLatin1String(ObjectNames::editProjectDialog));
     buildWindow();

@@ -40,7 +40,7 @@ ProjectFieldRows::Controls ProjectFieldRows::build(QWidget* dialog, const QStrin
     controls.description->setAccessibleName(QStringLiteral("Описание проекта"));
     controls.description->setFont(DesignFonts::msSansSerif(7.8, false));
     controls.description->setGeometry(rect(120, 240, 3975, 2535));
-    DesignControls::setCaptionColour(frame1, QColor(128, 64, 64));
+    DesignControls::setCaptionColour(frame1, DesignColour(QColor(128, 64, 64), QColor(230, 160, 160)));
 
     DesignControls::picture(dialog, ObjectNames::sidePicture, picture, rect(4440, 1800, 2175, 2775), true);
     return controls;

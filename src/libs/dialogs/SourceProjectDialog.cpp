@@ -23,8 +23,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-SourceProjectDialog::SourceProjectDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+SourceProjectDialog::SourceProjectDialog(QWidget* parent) : QDialog(parent, DesignControls::dialogFlags())
 {
     setObjectName(QLatin1String(ObjectNames::sourceProjectDialog));
     buildWindow();
@@ -44,7 +43,8 @@ void SourceProjectDialog::buildWindow()
         rect(36, 0, 5184, 612), DesignFonts::msSansSerif(9.6, true));
     heading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     heading->setWordWrap(true);
-    DesignControls::setFixedColours(heading, DesignControls::fixedBackground(), QColor(64, 0, 0));
+    DesignControls::setFixedColours(heading, DesignControls::fixedBackground(),
+                                    DesignColour(QColor(64, 0, 0), QColor(255, 190, 190)));
     DesignControls::picture(this, ObjectNames::sidePicture, QStringLiteral(":/images/copy.png"),
                             rect(120, 600, 396, 372), false);
 

@@ -28,11 +28,13 @@
 #include <platform/NameOrder.h>
 #include <platform/Platform.h>
 #include <platform/ProcessMemory.h>
+#include <platform/ProgramFinder.h>
 #include <platform/WindowFinder.h>
 #include <platformgui/BackgroundWork.h>
 #include <platformgui/HelpKey.h>
 #include <platformgui/UserMessages.h>
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -47,6 +49,16 @@
 #include <QToolButton>
 
 namespace {
+
+// A top-level QWidget is a "filler" to a screen reader, which then names no
+// window when the program comes to the front: the main window is a frame.
+QAccessibleInterface* frameInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("MainWindow") && object && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
 
 QToolButton* makePictureButton(QWidget* parent, const char* name, const QString& caption, const QString& icon,
                                const QRect& geometry, const QFont& font)
@@ -104,6 +116,11 @@ MainWindow::MainWindow(PendingWork<ProjectStore::Listing> startupListing, QWidge
       m_startupListing(std::move(startupListing))
 {
     setObjectName(QLatin1String(ObjectNames::mainWindow));
+    static const bool frameRole = [] {
+        QAccessible::installFactory(frameInterface);
+        return true;
+    }();
+    Q_UNUSED(frameRole);
     buildWindow();
     EnterPressesFocusedButton::install(this);
     loadSettingsAndList();
@@ -159,7 +176,7 @@ void MainWindow::buildWindow()
     m_editButton =
         DesignControls::button(frame4, ObjectNames::editButton, QStringLiteral("Изменить описание"),
                                QString(), rect(360, 2340, 3855, 435), smallFont);
-    DesignControls::setCaptionColour(m_projectFrame, QColor(192, 64, 0));
+    DesignControls::setCaptionColour(m_projectFrame, DesignColour(QColor(192, 64, 0), QColor(255, 140, 60)));
 
     auto* frame2 =
         DesignControls::frame(this, ObjectNames::projectsFolderFrame, QStringLiteral("Папка проектов"),
@@ -200,7 +217,8 @@ void MainWindow::buildWindow()
                           QStringLiteral(":/images/delete.png"), rect(240, 2340, 1212, 855), largeFont);
     m_deleteButton->setToolTip(QStringLiteral("Удалить ранее созданный проект"));
 
-    DesignControls::line(this, ObjectNames::separatorLine, QColor(0, 128, 128),
+    DesignControls::line(this, ObjectNames::separatorLine,
+                         DesignColour(QColor(0, 128, 128), QColor(0, 160, 160)),
                          Twips::rect(1800, 4680 - 30, 10800 - 1800, 75));
 
     DesignControls::setLettering(DesignControls::picture(this, ObjectNames::logoPicture,
@@ -604,6 +622,14 @@ void MainWindow::stopShowingLoading()
     }
 }
 
+void MainWindow::showAfterFirstLoad()
+{
+    if (m_pendingLoad.isValid()) {
+        waitForSelectedProject();
+    }
+    show();
+}
+
 bool MainWindow::isLoadingProject() const
 {
     return m_pendingLoad.isValid() || m_backgroundListing.isValid() || m_follower->isBusy();
@@ -632,9 +658,18 @@ void MainWindow::openActivatedProject()
     }
 }
 
-bool MainWindow::isSpreadsheetWindowOpen()
+bool MainWindow::isSpreadsheetRunning()
 {
-    return Platform::windowFinder().spreadsheetWindowExists();
+    if (Platform::windowFinder().spreadsheetWindowExists()) {
+        return true;
+    }
+    // The window list sees X11 clients only: a spreadsheet with a Wayland
+    // window of its own shows among this user's processes. Those are read
+    // on a worker, as a process stuck in the kernel may hold up the read of
+    // its command line.
+    ProgramFinder& programs = Platform::programFinder();
+    return BackgroundWork::run(this, QStringLiteral("Проверка, не открыт ли проект…"),
+                               [&programs] { return programs.spreadsheetRunning(); });
 }
 
 void MainWindow::openSelectedProject()
@@ -649,7 +684,7 @@ void MainWindow::openSelectedProject()
             QStringLiteral("Проект не может быть загружен, т.к. открыт другим пользователем !"));
         return;
     }
-    if (isSpreadsheetWindowOpen()) {
+    if (isSpreadsheetRunning()) {
         UserMessages::showMessage(
             QStringLiteral("Закройте программу Microsoft Excel и поторите попытку открытия проекта!"));
         return;

@@ -44,6 +44,11 @@ public:
     // Whether the selected entry's data are still being read, or the list
     // is being made anew on the side.
     bool isLoadingProject() const;
+    // Start-up's show: the load of the entry selected first is waited for,
+    // so that what it has to say (not a project, cannot be read) is said
+    // before the window is drawn, not over it. A listing still running
+    // leaves the window to show first, as the constructor says.
+    void showAfterFirstLoad();
 
 Q_SIGNALS:
     void closed();
@@ -59,7 +64,7 @@ private:
     void loadSelectedProject();
     void openActivatedProject();
     void openSelectedProject();
-    bool isSpreadsheetWindowOpen();
+    bool isSpreadsheetRunning();
     void createNewProject();
     void removeSelectedProject();
     void editDescription();

@@ -36,7 +36,19 @@ public:
         // stays, and the open fails. The file held is the one at the path
         // when the open returns.
         WriteExclusive,
+        // As WriteExclusive, for a file of the user's own settings: a file
+        // found at the path counts as a leftover only when it is this user's
+        // own regular file. Another user's stays, and the open fails: a file
+        // that someone else put there is none of this user's settings.
+        WriteOwnExclusive,
     };
+
+    // Whether mode makes a new file.
+    static bool isWriteMode(OpenMode mode)
+    {
+        return mode == OpenMode::Write || mode == OpenMode::WriteExclusive ||
+               mode == OpenMode::WriteOwnExclusive;
+    }
 
     // Why a folder could not be opened.
     enum class OpenFailure

@@ -35,7 +35,9 @@ public:
     {
         QByteArray name;
         EntryKind kind = EntryKind::Other;
-        qint64 allocatedBytes = 0; // what a copy would take on disk (holes excluded)
+        // What a copy would take on disk (holes excluded); of a link, what
+        // copyLinkedFileFrom would copy, where it leads to a regular file.
+        qint64 allocatedBytes = 0;
     };
 
     using Identity = FileIdentity;
@@ -87,9 +89,25 @@ public:
     // Moves the entry name to newName in target (a folder on the same file
     // system) in one step; never replaces anything at newName.
     virtual bool moveNoReplace(const QByteArray& name, FolderHandle& target, const QByteArray& newName) = 0;
+    // Moves the sub-folder name to freshName in this folder, a name the
+    // caller has just made up from random bits, which nobody else can know:
+    // in one step, replacing nothing. Where the file system has no
+    // RENAME_NOREPLACE, a plain rename, which takes no round trip to claim
+    // the name first: a folder is renamed over nothing but an empty folder,
+    // and none can be at a name nobody knows.
+    virtual bool moveToFreshName(const QByteArray& name, const QByteArray& freshName) = 0;
+    // Why a replaceFile failed.
+    enum class ReplaceFailure
+    {
+        Error,
+        // The file at to may not be taken away: it is immutable or
+        // append-only, or another user's in a folder that keeps each user's
+        // files (the sticky bit). Nothing was changed.
+        TargetKept,
+    };
     // Puts the regular file from in place of to in one step, and makes the
-    // change durable.
-    virtual bool replaceFile(const QByteArray& from, const QByteArray& to) = 0;
+    // change durable. why, where given, says why it failed.
+    virtual bool replaceFile(const QByteArray& from, const QByteArray& to, ReplaceFailure* why = nullptr) = 0;
     // As FileSystem::renamesOpenFiles, of this folder.
     virtual bool renamesOpenFiles() = 0;
 
@@ -108,6 +126,15 @@ public:
     // opened.
     virtual CopyResult copyFileFrom(FolderHandle& source, const QByteArray& name,
                                     const Progress& progress) = 0;
+    // As copyFileFrom, of what a link at name leads to, for a folder of the
+    // program's own (the template folder), whose links its installer made:
+    // opened through the link without blocking, and copied when what was
+    // opened is a regular file. Anything else there (a folder, a FIFO, a
+    // link that leads nowhere) fails the copy; only a name gone since the
+    // listing is Skipped. A regular file at name is copied as copyFileFrom
+    // copies it.
+    virtual CopyResult copyLinkedFileFrom(FolderHandle& source, const QByteArray& name,
+                                          const Progress& progress) = 0;
 
     // Bytes that an ordinary user may still write there; -1 when unknown,
     // as where the file system reports no figures at all.

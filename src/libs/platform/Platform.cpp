@@ -54,6 +54,10 @@ WindowFinder& Platform::windowFinder()
 {
     return use(current().windowFinder, "window finder");
 }
+ProgramFinder& Platform::programFinder()
+{
+    return use(current().programFinder, "program finder");
+}
 FolderBrowser& Platform::folderBrowser()
 {
     return use(current().folderBrowser, "folder browser");

@@ -8,6 +8,7 @@ class FolderBrowser;
 class HelpService;
 class MessageService;
 class OpenFileFinder;
+class ProgramFinder;
 class ProgramLauncher;
 class SystemInformation;
 class WindowFinder;
@@ -23,6 +24,7 @@ struct Services
     ProgramLauncher* launcher = nullptr;
     DocumentOpener* documentOpener = nullptr;
     WindowFinder* windowFinder = nullptr;
+    ProgramFinder* programFinder = nullptr;
     FolderBrowser* folderBrowser = nullptr;
     SystemInformation* systemInformation = nullptr;
     OpenFileFinder* openFileFinder = nullptr;
@@ -44,6 +46,7 @@ public:
     static ProgramLauncher& launcher();
     static DocumentOpener& documentOpener();
     static WindowFinder& windowFinder();
+    static ProgramFinder& programFinder();
     static FolderBrowser& folderBrowser();
     static SystemInformation& systemInformation();
     static OpenFileFinder& openFileFinder();

@@ -2,6 +2,7 @@
 
 #include <core/AppState.h>
 #include <core/WorkProgress.h>
+#include <platform/RussianQuantities.h>
 #include <platformgui/BackgroundWork.h>
 
 #include <QLabel>
@@ -10,9 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+// The close box only, as the dialogs have (DesignControls::dialogFlags): it
+// ends the program; minimise and maximise have no place on a wait.
 WaitWindow::WaitWindow(QWidget* over, const QString& what, WorkProgress* progress)
-    : QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_what(what),
-      m_progress(progress)
+    : QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_what(what), m_progress(progress)
 {
     setObjectName(QStringLiteral("waitWindow"));
     setWindowTitle(AppState::applicationTitle());
@@ -45,15 +48,16 @@ void WaitWindow::update(bool silent)
 {
     QString text = m_what;
     if (m_progress) {
-        const QLocale locale;
+        // In Russian, as every text of the program, whatever the locale.
+        const QLocale russian(QLocale::Russian);
         const qint64 total = m_progress->totalBytes;
         const qint64 done = m_progress->bytesDone;
         m_bar->setValue(total > 0 ? int(done * 1000 / total) : 0);
-        text +=
-            QStringLiteral("\n") + QStringLiteral("Файлов: %1 из %2, %3 из %4")
-                                       .arg(m_progress->filesDone.load())
-                                       .arg(m_progress->totalFiles.load())
-                                       .arg(locale.formattedDataSize(done), locale.formattedDataSize(total));
+        text += QStringLiteral("\n") + QStringLiteral("Файлов: %1 из %2, %3 из %4")
+                                           .arg(russian.toString(m_progress->filesDone.load()),
+                                                russian.toString(m_progress->totalFiles.load()),
+                                                RussianQuantities::dataSize(done),
+                                                RussianQuantities::dataSize(total));
         if (m_progress->cancelRequested) {
             text += QStringLiteral("\n") + QStringLiteral("Отмена…");
         }

@@ -123,6 +123,21 @@ bool FolderListing::decodeName(const char* raw, QString* name)
     return true;
 }
 
+bool FolderListing::readRawNames(int fd, const std::function<void(const char* name)>& visit)
+{
+    Chunk chunk;
+    errno = 0;
+    while (chunk.read(fd)) {
+        for (size_t at = 0; at < chunk.length;) {
+            const auto* d = reinterpret_cast<const dirent64*>(chunk.bytes.get() + at);
+            at += d->d_reclen;
+            visit(d->d_name);
+        }
+        errno = 0;
+    }
+    return errno == 0;
+}
+
 void FolderListing::decode(Chunk* chunk) const
 {
     chunk->names.reserve(chunk->length / 32);

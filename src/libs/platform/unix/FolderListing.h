@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -43,6 +44,11 @@ public:
     static bool isFolderEntry(int dfd, const char* name, unsigned char type);
     // The name decoded from the file names' encoding; false where it is not valid there.
     static bool decodeName(const char* raw, QString* name);
+    // Calls visit with each entry's name in the folder fd, "." and ".."
+    // included, as the system reads them: no look at the folder itself,
+    // which readdir's fdopendir makes (a round trip on a share). False when
+    // a read failed.
+    static bool readRawNames(int fd, const std::function<void(const char* name)>& visit);
 
 private:
     struct Chunk;

@@ -1,34 +1,16 @@
 #include <platform/unix/ProcOpenFileFinder.h>
 
+#include <platform/unix/ProcessTable.h>
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
-
-bool isProcessName(const char* name)
-{
-    if (*name == '\0') {
-        return false;
-    }
-    for (; *name; ++name) {
-        if (*name < '0' || *name > '9') {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool isDotOrDotDot(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
 
 // Whether name, followed if it is a link, is the file. The attributes the
 // kernel has cached are enough for a file's identity, so a network mount
@@ -66,46 +48,8 @@ QByteArray lastComponent(const QByteArray& path)
 // FIFO or a device held by the process never blocks the look.
 bool holdsDescriptorOf(int process, const FolderHandle::Identity& file)
 {
-    const int fds = ::openat(process, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fds < 0) {
-        return false; // another user's process, or one that has ended
-    }
-    DIR* dir = ::fdopendir(fds);
-    if (!dir) {
-        ::close(fds);
-        return false;
-    }
-    bool found = false;
-    while (const dirent* d = ::readdir(dir)) {
-        if (!isDotOrDotDot(d->d_name) && isFile(fds, d->d_name, file)) {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
-}
-
-QByteArray readCommandLine(int process)
-{
-    const int fd = ::openat(process, "cmdline", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    QByteArray bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        bytes.append(buffer, n);
-    }
-    ::close(fd);
-    return bytes;
+    return ProcessTable::findDescriptor(
+        process, [&file](int descriptors, const char* name) { return isFile(descriptors, name, file); });
 }
 
 struct Target
@@ -122,7 +66,7 @@ struct Target
 // paths (an automount, a network mount that hangs).
 bool namesOnCommandLine(int process, const Target& target)
 {
-    const QByteArray commandLine = readCommandLine(process);
+    const QByteArray commandLine = ProcessTable::commandLine(process);
     for (const QByteArray& argument : commandLine.split('\0')) {
         const QByteArray path = ProcOpenFileFinder::argumentPath(argument);
         if (path.isEmpty()) {
@@ -178,6 +122,13 @@ QByteArray ProcOpenFileFinder::argumentPath(const QByteArray& argument)
 
 bool ProcOpenFileFinder::isOpenByAProcess(const FolderHandle::Identity& file, const QString& path)
 {
+    return isOpenByAProcess(file, path, nullptr);
+}
+
+bool ProcOpenFileFinder::isOpenByAProcess(const FolderHandle::Identity& file, const QString& path,
+                                          Reads* reads)
+{
+    Reads counted;
     Target target;
     target.file = file;
     target.path = collapseSeparators(QFile::encodeName(path));
@@ -185,33 +136,30 @@ bool ProcOpenFileFinder::isOpenByAProcess(const FolderHandle::Identity& file, co
     if (target.fileName.isEmpty()) {
         return false;
     }
-
-    const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (proc < 0) {
-        return false;
-    }
-    DIR* dir = ::fdopendir(proc);
-    if (!dir) {
-        ::close(proc);
-        return false;
-    }
-    const long self = long(::getpid());
-    bool found = false;
-    while (!found) {
-        const dirent* d = ::readdir(dir);
-        if (!d) {
-            break;
+    const uid_t user = ::geteuid();
+    const bool found = ProcessTable().find([&](int process) {
+        ++counted.processes;
+        // The folder belongs to the process's user. A process of this user
+        // without a program (exe names none) is a kernel thread, seen by
+        // root, or one that has ended: nothing of it names a file.
+        struct stat owner;
+        char program;
+        const bool own = ::fstat(process, &owner) == 0 && owner.st_uid == user;
+        if (own && ::readlinkat(process, "exe", &program, 1) < 0 && errno == ENOENT) {
+            return false;
         }
-        if (!isProcessName(d->d_name) || std::strtol(d->d_name, nullptr, 10) == self) {
-            continue;
+        ++counted.commandLines;
+        if (namesOnCommandLine(process, target)) {
+            return true;
         }
-        const int process = ::openat(proc, d->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (process < 0) {
-            continue; // ended since it was listed
+        if (!own || !file.isKnown()) {
+            return false;
         }
-        found = (file.isKnown() && holdsDescriptorOf(process, file)) || namesOnCommandLine(process, target);
-        ::close(process);
+        ++counted.descriptorFolders;
+        return holdsDescriptorOf(process, file);
+    });
+    if (reads) {
+        *reads = counted;
     }
-    ::closedir(dir);
     return found;
 }

@@ -4,6 +4,7 @@
 #include <platform/unix/DesktopSystemInformation.h>
 #include <platform/unix/GioDocumentOpener.h>
 #include <platform/unix/ProcOpenFileFinder.h>
+#include <platform/unix/ProcProgramFinder.h>
 #include <platform/unix/UnixFileSystem.h>
 #include <platform/unix/X11WindowFinder.h>
 #include <platform/unix/XcbDisplayConnection.h>
@@ -14,6 +15,7 @@ Services nativeBackends()
     static ProcessLauncher launcher;
     static GioDocumentOpener documentOpener;
     static X11WindowFinder windowFinder;
+    static ProcProgramFinder programFinder;
     static DesktopSystemInformation systemInformation;
     static ProcOpenFileFinder openFileFinder;
     static XcbDisplayConnection displayConnection;
@@ -22,6 +24,7 @@ Services nativeBackends()
     services.launcher = &launcher;
     services.documentOpener = &documentOpener;
     services.windowFinder = &windowFinder;
+    services.programFinder = &programFinder;
     services.systemInformation = &systemInformation;
     services.openFileFinder = &openFileFinder;
     services.displayConnection = &displayConnection;

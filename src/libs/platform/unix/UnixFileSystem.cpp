@@ -366,9 +366,11 @@ std::unique_ptr<FileHandle> UnixFileSystem::open(const QString& path, OpenMode m
 std::unique_ptr<FileHandle> UnixFileSystem::openAt(int dirfd, const QByteArray& name, OpenMode mode,
                                                    const QString& path)
 {
-    const bool writing = mode == OpenMode::Write || mode == OpenMode::WriteExclusive;
+    const bool writing = isWriteMode(mode);
     const bool locking = mode != OpenMode::Read && mode != OpenMode::Write;
-    const bool exclusive = mode == OpenMode::ReadExclusive || mode == OpenMode::WriteExclusive;
+    const bool takesOver = mode == OpenMode::WriteExclusive || mode == OpenMode::WriteOwnExclusive;
+    const bool ownOnly = mode == OpenMode::WriteOwnExclusive;
+    const bool exclusive = mode == OpenMode::ReadExclusive || takesOver;
     // O_NONBLOCK: a FIFO or device at the path must never hang the program.
     // A writer makes a file of its own (O_EXCL), so it never follows a link,
     // never opens what is already there and never has to cut a file to
@@ -394,10 +396,10 @@ std::unique_ptr<FileHandle> UnixFileSystem::openAt(int dirfd, const QByteArray& 
             // work, which is waited for, or a leftover of one that crashed
             // (perhaps another user's, perhaps one we may not write), which
             // goes once nobody holds it. Anything else stays, and so fails.
-            if (mode != OpenMode::WriteExclusive || errno != EEXIST) {
+            if (!takesOver || errno != EEXIST) {
                 return nullptr;
             }
-            switch (removeLeftover(dirfd, name, path)) {
+            switch (removeLeftover(dirfd, name, path, ownOnly)) {
             case Leftover::Kept:
                 return nullptr;
             case Leftover::Held:
@@ -417,8 +419,11 @@ std::unique_ptr<FileHandle> UnixFileSystem::openAt(int dirfd, const QByteArray& 
             continue;
         }
         auto handle = std::make_unique<UnixFileHandle>(fd);
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // What Write made with O_EXCL is a new regular file, nothing to
+        // look at; a reader looks at what it opened, and a temporary's
+        // identity is read for its check below.
+        struct stat st = {};
+        if (mode != OpenMode::Write && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
             return nullptr;
         }
         if (locking) {
@@ -433,12 +438,12 @@ std::unique_ptr<FileHandle> UnixFileSystem::openAt(int dirfd, const QByteArray& 
                     // The file made here goes again, unless whoever holds
                     // it keeps holding it.
                     handle.reset();
-                    removeLeftover(dirfd, name, path);
+                    removeLeftover(dirfd, name, path, ownOnly);
                 }
                 return nullptr;
             }
         }
-        if (mode == OpenMode::WriteExclusive) {
+        if (takesOver) {
             // Before the lock was held, another writer may have taken the
             // fresh file for a leftover and removed it, and made its own in
             // its place: only the file still at the name is the temporary.
@@ -472,7 +477,7 @@ UnixFileSystem::Leftover UnixFileSystem::removeIfUnchanged(int dirfd, const QByt
 }
 
 UnixFileSystem::Leftover UnixFileSystem::removeLeftover(int dirfd, const QByteArray& name,
-                                                        const QString& path)
+                                                        const QString& path, bool ownOnly)
 {
     // Only a regular file is opened at all: opening a device can have
     // effects of its own.
@@ -480,7 +485,7 @@ UnixFileSystem::Leftover UnixFileSystem::removeLeftover(int dirfd, const QByteAr
     if (::fstatat(dirfd, name.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno == ENOENT ? Leftover::Gone : Leftover::Kept;
     }
-    if (!S_ISREG(found.st_mode)) {
+    if (!S_ISREG(found.st_mode) || (ownOnly && found.st_uid != ::geteuid())) {
         return Leftover::Kept;
     }
     // Read-only: a file we may not write can still be held and removed.
@@ -490,7 +495,7 @@ UnixFileSystem::Leftover UnixFileSystem::removeLeftover(int dirfd, const QByteAr
     }
     UnixFileHandle held(fd);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (ownOnly && st.st_uid != ::geteuid())) {
         return Leftover::Kept;
     }
     // Held by a writer at work: not a leftover. Where the file system keeps
@@ -697,6 +702,31 @@ int UnixFileSystem::renameFile(int dirfd, const char* from, const char* to, cons
 {
     Q_UNUSED(path);
     return ::renameat(dirfd, from, dirfd, to);
+}
+
+int UnixFileSystem::renameNoReplace(int fromDir, const char* from, int toDir, const char* to,
+                                    const QString& path)
+{
+    Q_UNUSED(path);
+    return ::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE);
+}
+
+bool UnixFileSystem::refusedNoReplace(quint64 device)
+{
+    const std::lock_guard<std::mutex> lock(m_refusalsMutex);
+    return std::find(m_noReplaceRefusals.begin(), m_noReplaceRefusals.end(), device) !=
+           m_noReplaceRefusals.end();
+}
+
+void UnixFileSystem::rememberNoReplace(quint64 device, bool refused)
+{
+    const std::lock_guard<std::mutex> lock(m_refusalsMutex);
+    const auto known = std::find(m_noReplaceRefusals.begin(), m_noReplaceRefusals.end(), device);
+    if (refused && known == m_noReplaceRefusals.end()) {
+        m_noReplaceRefusals.push_back(device);
+    } else if (!refused && known != m_noReplaceRefusals.end()) {
+        m_noReplaceRefusals.erase(known);
+    }
 }
 
 bool UnixFileSystem::renamesOpenFiles(int fd, const QString& path)

@@ -2,6 +2,9 @@
 
 #include <platform/FileSystem.h>
 
+#include <mutex>
+#include <vector>
+
 struct stat;
 struct statvfs;
 
@@ -70,10 +73,21 @@ protected:
     virtual int fileSystemStatus(int fd, struct statvfs* status, const QString& path);
     // renameat of from in the folder dirfd over to in the same folder.
     virtual int renameFile(int dirfd, const char* from, const char* to, const QString& path);
+    // renameat2 with RENAME_NOREPLACE of from in fromDir to to in toDir.
+    virtual int renameNoReplace(int fromDir, const char* from, int toDir, const char* to,
+                                const QString& path);
     // Whether the file system that holds the folder fd renames a file this
     // process holds open: FUSE mounts may not (smbnetfs deletes the target,
     // then refuses), so there a file is closed before it is renamed.
     virtual bool renamesOpenFiles(int fd, const QString& path);
+
+    // Whether the file system of device refused RENAME_NOREPLACE before:
+    // FUSE mounts and sshfs answer EINVAL or ENOSYS every time, and on a
+    // share each attempt costs round trips. Only refusals are kept, so a
+    // device number used again by another mount costs at most the checked
+    // fallback, never a move that replaces.
+    bool refusedNoReplace(quint64 device);
+    void rememberNoReplace(quint64 device, bool refused);
 
 private:
     // What became of a file found at a name where a fresh one was to be made.
@@ -84,10 +98,13 @@ private:
         Held,    // another open file holds it locked: a writer at work
         Kept,    // no regular file, or it could not be removed
     };
-    Leftover removeLeftover(int dirfd, const QByteArray& name, const QString& path);
+    // ownOnly: only a file of this process's user counts as a leftover.
+    Leftover removeLeftover(int dirfd, const QByteArray& name, const QString& path, bool ownOnly = false);
     // Removes the name while it is still the file checked.
     Leftover removeIfUnchanged(int dirfd, const QByteArray& name, const struct stat& checked,
                                const QString& path);
 
     int m_lockWaitMs = 1500;
+    std::mutex m_refusalsMutex;
+    std::vector<quint64> m_noReplaceRefusals;
 };

@@ -1,5 +1,6 @@
 #include <platform/unix/UnixFolderHandle.h>
 
+#include <platform/unix/FolderListing.h>
 #include <platform/unix/UnixFileHandle.h>
 #include <platform/unix/UnixFileSystem.h>
 
@@ -17,6 +18,12 @@
 #include <unistd.h>
 
 namespace {
+
+// How a file system without RENAME_NOREPLACE refuses it.
+bool isNoReplaceRefusal(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
 
 FolderHandle::EntryKind kindOf(mode_t mode)
 {
@@ -127,35 +134,33 @@ QString UnixFolderHandle::childPath(const QByteArray& name) const
 
 bool UnixFolderHandle::entries(std::vector<Entry>* out)
 {
-    // A descriptor of its own: readdir moves the offset of the one it reads.
+    // A descriptor of its own: a read moves the offset of the one it reads.
     const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    errno = 0;
-    while (const dirent* d = ::readdir(dir)) {
-        if (isDotOrDotDot(d->d_name)) {
-            continue;
+    const bool ok = FolderListing::readRawNames(fd, [&](const char* name) {
+        if (isDotOrDotDot(name)) {
+            return;
         }
         Entry entry;
-        entry.name = QByteArray(d->d_name);
+        entry.name = QByteArray(name);
         struct stat st;
-        if (::fstatat(m_fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             entry.kind = kindOf(st.st_mode);
             entry.allocatedBytes = qint64(st.st_blocks) * 512;
+            // A link's own blocks are no copy's: those of the file it leads to are.
+            struct stat target;
+            if (entry.kind == EntryKind::Link && ::fstatat(m_fd, name, &target, 0) == 0 &&
+                S_ISREG(target.st_mode)) {
+                entry.allocatedBytes = qint64(target.st_blocks) * 512;
+            }
         } else if (errno == ENOENT) {
-            continue; // gone since it was read
+            return; // gone since it was read
         }
         out->push_back(std::move(entry));
-        errno = 0;
-    }
-    const bool ok = errno == 0;
-    ::closedir(dir);
+    });
+    ::close(fd);
     return ok;
 }
 
@@ -226,19 +231,43 @@ bool UnixFolderHandle::moveNoReplace(const QByteArray& name, FolderHandle& targe
     if (!to || !isEntryName(name) || !isEntryName(newName)) {
         return false;
     }
-    if (::renameat2(m_fd, name.constData(), to->m_fd, newName.constData(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-        return false;
+    const quint64 device = to->m_identity.device;
+    const auto tryFlag = [&] {
+        return m_fileSystem->renameNoReplace(m_fd, name.constData(), to->m_fd, newName.constData(),
+                                             childPath(name));
+    };
+    // A file system that refused the flag once refuses it every time: it
+    // is not asked again (on a share each refusal costs round trips).
+    const bool knownRefused = m_fileSystem->refusedNoReplace(device);
+    if (!knownRefused) {
+        if (tryFlag() == 0) {
+            return true;
+        }
+        if (!isNoReplaceRefusal(errno)) {
+            return false;
+        }
+        m_fileSystem->rememberNoReplace(device, true);
     }
     // A file system without RENAME_NOREPLACE (some network mounts): take the
     // name with an empty folder of our own first. mkdir fails when anything
     // holds it; a plain rename then replaces only that empty folder, and
     // fails should anyone have put something into it meanwhile.
     struct stat st;
-    if (::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) {
-        return false; // files are never moved without the flag
+    if (::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        // Files are never moved without the flag. Where the refusal was
+        // only remembered, the device number may belong to another mount
+        // by now: the flag is asked for once more.
+        if (!knownRefused) {
+            return false;
+        }
+        if (tryFlag() == 0) {
+            m_fileSystem->rememberNoReplace(device, false);
+            return true;
+        }
+        return false;
     }
     if (::mkdirat(to->m_fd, newName.constData(), 0700) != 0) {
         return false;
@@ -250,10 +279,46 @@ bool UnixFolderHandle::moveNoReplace(const QByteArray& name, FolderHandle& targe
     return true;
 }
 
-bool UnixFolderHandle::replaceFile(const QByteArray& from, const QByteArray& to)
+bool UnixFolderHandle::moveToFreshName(const QByteArray& name, const QByteArray& freshName)
 {
-    if (!isEntryName(from) || !isEntryName(to) ||
-        m_fileSystem->renameFile(m_fd, from.constData(), to.constData(), childPath(from)) != 0) {
+    if (!isEntryName(name) || !isEntryName(freshName)) {
+        return false;
+    }
+    const quint64 device = m_identity.device;
+    if (!m_fileSystem->refusedNoReplace(device)) {
+        if (m_fileSystem->renameNoReplace(m_fd, name.constData(), m_fd, freshName.constData(),
+                                          childPath(name)) == 0) {
+            return true;
+        }
+        if (!isNoReplaceRefusal(errno)) {
+            return false;
+        }
+        m_fileSystem->rememberNoReplace(device, true);
+    }
+    // A file renamed plainly would replace one at the name: folders only.
+    struct stat st;
+    if (::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) {
+        return false;
+    }
+    return m_fileSystem->renameFile(m_fd, name.constData(), freshName.constData(), childPath(name)) == 0;
+}
+
+bool UnixFolderHandle::replaceFile(const QByteArray& from, const QByteArray& to, ReplaceFailure* why)
+{
+    if (why) {
+        *why = ReplaceFailure::Error;
+    }
+    if (!isEntryName(from) || !isEntryName(to)) {
+        return false;
+    }
+    if (m_fileSystem->renameFile(m_fd, from.constData(), to.constData(), childPath(from)) != 0) {
+        // EPERM: one of the two may not be taken away (immutable, append-only,
+        // another's under the sticky bit); the caller's fresh temporary is
+        // its own, so it is the file in place.
+        struct stat st;
+        if (why && errno == EPERM && ::fstatat(m_fd, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            *why = ReplaceFailure::TargetKept;
+        }
         return false;
     }
     syncFolder();
@@ -281,6 +346,18 @@ bool UnixFolderHandle::removeUnheldFile(const QByteArray& name)
 FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, const QByteArray& name,
                                                         const Progress& progress)
 {
+    return copyFrom(source, name, progress, false);
+}
+
+FolderHandle::CopyResult UnixFolderHandle::copyLinkedFileFrom(FolderHandle& source, const QByteArray& name,
+                                                              const Progress& progress)
+{
+    return copyFrom(source, name, progress, true);
+}
+
+FolderHandle::CopyResult UnixFolderHandle::copyFrom(FolderHandle& source, const QByteArray& name,
+                                                    const Progress& progress, bool throughLink)
+{
     auto* from = dynamic_cast<UnixFolderHandle*>(&source);
     if (!from || !isEntryName(name)) {
         return CopyResult::Failed;
@@ -289,16 +366,25 @@ FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, co
     // of its own. O_NOFOLLOW and the fstat below still catch an entry swapped
     // in between: a link is never copied as its target's bytes, and
     // O_NONBLOCK keeps a FIFO put in place of the file from hanging the copy.
+    // Through a link, what was opened is judged by the fstat alone: a FIFO
+    // it leads to is opened without blocking and not read.
     struct stat listed;
     if (::fstatat(from->m_fd, name.constData(), &listed, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno == ENOENT ? CopyResult::Skipped : CopyResult::Failed;
     }
-    if (!S_ISREG(listed.st_mode)) {
-        return CopyResult::Skipped;
+    const bool followed = throughLink && S_ISLNK(listed.st_mode);
+    if (!S_ISREG(listed.st_mode) && !followed) {
+        return throughLink ? CopyResult::Failed : CopyResult::Skipped;
     }
-    const int in = ::openat(from->m_fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat linked;
+    if (followed && (::fstatat(from->m_fd, name.constData(), &linked, 0) != 0 || !S_ISREG(linked.st_mode))) {
+        return CopyResult::Failed; // leads nowhere, or to no regular file
+    }
+    const int in = ::openat(from->m_fd, name.constData(),
+                            O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followed ? 0 : O_NOFOLLOW));
     if (in < 0) {
-        return errno == ELOOP || errno == ENOENT || errno == ENXIO ? CopyResult::Skipped : CopyResult::Failed;
+        return !throughLink && (errno == ELOOP || errno == ENOENT || errno == ENXIO) ? CopyResult::Skipped
+                                                                                     : CopyResult::Failed;
     }
     UnixFileHandle sourceFile(in);
     struct stat st;
@@ -306,7 +392,7 @@ FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, co
         return CopyResult::Failed;
     }
     if (!S_ISREG(st.st_mode)) {
-        return CopyResult::Skipped;
+        return throughLink ? CopyResult::Failed : CopyResult::Skipped;
     }
     const int out = ::openat(m_fd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                              st.st_mode & 0777);
@@ -314,9 +400,15 @@ FolderHandle::CopyResult UnixFolderHandle::copyFileFrom(FolderHandle& source, co
         return CopyResult::Failed;
     }
     UnixFileHandle target(out);
-    // The bits themselves, not as the umask would cut them: a workbook its
-    // group may write stays so in a folder a team shares.
-    ::fchmod(out, st.st_mode & 0777);
+    // The bits themselves, not as the umask (ours, or a share server's)
+    // would cut them: a workbook its group may write stays so in a folder a
+    // team shares. Set only where the new file lacks them: the file's
+    // attributes come with its creation (a FUSE mount caches them from the
+    // create's answer), while a change of mode is a round trip of its own.
+    struct stat made;
+    if (::fstat(out, &made) != 0 || (made.st_mode & 0777) != (st.st_mode & 0777)) {
+        ::fchmod(out, st.st_mode & 0777);
+    }
     const QString targetPath = childPath(name);
     const auto fail = [&] {
         // Closed before it is removed: some FUSE mounts refuse to remove an

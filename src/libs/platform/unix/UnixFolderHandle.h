@@ -28,11 +28,14 @@ public:
     bool removeFile(const QByteArray& name) override;
     bool removeFolder(const QByteArray& name) override;
     bool moveNoReplace(const QByteArray& name, FolderHandle& target, const QByteArray& newName) override;
-    bool replaceFile(const QByteArray& from, const QByteArray& to) override;
+    bool moveToFreshName(const QByteArray& name, const QByteArray& freshName) override;
+    bool replaceFile(const QByteArray& from, const QByteArray& to, ReplaceFailure* why = nullptr) override;
     bool renamesOpenFiles() override;
     std::unique_ptr<FileHandle> openFile(const QByteArray& name, FileSystem::OpenMode mode) override;
     bool removeUnheldFile(const QByteArray& name) override;
     CopyResult copyFileFrom(FolderHandle& source, const QByteArray& name, const Progress& progress) override;
+    CopyResult copyLinkedFileFrom(FolderHandle& source, const QByteArray& name,
+                                  const Progress& progress) override;
     qint64 freeBytes() override;
     qint64 changeStamp() override;
     ChangeNotice changeNotice() override;
@@ -45,6 +48,8 @@ private:
                      bool pathOnly);
     QString childPath(const QByteArray& name) const;
     bool syncFolder();
+    CopyResult copyFrom(FolderHandle& source, const QByteArray& name, const Progress& progress,
+                        bool throughLink);
 
     UnixFileSystem* m_fileSystem;
     int m_fd;

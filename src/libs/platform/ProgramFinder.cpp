@@ -1,0 +1,3 @@
+#include <platform/ProgramFinder.h>
+
+ProgramFinder::~ProgramFinder() = default;
