@@ -112,6 +112,25 @@ preset_test() {
     (cd "$root" && ctest --preset "$1" -j "$(nproc)")
 }
 
+# The package is built as Debian builds its packages: with the compile and
+# link flags of dpkg-buildflags (-O2, _FORTIFY_SOURCE, the stack protector,
+# full RELRO: hardening=+all), which take the place of ARDENTA_HARDEN, and the
+# Release build type for the rest (NDEBUG, QT_NO_DEBUG), whose own -O3
+# CMakeLists.txt leaves out when the flags give a level. Given on the command
+# line, so that a build folder configured before takes them too.
+package_configure() {
+    local dir=$1
+    local -x DEB_BUILD_MAINT_OPTIONS="hardening=+all${DEB_BUILD_MAINT_OPTIONS:+ $DEB_BUILD_MAINT_OPTIONS}"
+    local cppflags cxxflags ldflags
+    # The source folder is the one -ffile-prefix-map maps to ".".
+    cppflags=$(cd "$root" && dpkg-buildflags --get CPPFLAGS)
+    cxxflags=$(cd "$root" && dpkg-buildflags --get CXXFLAGS)
+    ldflags=$(cd "$root" && dpkg-buildflags --get LDFLAGS)
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DARDENTA_BUILD_TESTS=OFF \
+        -DCMAKE_INSTALL_PREFIX=/usr -DARDENTA_HARDEN=OFF \
+        "-DCMAKE_CXX_FLAGS=$cppflags $cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags"
+}
+
 # Sourced, the script only defines its functions, for its tests.
 if [[ "${BASH_SOURCE[0]}" != "$0" ]]; then
     return 0
@@ -180,8 +199,8 @@ bench)
     ;;
 package)
     install_missing "${build_packages[@]}" "${package_packages[@]}"
-    configure_and_build "$root/build-package" -DCMAKE_BUILD_TYPE=Release -DARDENTA_BUILD_TESTS=OFF \
-        -DCMAKE_INSTALL_PREFIX=/usr -DARDENTA_HARDEN=ON
+    package_configure "$root/build-package"
+    cmake --build "$root/build-package"
     # Only this build's package is left, the one lintian checks.
     rm -f "$root"/build-package/ardenta_*.deb
     (cd "$root/build-package" && cpack -G DEB)
@@ -197,12 +216,14 @@ fuzz)
     cmake --build "$root/build-fuzz" --target fuzz_targets
     seconds=${ARDENTA_FUZZ_SECONDS:-60}
     failed=()
-    for target in descriptionfile onelinefile helpfile; do
+    for target in descriptionfile onelinefile helpfile helprequest helplink helpviewerconf commandline projectsfolder; do
         # New inputs go to the build folder; the committed seeds stay as they are.
         work="$root/build-fuzz/corpus/$target"
         artifacts="$root/build-fuzz/artifacts/$target"
         mkdir -p "$work" "$artifacts"
-        options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+        # With AddressSanitizer's quarantine bounded (fuzz/FuzzOptions.cpp) a
+        # target stays within a few hundred MB: more is memory that grows.
+        options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=768 -malloc_limit_mb=256 -print_final_stats=1
             -artifact_prefix="$artifacts/")
         [ -f "$root/fuzz/$target.dict" ] && options+=(-dict="$root/fuzz/$target.dict")
         # Room for four fields of the largest count.

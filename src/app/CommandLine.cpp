@@ -48,29 +48,44 @@ bool write(std::FILE* stream, const QString& text)
 
 CommandLine::CommandLine(const QStringList& arguments)
 {
+    // Every argument is checked before any is answered, so "--version extra"
+    // is refused as a whole rather than half taken. The first of --help and
+    // --version answers.
+    Action asked = Action::Run;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--")) {
+            // What follows is no option, whatever it looks like, and the
+            // program takes no files or other operands.
+            if (i + 1 < arguments.size()) {
+                refuse(QStringLiteral("лишний аргумент %1").arg(quoted(arguments.at(i + 1))));
+                return;
+            }
+            break;
+        }
         if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
-            m_action = Action::Help;
-            return;
+            if (asked == Action::Run) {
+                asked = Action::Help;
+            }
+            continue;
         }
         if (argument == QLatin1String("-v") || argument == QLatin1String("--version")) {
-            m_action = Action::Version;
+            if (asked == Action::Run) {
+                asked = Action::Version;
+            }
+            continue;
+        }
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            refuse(QStringLiteral("лишний аргумент %1").arg(quoted(argument)));
             return;
         }
-        QString name;
-        if (argument.startsWith(QLatin1String("--"))) {
-            name = argument.mid(2);
-        } else if (argument.startsWith(QLatin1Char('-'))) {
-            name = argument.mid(1);
-        }
+        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
         if (qtFlags().contains(name)) {
             continue;
         }
         if (qtOptionsWithValue().contains(name)) {
             if (i + 1 >= arguments.size()) {
-                m_action = Action::Refuse;
-                m_problem = QStringLiteral("у параметра %1 нет значения").arg(quoted(argument));
+                refuse(QStringLiteral("у параметра %1 нет значения").arg(quoted(argument)));
                 return;
             }
             ++i;
@@ -80,10 +95,16 @@ CommandLine::CommandLine(const QStringList& arguments)
         if (equals > 0 && qtInlineValueOptions().contains(name.left(equals))) {
             continue;
         }
-        m_action = Action::Refuse;
-        m_problem = QStringLiteral("неизвестный параметр %1").arg(quoted(argument));
+        refuse(QStringLiteral("неизвестный параметр %1").arg(quoted(argument)));
         return;
     }
+    m_action = asked;
+}
+
+void CommandLine::refuse(const QString& problem)
+{
+    m_action = Action::Refuse;
+    m_problem = problem;
 }
 
 CommandLine CommandLine::fromArgv(int argc, const char* const* argv)

@@ -9,7 +9,9 @@
 // that --help and --version answer without a display. The program has no
 // options of its own beyond these two; Qt's standard options (-platform,
 // -style, -session that a session manager passes on restart, ...) are let
-// through to the application object, and anything else is refused.
+// through to the application object, and anything else is refused: an
+// unknown option, a file name or any other operand, also after "--", which
+// ends the options as usual.
 class CommandLine
 {
 public:
@@ -38,6 +40,8 @@ public:
     static QString versionText();
 
 private:
+    void refuse(const QString& problem);
+
     Action m_action = Action::Run;
     QString m_problem;
 };

@@ -1,9 +1,9 @@
 #include "HelpViewerInstance.h"
 
 #include "HelpOwners.h"
+#include "HelpRequest.h"
 #include "HelpViewerWindow.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -13,14 +13,11 @@
 
 namespace {
 
-const QString kGreeting = QStringLiteral("ardenta-help 1");
 constexpr char kAccepted = 'y';
 // A running viewer answers within its event loop; one that does not answer
 // in this time is taken for hung, and this start shows its own window.
 constexpr int kAnswerMs = 3000;
 constexpr int kLockMs = 5000;
-// Two paths and a number; anything much longer is not from a viewer.
-constexpr qint64 kMaxMessage = 64 * 1024;
 
 } // namespace
 
@@ -60,9 +57,9 @@ bool HelpViewerInstance::handOver(const QStringList& arguments, qint64 owner)
     if (!socket.waitForConnected(kAnswerMs)) {
         return false;
     }
-    QDataStream out(&socket);
     // The program rides first, as on the command line.
-    out << kGreeting << (owner > 0 ? QStringList{HelpOwners::option(owner)} + arguments : arguments);
+    socket.write(
+        HelpRequest::encode(owner > 0 ? QStringList{HelpOwners::option(owner)} + arguments : arguments));
     if (!socket.waitForBytesWritten(kAnswerMs)) {
         return false;
     }
@@ -106,21 +103,15 @@ bool HelpViewerInstance::listen(HelpViewerWindow* window)
 
 void HelpViewerInstance::receive(QLocalSocket* socket, HelpViewerWindow* window)
 {
-    if (socket->bytesAvailable() > kMaxMessage) {
-        socket->abort();
-        return;
-    }
-    QDataStream in(socket);
-    in.startTransaction();
-    QString greeting;
     QStringList arguments;
-    in >> greeting >> arguments;
-    if (!in.commitTransaction()) {
+    switch (HelpRequest::read(*socket, &arguments)) {
+    case HelpRequest::Status::Incomplete:
         return;
-    }
-    if (greeting != kGreeting) {
+    case HelpRequest::Status::Refused:
         socket->abort();
         return;
+    case HelpRequest::Status::Accepted:
+        break;
     }
     socket->putChar(kAccepted);
     socket->flush();

@@ -1,18 +1,12 @@
 #include "WindowPlacement.h"
 
+#include "SavedPlacement.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
-
-namespace {
-
-const QString kGeometry = QStringLiteral("Window/geometry");
-const QString kMaximized = QStringLiteral("Window/maximized");
-
-} // namespace
 
 WindowPlacement::WindowPlacement(const QString& settingsFile) : m_file(settingsFile) {}
 
@@ -25,34 +19,21 @@ QString WindowPlacement::defaultFile()
 
 bool WindowPlacement::restore(QWidget* window) const
 {
-    if (m_file.isEmpty())
+    const SavedPlacement saved = SavedPlacement::read(m_file);
+    if (!saved.isValid() || !fitsOnScreen(saved.geometry()))
         return false;
-    const QSettings settings(m_file, QSettings::IniFormat);
-    const QVariant saved = settings.value(kGeometry);
-    if (saved.typeId() != QMetaType::QRect)
-        return false;
-    const QRect rect = saved.toRect();
-    if (!rect.isValid() || !fitsOnScreen(rect))
-        return false;
-    window->setGeometry(rect);
-    if (settings.value(kMaximized).toBool())
+    window->setGeometry(saved.geometry());
+    if (saved.isMaximized())
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
     return true;
 }
 
 bool WindowPlacement::save(const QWidget* window) const
 {
-    if (m_file.isEmpty())
-        return false;
-    QSettings settings(m_file, QSettings::IniFormat);
     const bool maximized = window->isMaximized();
     // A maximized window comes back maximized over the place it had before.
-    settings.setValue(kGeometry, maximized ? window->normalGeometry() : window->geometry());
-    settings.setValue(kMaximized, maximized);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return SavedPlacement(maximized ? window->normalGeometry() : window->geometry(), maximized).write(m_file);
 }
-
 bool WindowPlacement::fitsOnScreen(const QRect& rect)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();

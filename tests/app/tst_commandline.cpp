@@ -50,6 +50,25 @@ void TestCommandLine::actionOfArguments_data()
     QTest::newRow("qt option without value") << QStringList{"-platform"} << refuse << "-platform";
     QTest::newRow("inline value of a next-value option")
         << QStringList{"-platform=xcb"} << refuse << "-platform=xcb";
+    // Every argument counts, also those after the answer is known.
+    QTest::newRow("version and more") << QStringList{"--version", "extra"} << refuse << "extra";
+    QTest::newRow("help and a file") << QStringList{"-h", "plan.xls"} << refuse << "plan.xls";
+    QTest::newRow("unknown after help") << QStringList{"--help", "--bogus"} << refuse << "--bogus";
+    QTest::newRow("qt option without value after version")
+        << QStringList{"-v", "-style"} << refuse << "-style";
+    QTest::newRow("help then version") << QStringList{"-h", "--version", "-reverse"} << help << QString();
+    // "--" ends the options; the program takes nothing after it.
+    QTest::newRow("end of options alone") << QStringList{"--"} << run << QString();
+    QTest::newRow("end of options after qt options")
+        << QStringList{"-platform", "xcb", "-reverse", "--"} << run << QString();
+    QTest::newRow("version then end of options") << QStringList{"--version", "--"} << version << QString();
+    QTest::newRow("help after end of options") << QStringList{"--", "--help"} << refuse << "--help";
+    QTest::newRow("file after end of options") << QStringList{"--", "plan.xls"} << refuse << "plan.xls";
+    QTest::newRow("qt option after end of options")
+        << QStringList{"--", "-platform", "xcb"} << refuse << "-platform";
+    QTest::newRow("end of options twice") << QStringList{"--", "--"} << refuse << "--";
+    QTest::newRow("end of options as a value")
+        << QStringList{"-qwindowtitle", "--", "-v"} << version << QString();
 }
 
 void TestCommandLine::actionOfArguments()
@@ -93,6 +112,13 @@ void TestCommandLine::programAnswersWithoutDisplay_data()
     QTest::newRow("-v") << QStringList{"-v"} << 0 << false << true << QString();
     QTest::newRow("unknown") << QStringList{"--no-such-option"} << 2 << false << false
                              << QStringLiteral("«--no-such-option»");
+    QTest::newRow("--version extra") << QStringList{"--version", "extra"} << 2 << false << false
+                                     << QStringLiteral("лишний аргумент «extra»");
+    QTest::newRow("a file") << QStringList{"/tmp/plan.xls"} << 2 << false << false
+                            << QStringLiteral("лишний аргумент «/tmp/plan.xls»");
+    QTest::newRow("help after --") << QStringList{"--", "--help"} << 2 << false << false
+                                   << QStringLiteral("лишний аргумент «--help»");
+    QTest::newRow("-- after --version") << QStringList{"--version", "--"} << 0 << false << true << QString();
 }
 
 void TestCommandLine::programAnswersWithoutDisplay()

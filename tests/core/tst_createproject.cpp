@@ -35,6 +35,8 @@ private Q_SLOTS:
     void createOnAWorkerUsesTheValuesItWasGiven();
     void failureOnceStagingBeganLeavesNothing_data();
     void failureOnceStagingBeganLeavesNothing();
+    void workFolderIsFlushedBeforeItIsPublished_data();
+    void workFolderIsFlushedBeforeItIsPublished();
     void aShareWithoutNoReplaceIsAskedOnce();
 };
 
@@ -382,6 +384,46 @@ void TestCreateProject::failureOnceStagingBeganLeavesNothing()
     QCOMPARE(work.isEmpty(), cancelAt == QLatin1String("start"));
     QCOMPARE(QDir(env.projectsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void TestCreateProject::workFolderIsFlushedBeforeItIsPublished_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("from the template") << false;
+    QTest::newRow("as a copy") << true;
+}
+
+// The new project's entries (its files' names, descr among them) are flushed
+// in the hidden work folder before it is renamed into place: a crash after
+// the rename must not show a project whose descr the disk never got.
+void TestCreateProject::workFolderIsFlushedBeforeItIsPublished()
+{
+    QFETCH(bool, copy);
+    TestEnvironment env;
+    env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "workbook");
+    const QString source =
+        copy ? env.dir.makeProject(QStringLiteral("program/Projects/Src"), QStringLiteral("c")) : QString();
+    QStringList steps;
+    env.fileSystem.beforeStep = [&](const QString& step, const QString& path) {
+        const QString entry = QFileInfo(path).fileName();
+        const QString parent = QFileInfo(QFileInfo(path).path()).fileName();
+        if (entry.startsWith(QLatin1String(".ardenta-new-"))) {
+            steps.append(step + QStringLiteral(" work"));
+        } else if (parent.startsWith(QLatin1String(".ardenta-new-"))) {
+            steps.append(step + QStringLiteral(" work/") + entry);
+        }
+    };
+    ProjectRecord p;
+    const QString target = env.projectsFolder() + QStringLiteral("/New");
+    const Outcome outcome = p.createProject(StateSnapshot::creationAt(target, source));
+    env.fileSystem.beforeStep = nullptr;
+    QVERIFY(OutcomeReport::report(outcome));
+    const qsizetype description = steps.indexOf(QStringLiteral("open work/descr"));
+    const qsizetype flush = steps.lastIndexOf(QStringLiteral("sync work"));
+    const qsizetype rename = steps.indexOf(QStringLiteral("move work"));
+    QVERIFY2(description >= 0 && rename >= 0, qPrintable(steps.join(QStringLiteral(", "))));
+    QVERIFY2(flush > description && flush < rename, qPrintable(steps.join(QStringLiteral(", "))));
+    QVERIFY(env.dir.exists(QStringLiteral("program/Projects/New/descr")));
 }
 
 // A file system that refused RENAME_NOREPLACE (sshfs, FUSE mounts) is not

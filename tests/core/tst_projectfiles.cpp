@@ -40,6 +40,8 @@ private Q_SLOTS:
     void oldFilesThatMayNotGo();
     void copyNeverReadsASourceSwappedSinceItsLoad();
     void removalNeverPutsAForeignEntryBack();
+    void removalLeavesAFolderSwappedInWhole_data();
+    void removalLeavesAFolderSwappedInWhole();
     void failedRemovalLeavesADeletableProject();
 };
 
@@ -502,6 +504,66 @@ void TestProjectFiles::removalNeverPutsAForeignEntryBack()
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
              QStringList());
     QCOMPARE(env.dir.readFile(QStringLiteral("victim/secret.txt")), QByteArray("secret"));
+}
+
+void TestProjectFiles::removalLeavesAFolderSwappedInWhole_data()
+{
+    // The step before which a colleague moves the project away and makes a
+    // real folder of their own in its place, and the path where.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("at");
+    QTest::newRow("at the project's name, before the move") << "move"
+                                                            << "/P";
+    QTest::newRow("at the hidden name, after the move") << "openFolder"
+                                                        << "/.ardenta-deleting-";
+}
+
+// The folder a removal empties is the one it checked: a real folder put in
+// its place, under the project's name before the move or under the hidden
+// name after it, is someone else's and keeps every file, and so does the
+// project moved away meanwhile, which the removal holds open.
+void TestProjectFiles::removalLeavesAFolderSwappedInWhole()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, at);
+    TestEnvironment env;
+    env.dir.makeProject(QStringLiteral("program/Projects/P"), QStringLiteral("c"));
+    env.dir.writeFile(QStringLiteral("program/Projects/P/orla.xls"), "the project's workbook");
+    const QString moved = env.dir.path(QStringLiteral("moved"));
+    QString swappedIn;
+    env.fileSystem.beforeStep = [&](const QString& name, const QString& path) {
+        if (!swappedIn.isEmpty() || name != step || !path.contains(at) ||
+            (at == QLatin1String("/P") && !path.endsWith(at))) {
+            return;
+        }
+        swappedIn = path;
+        QVERIFY(QDir().rename(path, moved));
+        QVERIFY(QDir().mkdir(path));
+        QFile other(path + QStringLiteral("/colleague.xls"));
+        QVERIFY(other.open(QIODevice::WriteOnly) && other.write("the colleague's workbook") > 0);
+    };
+    const ProjectStore::Listing listing = ProjectStore::list(env.projectsFolder());
+    const Outcome outcome =
+        ProjectStore::removeProject(env.projectsFolder(), QStringLiteral("P"), listing.held);
+    env.fileSystem.beforeStep = nullptr;
+    QVERIFY(!swappedIn.isEmpty());
+    QVERIFY(!outcome.succeeded());
+    QCOMPARE(outcome.message,
+             QStringLiteral("Не удается удалить папку ") + env.projectsFolder() + QStringLiteral("/P"));
+    QCOMPARE(QDir(moved).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"descr", "orla.xls"}));
+    QCOMPARE(env.dir.readFile(QStringLiteral("moved/orla.xls")), QByteArray("the project's workbook"));
+    // Wherever the other folder is now, it holds what it held.
+    QStringList found;
+    for (const QString& entry :
+         QDir(env.projectsFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString path = env.projectsFolder() + QLatin1Char('/') + entry;
+        if (QFile::exists(path + QStringLiteral("/colleague.xls"))) {
+            found.append(entry);
+            QCOMPARE(QDir(path).entryList(QDir::Files | QDir::Hidden), QStringList{"colleague.xls"});
+        }
+    }
+    QCOMPARE(found.size(), 1);
 }
 
 // A file that cannot be deleted stops the removal part-way: what comes back

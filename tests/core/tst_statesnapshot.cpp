@@ -14,6 +14,8 @@ private Q_SLOTS:
     void projectExists();
     void projectExistsInMissingFolderIsFalse();
     void creationTakesTheListedFolder();
+    void anotherFolderIsNotAnsweredByTheOldListing_data();
+    void anotherFolderIsNotAnsweredByTheOldListing();
     void defaultsLieInTheProgramFolder();
 };
 
@@ -111,6 +113,48 @@ void TestStateSnapshot::creationTakesTheListedFolder()
     QCOMPARE(creation.listedFolder, taken.held);
     QCOMPARE(creation.listedStamp, taken.stamp);
     QCOMPARE(creation.progress, nullptr);
+}
+
+void TestStateSnapshot::anotherFolderIsNotAnsweredByTheOldListing_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("another folder chosen") << true;
+    QTest::newRow("the same folder again") << false;
+}
+
+// The listing the window took is of the folder it was taken from: once
+// another projects folder is chosen, neither its names nor its held folder
+// may answer for the new one, or a name free there would be refused and a
+// new project made in the old folder.
+void TestStateSnapshot::anotherFolderIsNotAnsweredByTheOldListing()
+{
+    QFETCH(bool, changed);
+    TestEnvironment env;
+    env.dir.makeDir(QStringLiteral("program/Projects/Альфа"));
+    const QString other = env.dir.makeDir(QStringLiteral("other"));
+    const ProjectStore::Listing taken = ProjectStore::list(AppState::projectsFolder());
+    QVERIFY(taken.held);
+    AppState::setListedNames(taken.names, taken.stamp);
+    AppState::setListedProjectsFolder(taken.held);
+
+    AppState::setProjectsFolder(changed ? other : env.projectsFolder());
+    const ProjectStore::Listing listing = StateSnapshot::listedProjects();
+    const ProjectRecord::Creation creation =
+        StateSnapshot::creationAt(AppState::projectsFolder() + QStringLiteral("/Новый"), QString());
+    QCOMPARE(ProjectStore::containsProject(listing, QStringLiteral("Альфа")), !changed);
+    if (changed) {
+        QCOMPARE(listing.held, nullptr);
+        QCOMPARE(listing.stamp, -1);
+        QCOMPARE(listing.names, QStringList());
+        QCOMPARE(creation.listedFolder, nullptr);
+        QCOMPARE(creation.listedStamp, -1);
+    } else {
+        // Choosing the folder shown keeps its listing: nothing is read again.
+        QCOMPARE(listing.held, taken.held);
+        QCOMPARE(listing.names, taken.names);
+        QVERIFY(ProjectStore::isCurrent(listing, AppState::projectsFolder()));
+        QCOMPARE(creation.listedFolder, taken.held);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStateSnapshot)

@@ -182,6 +182,14 @@ private Q_SLOTS:
                                       << "" << 0;
         QTest::newRow("host") << "context://server/15"
                               << "" << 0;
+        // A query is no part of a topic's address: what follows "?" is not
+        // dropped to reach the topic before it.
+        QTest::newRow("query") << "context:15?print=1"
+                               << "" << 0;
+        QTest::newRow("empty query") << "context:15?"
+                                     << "" << 0;
+        QTest::newRow("file with a query") << "context:kesta.hlp?x=1#1"
+                                           << "" << 0;
     }
 
     void linkForms()

@@ -309,8 +309,46 @@ private Q_SLOTS:
         QCOMPARE(connectsAsNobody(first.serverName()), EACCES);
     }
 
+    void foreignDataOnTheSocketIsIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QByteArray otherGreeting;
+        {
+            QDataStream out(&otherGreeting, QIODevice::WriteOnly);
+            out << QStringLiteral("something else") << QStringList{m_file, QStringLiteral("17")};
+        }
+        QTest::newRow("another greeting") << otherGreeting;
+        // Small, but a list no viewer sends: neither waited for nor made.
+        QByteArray endless = viewerMessage({}).chopped(4);
+        {
+            QDataStream out(&endless, QIODevice::Append);
+            out << quint32(0xFFFFFFFFu);
+        }
+        QTest::newRow("a list of 2^32-1 arguments, still coming") << endless;
+        QByteArray many = viewerMessage({}).chopped(4);
+        {
+            QDataStream out(&many, QIODevice::Append);
+            out << quint32(17);
+            for (int i = 0; i < 17; ++i) {
+                out << (i == 0 ? m_file : QStringLiteral("17"));
+            }
+        }
+        QTest::newRow("17 arguments") << many;
+        QByteArray odd = viewerMessage({}).chopped(4);
+        {
+            QDataStream out(&odd, QIODevice::Append);
+            out << quint32(2) << quint32(3);
+            out.writeRawData("abc", 3);
+            out << QStringLiteral("17");
+        }
+        QTest::newRow("a string of an odd byte count") << odd;
+    }
+
+    // Whatever comes on the socket that is no viewer's request loses its
+    // connection at once, shows nothing, and the viewer goes on serving.
     void foreignDataOnTheSocketIsIgnored()
     {
+        QFETCH(QByteArray, message);
         HelpViewerWindow window;
         HelpViewerInstance first(m_runtime->path());
         QCOMPARE(first.claim({m_file, QStringLiteral("15")}, &window), HelpViewerInstance::Role::Serving);
@@ -319,11 +357,19 @@ private Q_SLOTS:
         QLocalSocket stranger;
         stranger.connectToServer(first.serverName());
         QVERIFY(stranger.waitForConnected(2000));
-        QDataStream out(&stranger);
-        out << QStringLiteral("something else") << QStringList{m_file, QStringLiteral("17")};
+        stranger.write(message);
         stranger.flush();
         QTRY_VERIFY_WITH_TIMEOUT(stranger.state() == QLocalSocket::UnconnectedState, 5000);
+        QCOMPARE(stranger.readAll(), QByteArray());
         QVERIFY(shown(window).startsWith(QStringLiteral("Main window")));
+
+        QLocalSocket viewer;
+        viewer.connectToServer(first.serverName());
+        QVERIFY(viewer.waitForConnected(2000));
+        viewer.write(viewerMessage({m_file, QStringLiteral("17")}));
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.bytesAvailable() > 0, 5000);
+        QCOMPARE(viewer.readAll(), QByteArray("y"));
+        QVERIFY(shown(window).startsWith(QStringLiteral("Create dialog")));
     }
 
     void viewerEndsWithItsPrograms_data()

@@ -5,7 +5,8 @@
 # is the program itself with its files where it looks for them, and the
 # compressed documents are as Debian wants them.
 #
-# Needs BUILD_DIR, STAGE, PREFIX, APP_ID, DESKTOP_FILE_VALIDATE, APPSTREAMCLI.
+# Needs BUILD_DIR, STAGE, PREFIX, APP_ID, DESKTOP_FILE_VALIDATE, APPSTREAMCLI
+# and SOURCE_DIR.
 
 foreach(tool DESKTOP_FILE_VALIDATE APPSTREAMCLI)
     if(NOT ${tool})
@@ -93,6 +94,28 @@ endif()
 if(NOT meta MATCHES "<release version=\"[^\"]+\" date=\"[^\"]+\">[ \n]*<description>[ \n]*<p>")
     list(APPEND problems "the AppStream release has no description")
 endif()
+# A software centre links the homepage and shows the pictures of the README
+# (docs/screenshots), which the homepage keeps under screenshots/.
+string(REGEX MATCH "<url type=\"homepage\">(https://[^<]+/)</url>" homepage "${meta}")
+set(homepage "${CMAKE_MATCH_1}")
+if(NOT homepage)
+    list(APPEND problems "the AppStream data name no homepage")
+endif()
+if(NOT meta MATCHES "<screenshots>[ \n]*<screenshot type=\"default\">")
+    list(APPEND problems "the AppStream data have no default screenshot")
+endif()
+string(REGEX MATCHALL "<image type=\"source\">[^<]*</image>" images "${meta}")
+if(NOT images)
+    list(APPEND problems "the AppStream screenshots have no pictures")
+endif()
+foreach(image IN LISTS images)
+    string(REGEX REPLACE "^<image type=\"source\">(.*)</image>$" "\\1" url "${image}")
+    get_filename_component(name "${url}" NAME)
+    if(NOT homepage OR NOT url STREQUAL "${homepage}screenshots/${name}" OR
+       NOT EXISTS "${SOURCE_DIR}/docs/screenshots/${name}")
+        list(APPEND problems "the screenshot ${url} is no picture of docs/screenshots on the homepage")
+    endif()
+endforeach()
 
 # PNG width and height are the two big-endian words at byte 16.
 foreach(size 16 22 24 32 48 64 128 256)

@@ -45,13 +45,7 @@ ProjectsFolderSetting::Status ProjectsFolderSetting::read(const Places& places, 
         case OneLineFile::ReadStatus::Empty:
             return Status::Unreadable;
         }
-        // Only blanks are trimmed, no tabs. A line of blanks names no folder
-        // at all, so it counts as no setting. The rest is taken whole, a NUL
-        // character included (such a path names no folder); a relative path
-        // is made absolute, so the box shows where the projects really are.
-        const QString trimmed = TextBlanks::trimmed(line);
-        *folder = trimmed.isEmpty() ? places.defaultFolder
-                                    : ProgramFiles::resolvedFrom(places.programFolder, trimmed);
+        *folder = folderNamedBy(line, places);
         return Status::Ok;
     }
     if (readFrom) {
@@ -59,6 +53,17 @@ ProjectsFolderSetting::Status ProjectsFolderSetting::read(const Places& places, 
     }
     *folder = places.defaultFolder;
     return Status::Ok;
+}
+
+QString ProjectsFolderSetting::folderNamedBy(const QString& line, const Places& places)
+{
+    // Only blanks are trimmed, no tabs. A line of blanks names no folder at
+    // all, so it counts as no setting. The rest is taken whole, a NUL
+    // character included (such a path names no folder); a relative path is
+    // made absolute, so the box shows where the projects really are.
+    const QString trimmed = TextBlanks::trimmed(line);
+    return trimmed.isEmpty() ? places.defaultFolder
+                             : ProgramFiles::resolvedFrom(places.programFolder, trimmed);
 }
 
 ProjectsFolderSetting::Loaded ProjectsFolderSetting::load(const Places& places, const QString& currentFolder)

@@ -48,6 +48,8 @@ public:
     // default folder when none is there; readFrom, where given, is set to the
     // file taken (empty for none), the one to name when it cannot be read.
     static Status read(const Places& places, QString* folder, QString* readFrom = nullptr);
+    // The projects folder that the line read from a setting names.
+    static QString folderNamedBy(const QString& line, const Places& places);
 
     struct Loaded
     {
