@@ -26,7 +26,8 @@
 
 // A user's session with the program, run by bench_startup for its peak
 // memory: the start-up, a project created, another copied from the first
-// project offered, the first one deleted, and the projects folder changed
+// project offered, the first one deleted, the folder box left unchanged
+// between them, and the projects folder changed
 // to the same folder under another path (listed anew while the old list is
 // still held). Then it reports the session's time and peak memory, takes
 // away what it made and closes the window.
@@ -80,9 +81,12 @@ public:
 
     void run()
     {
+        leaveFolderBox();
         create(QStringLiteral("Сессия 1"), false);
         create(QStringLiteral("Сессия 2"), true);
+        leaveFolderBox();
         remove(QStringLiteral("Сессия 1"));
+        leaveFolderBox();
         changeFolder();
         // What the session made goes; the folder setting too, so the next
         // start lists the folder as before.
@@ -145,6 +149,16 @@ private:
         if (m_list->names().contains(name)) {
             fail("the project is still listed");
         }
+    }
+
+    // The folder box left unchanged, as a Tab out of it does: the folder is
+    // not read again while its stamp stands.
+    void leaveFolderBox()
+    {
+        auto* box = childOf<QLineEdit>(m_form, ObjectNames::projectsFolderBox);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+        settle();
     }
 
     void changeFolder()
