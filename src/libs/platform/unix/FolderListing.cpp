@@ -53,7 +53,9 @@ struct FolderListing::Chunk
     }
 };
 
-FolderListing::FolderListing(int fd, const KeyedSort* order) : m_fd(fd), m_order(order) {}
+FolderListing::FolderListing(int fd, const KeyedSort* order, const QStringList* shown)
+    : m_fd(fd), m_order(order), m_shown(shown)
+{}
 
 FolderListing::~FolderListing() = default;
 
@@ -123,6 +125,31 @@ bool FolderListing::decodeName(const char* raw, QString* name)
     return true;
 }
 
+void FolderListing::indexShown()
+{
+    if (!m_shown || m_shown->isEmpty() || m_shown->size() > qsizetype(UINT32_MAX)) {
+        return;
+    }
+    m_shownIndex.reserve(size_t(m_shown->size()));
+    for (qsizetype row = 0; row < m_shown->size(); ++row) {
+        m_shownIndex.push_back(uint64_t(uint32_t(qHash(m_shown->at(row)))) << 32 | uint64_t(row));
+    }
+    std::sort(m_shownIndex.begin(), m_shownIndex.end());
+}
+
+void FolderListing::shareShown(QString* name) const
+{
+    const uint64_t hash = uint64_t(uint32_t(qHash(*name))) << 32;
+    for (auto at = std::lower_bound(m_shownIndex.begin(), m_shownIndex.end(), hash);
+         at != m_shownIndex.end() && (*at & 0xFFFFFFFF00000000ULL) == hash; ++at) {
+        const QString& shown = m_shown->at(qsizetype(*at & 0xFFFFFFFFULL));
+        if (shown == *name) {
+            *name = shown;
+            return;
+        }
+    }
+}
+
 void FolderListing::decode(Chunk* chunk) const
 {
     chunk->names.reserve(chunk->length / 32);
@@ -137,6 +164,9 @@ void FolderListing::decode(Chunk* chunk) const
         if (d->d_name[0] == '.' || !isFolderEntry(m_fd, d->d_name, d->d_type) ||
             !decodeName(d->d_name, &name)) {
             continue;
+        }
+        if (!m_shownIndex.empty()) {
+            shareShown(&name);
         }
         if (m_order) {
             chunk->entries.push_back(m_order->entryOf(name, uint32_t(chunk->names.size())));
@@ -221,6 +251,7 @@ QStringList FolderListing::read(QThreadPool* pool)
     if (!chunk->read(m_fd)) {
         return {};
     }
+    indexShown();
     std::unique_ptr<Chunk> next = std::make_unique<Chunk>();
     const int decoders = std::clamp(QThread::idealThreadCount() - 1, 0, MostDecoders);
     bool more = next->read(m_fd);
