@@ -418,7 +418,8 @@ int main(int argc, char** argv)
     const DesktopServices desktop;
     benchmark::AddCustomContext("Qt platform", QApplication::platformName().toStdString());
     benchmark::AddCustomContext("idle time measured",
-                                std::to_string(IdleMs / 1000) + " s, scaled to a minute");
+                                std::to_string(IdleMs / 1000) +
+                                    " s, scaled to a minute (the FUSE share's: a whole minute)");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -180,13 +180,7 @@ void TestMainWindowFollow::unchangedStampShowsAtThePeriodicListing()
     QVERIFY(steps.listings() <= 2);
     QVERIFY(steps.stamps() >= 5);
     QVERIFY(env.messages.messages.isEmpty());
-    // The stamp's move, when it comes, is that change's: the folder is read
-    // once more, not at every look after it.
-    FolderSteps after(env);
     env.fileSystem.freezeStamps(false);
-    QTRY_VERIFY_WITH_TIMEOUT(after.stamps() >= 6, 3 * followTimeout);
-    QVERIFY2(after.listings() <= 2, qPrintable(QString::number(after.listings())));
-    QCOMPARE(w.entries(), (QStringList{"Альфа", "Бета", "Гамма"}));
 }
 
 // Where the stamp is coarse, a second change within the tick of the first
@@ -244,6 +238,17 @@ void TestMainWindowFollow::namesTheShareKeptShowOnceItLetsThemGo()
     QTRY_COMPARE_WITH_TIMEOUT(w.entries(), (QStringList{"Альфа", "Бета", "Гамма"}), followTimeout);
     QCOMPARE(w.selected(), QStringLiteral("Альфа"));
     QCOMPARE(w.creator(), QStringLiteral("Альфа"));
+    // And so again for the next change: the names that came late were the
+    // stamp's, no change of their own ahead of it.
+    env.fileSystem.keepNames(true);
+    QCOMPARE(ProjectStore::list(env.projectsFolder()).names.size(), 3);
+    QVERIFY(env.dir.waitPastModificationOf(QStringLiteral("program/Projects")));
+    const int listed = steps.listings();
+    env.dir.makeProject(QStringLiteral("program/Projects/Дельта"), QStringLiteral("Дельта"));
+    QTRY_VERIFY_WITH_TIMEOUT(steps.listings() >= listed + 3, 2 * followTimeout);
+    env.fileSystem.keepNames(false);
+    QTRY_COMPARE_WITH_TIMEOUT(w.entries(), (QStringList{"Альфа", "Бета", "Гамма", "Дельта"}), followTimeout);
+    QCOMPARE(w.selected(), QStringLiteral("Альфа"));
     QVERIFY(env.messages.messages.isEmpty());
 }
 

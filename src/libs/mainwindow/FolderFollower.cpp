@@ -68,7 +68,6 @@ void FolderFollower::listingChanged()
     m_folder = folder;
     m_confirm = false;
     m_namesKeptSince.invalidate();
-    m_namesAheadOfStamp = false;
     m_sinceListing.restart();
     if (!m_notice) {
         // The new folder's kind is asked at once; a watch kept from the same
@@ -185,7 +184,6 @@ void FolderFollower::finishLook()
         m_listingProcessorTime = result.processorTime;
         const bool stampMoved = result.listing.stamp != m_lookStamp;
         const QElapsedTimer namesKeptSince = m_namesKeptSince;
-        const bool namesAhead = m_namesAheadOfStamp;
         const bool namesChanged = m_apply(std::move(result.listing));
         // The listing's folder is the one followed from now on.
         listingChanged();
@@ -193,15 +191,15 @@ void FolderFollower::finishLook()
             // Where a second change within the tick of the first leaves the
             // stamp as it was: one more listing at the next look.
             m_confirm = namesChanged && m_notice == FolderHandle::ChangeNotice::CoarseStamp;
-            if (stampMoved && !namesChanged && !namesAhead) {
-                // A stamp that moved with the names as they were, and no
-                // change seen before it that would explain it: the share's
-                // client may still hand out the names it read before.
+            // A stamp that moved with the names as they were: the share's
+            // client may still hand out the names it read before. Even when
+            // a listing before it brought a change the stamp did not show
+            // yet: the stamp's move may be of that change and of more.
+            if (stampMoved && !namesChanged) {
                 m_namesKeptSince.start();
             } else if (!namesChanged) {
                 m_namesKeptSince = namesKeptSince;
             }
-            m_namesAheadOfStamp = !stampMoved && (namesChanged || namesAhead);
         }
     }
     if (m_notice != FolderHandle::ChangeNotice::Notified) {

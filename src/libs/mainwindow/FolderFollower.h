@@ -80,10 +80,6 @@ private:
     // look, as far as a tenth of the time allows, until the names move or
     // for cachedNamesTime.
     QElapsedTimer m_namesKeptSince;
-    // A listing brought a change the stamp did not show yet (a share's
-    // client kept the stamp longer than the names): the stamp's move, when
-    // it comes, is that change's.
-    bool m_namesAheadOfStamp = false;
     QElapsedTimer m_sinceListing;
     std::chrono::milliseconds m_listingTook{0};
     std::chrono::milliseconds m_listingProcessorTime{0};
