@@ -127,22 +127,37 @@ bool FolderListing::decodeName(const char* raw, QString* name)
 
 void FolderListing::indexShown()
 {
-    if (!m_shown || m_shown->isEmpty() || m_shown->size() > qsizetype(UINT32_MAX)) {
+    if (!m_shown || m_shown->isEmpty() || m_shown->size() >= qsizetype(UINT32_MAX / 4)) {
         return;
     }
-    m_shownIndex.reserve(size_t(m_shown->size()));
-    for (qsizetype row = 0; row < m_shown->size(); ++row) {
-        m_shownIndex.push_back(uint64_t(uint32_t(qHash(m_shown->at(row)))) << 32 | uint64_t(row));
+    // Open addressing, at most half full: made in one pass, no sort.
+    size_t slots = 1;
+    while (slots < size_t(m_shown->size()) * 2) {
+        slots *= 2;
     }
-    std::sort(m_shownIndex.begin(), m_shownIndex.end());
+    m_shownIndex.assign(slots, 0);
+    // The folder holds about as many names as were shown: the list and its
+    // entries made at their size at once, not grown by doubling.
+    const auto expected = size_t(m_shown->size()) + size_t(m_shown->size()) / 16 + 16;
+    m_names.reserve(qsizetype(expected));
+    if (m_order) {
+        m_entries.reserve(expected);
+    }
+    const size_t mask = slots - 1;
+    for (qsizetype row = 0; row < m_shown->size(); ++row) {
+        size_t at = qHash(m_shown->at(row)) & mask;
+        while (m_shownIndex[at] != 0) {
+            at = (at + 1) & mask;
+        }
+        m_shownIndex[at] = uint32_t(row + 1);
+    }
 }
 
 void FolderListing::shareShown(QString* name) const
 {
-    const uint64_t hash = uint64_t(uint32_t(qHash(*name))) << 32;
-    for (auto at = std::lower_bound(m_shownIndex.begin(), m_shownIndex.end(), hash);
-         at != m_shownIndex.end() && (*at & 0xFFFFFFFF00000000ULL) == hash; ++at) {
-        const QString& shown = m_shown->at(qsizetype(*at & 0xFFFFFFFFULL));
+    const size_t mask = m_shownIndex.size() - 1;
+    for (size_t at = qHash(*name) & mask; m_shownIndex[at] != 0; at = (at + 1) & mask) {
+        const QString& shown = m_shown->at(qsizetype(m_shownIndex[at]) - 1);
         if (shown == *name) {
             *name = shown;
             return;

@@ -52,7 +52,7 @@ private:
 
     std::unique_ptr<Chunk> takeFree();
     void decode(Chunk* chunk) const;
-    // The shown names by the hash of each (high half) and their rows (low half), in order.
+    // The shown names' rows + 1 by their hashes (0: a free slot).
     void indexShown();
     void shareShown(QString* name) const;
     void place(Chunk* chunk, QStringList* names);
@@ -66,7 +66,7 @@ private:
     const int m_fd;
     const KeyedSort* const m_order;
     const QStringList* const m_shown;
-    std::vector<uint64_t> m_shownIndex;
+    std::vector<uint32_t> m_shownIndex;
     // Filled by whichever thread holds m_placing.
     QStringList m_names;
     std::vector<KeyedSort::Entry> m_entries;
