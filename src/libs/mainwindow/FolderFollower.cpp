@@ -111,7 +111,7 @@ void FolderFollower::look()
     const std::chrono::milliseconds sinceListing(m_sinceListing.elapsed());
     // A large folder is listed now and then at most a tenth of the time, and
     // with at most a hundredth of a processor: idle, following it costs
-    // next to nothing (a million names take half a second of processor time).
+    // next to nothing (a million names take about a second of processor time).
     const bool periodic = isCoarse() && sinceListing >= std::max({coarseListingInterval(), 10 * m_listingTook,
                                                                   100 * m_listingProcessorTime});
     if (m_namesKeptSince.isValid() &&
@@ -187,6 +187,7 @@ void FolderFollower::finishLook()
         const bool namesChanged = m_apply(std::move(result.listing));
         // The listing's folder is the one followed from now on.
         listingChanged();
+        m_sinceListing.restart();
         if (m_notice != FolderHandle::ChangeNotice::Notified) {
             // Where a second change within the tick of the first leaves the
             // stamp as it was: one more listing at the next look.
