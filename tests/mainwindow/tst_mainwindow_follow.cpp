@@ -2,6 +2,7 @@
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include <core/AppState.h>
+#include <core/ProjectStore.h>
 #include <designkit/ObjectNames.h>
 #include <dialogs/CreateProjectDialog.h>
 #include <dialogs/SourceProjectDialog.h>
@@ -27,6 +28,9 @@ private Q_SLOTS:
     void othersChangesShow_data();
     void othersChangesShow();
     void unchangedStampShowsAtThePeriodicListing();
+    void secondChangeWithinTheTickShowsAtTheNextListing();
+    void namesTheShareKeptShowOnceItLetsThemGo_data();
+    void namesTheShareKeptShowOnceItLetsThemGo();
     void vanishedSelectionSelectsTheEntryAtItsPlace_data();
     void vanishedSelectionSelectsTheEntryAtItsPlace();
     void viewAndKeysStayWhereTheUserIs();
@@ -131,6 +135,9 @@ void TestMainWindowFollow::othersChangesShow()
         QTRY_VERIFY_WITH_TIMEOUT(steps.stamps() >= 2, followTimeout);
         QCOMPARE(steps.listings(), 0);
     }
+    // Held here, so its text cannot be another's made in the same place.
+    const QString alphaShown = AppState::listedNames().value(0);
+    QCOMPARE(alphaShown, QStringLiteral("Альфа"));
     QVERIFY(env.dir.waitPastModificationOf(QStringLiteral("program/Projects")));
     env.dir.makeDir(QStringLiteral("program/Projects/.ardenta-new-4242-x1y2z3"));
     if (change == QLatin1String("new")) {
@@ -148,6 +155,9 @@ void TestMainWindowFollow::othersChangesShow()
     QVERIFY(env.messages.messages.isEmpty());
     // The existence test and the source list use the listing shown.
     QCOMPARE(AppState::listedNames(), entries);
+    // The names that stayed are the strings shown before: read while those
+    // stayed on screen, the new listing held no second copy of them.
+    QVERIFY(AppState::listedNames().at(0).constData() == alphaShown.constData());
 }
 
 // A change the stamp does not show (within one tick of a share's clock)
@@ -171,6 +181,75 @@ void TestMainWindowFollow::unchangedStampShowsAtThePeriodicListing()
     QVERIFY(steps.stamps() >= 5);
     QVERIFY(env.messages.messages.isEmpty());
     env.fileSystem.freezeStamps(false);
+}
+
+// Where the stamp is coarse, a second change within the tick of the first
+// leaves the stamp as the listing after the first saw it: that listing is
+// followed by one more, long before the periodic one.
+void TestMainWindowFollow::secondChangeWithinTheTickShowsAtTheNextListing()
+{
+    TestEnvironment env;
+    setKind(env, QStringLiteral("coarse"));
+    makeProjects(env, {"Альфа", "Бета"});
+    Window w;
+    w.select(1);
+    w.settle();
+    QVERIFY(env.dir.waitPastModificationOf(QStringLiteral("program/Projects")));
+    env.dir.makeProject(QStringLiteral("program/Projects/Гамма"), QStringLiteral("Гамма"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.entries(), (QStringList{"Альфа", "Бета", "Гамма"}), followTimeout);
+    // The stamp stays the one that listing read.
+    env.fileSystem.freezeStamps(true);
+    QVERIFY(env.fileSystem.changeStamp(env.projectsFolder()) != -1);
+    env.dir.makeProject(QStringLiteral("program/Projects/Дельта"), QStringLiteral("Дельта"));
+    QVERIFY(followTimeout < FolderFollower::coarseListingInterval().count());
+    QTRY_COMPARE_WITH_TIMEOUT(w.entries(), (QStringList{"Альфа", "Бета", "Гамма", "Дельта"}), followTimeout);
+    QCOMPARE(w.selected(), QStringLiteral("Бета"));
+    QVERIFY(env.messages.messages.isEmpty());
+    env.fileSystem.freezeStamps(false);
+}
+
+void TestMainWindowFollow::namesTheShareKeptShowOnceItLetsThemGo_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("stamp") << "stamp";
+    QTest::newRow("coarse") << "coarse";
+}
+
+// A share's client may hand out a folder's names from before a change its
+// stamp already shows (sshfs keeps each for 20 s from when it read it): the
+// folder is read again at every look until the names move.
+void TestMainWindowFollow::namesTheShareKeptShowOnceItLetsThemGo()
+{
+    QFETCH(QString, kind);
+    TestEnvironment env;
+    setKind(env, kind);
+    makeProjects(env, {"Альфа", "Бета"});
+    Window w;
+    w.select(0);
+    w.settle();
+    env.fileSystem.keepNames(true);
+    QCOMPARE(ProjectStore::list(env.projectsFolder()).names, (QStringList{"Альфа", "Бета"}));
+    QVERIFY(env.dir.waitPastModificationOf(QStringLiteral("program/Projects")));
+    FolderSteps steps(env);
+    env.dir.makeProject(QStringLiteral("program/Projects/Гамма"), QStringLiteral("Гамма"));
+    QTRY_VERIFY_WITH_TIMEOUT(steps.listings() >= 3, 2 * followTimeout);
+    QCOMPARE(w.entries(), (QStringList{"Альфа", "Бета"}));
+    env.fileSystem.keepNames(false);
+    QTRY_COMPARE_WITH_TIMEOUT(w.entries(), (QStringList{"Альфа", "Бета", "Гамма"}), followTimeout);
+    QCOMPARE(w.selected(), QStringLiteral("Альфа"));
+    QCOMPARE(w.creator(), QStringLiteral("Альфа"));
+    // And so again for the next change: the names that came late were the
+    // stamp's, no change of their own ahead of it.
+    env.fileSystem.keepNames(true);
+    QCOMPARE(ProjectStore::list(env.projectsFolder()).names.size(), 3);
+    QVERIFY(env.dir.waitPastModificationOf(QStringLiteral("program/Projects")));
+    const int listed = steps.listings();
+    env.dir.makeProject(QStringLiteral("program/Projects/Дельта"), QStringLiteral("Дельта"));
+    QTRY_VERIFY_WITH_TIMEOUT(steps.listings() >= listed + 3, 2 * followTimeout);
+    env.fileSystem.keepNames(false);
+    QTRY_COMPARE_WITH_TIMEOUT(w.entries(), (QStringList{"Альфа", "Бета", "Гамма", "Дельта"}), followTimeout);
+    QCOMPARE(w.selected(), QStringLiteral("Альфа"));
+    QVERIFY(env.messages.messages.isEmpty());
 }
 
 void TestMainWindowFollow::vanishedSelectionSelectsTheEntryAtItsPlace_data()

@@ -2,12 +2,14 @@
 #include "FaultyFileSystem.h"
 #include "TestDir.h"
 #include <platform/FileHandle.h>
+#include <platform/FolderHandle.h>
 #include <platform/NameOrder.h>
 #include <platform/Platform.h>
 #include <platform/unix/UnixFileSystem.h>
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTest>
 #include <QThreadPool>
 
@@ -250,6 +252,36 @@ void TestFileSystem::subFolderNamesOfALargeFolder()
     QStringList sorted = fs.subFolderNames(dir.path());
     NameOrder::sort(&sorted);
     QCOMPARE(fs.sortedSubFolderNames(dir.path()), sorted);
+
+    // Listed again while an earlier listing stays shown: the same names,
+    // each also shown given as the shown string, its text shared (not one
+    // of another letter case), the others their own.
+    QStringList shown;
+    for (qsizetype i = 0; i < sorted.size(); i += 2) {
+        if (sorted.at(i) != QStringLiteral("Ёж")) {
+            shown.append(sorted.at(i));
+        }
+    }
+    shown += QStringList{QStringLiteral("ёж"), QStringLiteral("Нет такой папки")};
+    std::reverse(shown.begin(), shown.end());
+    QHash<QString, const QChar*> shownText;
+    for (const QString& name : std::as_const(shown)) {
+        shownText.insert(name, name.constData());
+    }
+    const std::unique_ptr<FolderHandle> folder = fs.openFolder(dir.path());
+    QVERIFY(folder);
+    const QStringList sharing = folder->sortedSubFolderNamesSharing(shown);
+    QCOMPARE(sharing, sorted);
+    qsizetype shared = 0;
+    for (const QString& name : sharing) {
+        const QChar* text = shownText.value(name, nullptr);
+        QVERIFY(name.constData() != nullptr);
+        if (text) {
+            QVERIFY2(name.constData() == text, qPrintable(name));
+            ++shared;
+        }
+    }
+    QCOMPARE(shared, shown.size() - 2);
 }
 
 namespace {

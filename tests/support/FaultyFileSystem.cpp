@@ -236,6 +236,23 @@ qint64 FaultyFileSystem::reportedStamp(const QString& folder, qint64 real)
     return *m_frozenStamps.insert(key, m_frozenStamps.value(key, real));
 }
 
+void FaultyFileSystem::keepNames(bool kept)
+{
+    const std::lock_guard<std::mutex> lock(m_stampMutex);
+    m_namesKept = kept;
+    m_keptNames.clear();
+}
+
+QStringList FaultyFileSystem::reportedNames(const QString& folder, QStringList real)
+{
+    const std::lock_guard<std::mutex> lock(m_stampMutex);
+    if (!m_namesKept) {
+        return real;
+    }
+    const QString key = folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
+    return *m_keptNames.insert(key, m_keptNames.value(key, std::move(real)));
+}
+
 void FaultyFileSystem::step(const char* what, const QString& path)
 {
     ++operations;
@@ -360,11 +377,19 @@ public:
         step("list", path());
         return !m_fs->fails(FaultyFileSystem::Op::List, path()) && m_inner->entries(out);
     }
+    QStringList sortedSubFolderNamesSharing(const QStringList& shown) override
+    {
+        step("list", path());
+        return m_fs->fails(FaultyFileSystem::Op::List, path())
+                   ? QStringList()
+                   : m_fs->reportedNames(path(), m_inner->sortedSubFolderNamesSharing(shown));
+    }
     QStringList sortedSubFolderNames() override
     {
         step("list", path());
-        return m_fs->fails(FaultyFileSystem::Op::List, path()) ? QStringList()
-                                                               : m_inner->sortedSubFolderNames();
+        return m_fs->fails(FaultyFileSystem::Op::List, path())
+                   ? QStringList()
+                   : m_fs->reportedNames(path(), m_inner->sortedSubFolderNames());
     }
     bool hasSubFolder(const QString& name) override
     {

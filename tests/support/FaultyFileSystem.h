@@ -121,6 +121,11 @@ public:
     // after the freeze: a change within one tick of a share's clock.
     void freezeStamps(bool frozen);
     qint64 reportedStamp(const QString& folder, qint64 real);
+    // While kept, a held folder's listing gives the names it gave when first
+    // listed after keepNames(true), its stamp moving all the same: a share's
+    // client that keeps a folder's names for a while (sshfs: 20 s).
+    void keepNames(bool kept);
+    QStringList reportedNames(const QString& folder, QStringList real);
 
     // Every operation takes this long, as over a slow share.
     std::atomic<int> delayMs{0};
@@ -217,4 +222,6 @@ private:
     std::mutex m_stampMutex;
     bool m_stampsFrozen = false;
     QHash<QString, qint64> m_frozenStamps;
+    bool m_namesKept = false;
+    QHash<QString, QStringList> m_keptNames;
 };

@@ -21,7 +21,7 @@ bool ProjectStore::containsFolder(const QString& projectsFolder, const QString& 
     return Platform::fileSystem().hasSubFolder(projectsFolder + FileSystem::separator(), name);
 }
 
-ProjectStore::Listing ProjectStore::list(const QString& projectsFolder)
+ProjectStore::Listing ProjectStore::list(const QString& projectsFolder, const QStringList& shown)
 {
     Listing listing;
     listing.folder = projectsFolder;
@@ -35,7 +35,8 @@ ProjectStore::Listing ProjectStore::list(const QString& projectsFolder)
     }
     // The stamp before the names: a change while they are read moves it.
     listing.stamp = folder->changeStamp();
-    listing.names = folder->sortedSubFolderNames();
+    listing.names =
+        shown.isEmpty() ? folder->sortedSubFolderNames() : folder->sortedSubFolderNamesSharing(shown);
     listing.held = std::move(folder);
     return listing;
 }

@@ -83,7 +83,10 @@ public:
 
     // The folder opened once; its stamp, identity and names read through
     // that one handle, so a folder swapped meanwhile never mixes with it.
-    static Listing list(const QString& projectsFolder);
+    // With the names of a listing still shown, each name that is there too
+    // shares its text: listed while the list stays on screen, the folder
+    // costs little more memory than the names that changed.
+    static Listing list(const QString& projectsFolder, const QStringList& shown = {});
     // True when listing is of projectsFolder and the folder listed has had
     // no entry added, removed or renamed since it was taken.
     static bool isCurrent(const Listing& listing, const QString& projectsFolder);

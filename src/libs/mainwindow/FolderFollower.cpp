@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -40,8 +41,14 @@ std::chrono::milliseconds FolderFollower::coarseListingInterval()
     // tick of the first, which the confirming listing already catches; a
     // share that keeps folder times it has read): every 15 seconds is soon
     // enough for it, and costs a small share next to nothing. A large folder
-    // is listed at most a tenth of the time (see finishLook).
+    // is listed less often (see look).
     return std::chrono::milliseconds(15000);
+}
+
+std::chrono::milliseconds FolderFollower::cachedNamesTime()
+{
+    // sshfs's 20 s, counted in whole seconds, and a look's second.
+    return std::chrono::milliseconds(25000);
 }
 
 void FolderFollower::listingChanged()
@@ -60,10 +67,16 @@ void FolderFollower::listingChanged()
     m_held = held;
     m_folder = folder;
     m_confirm = false;
+    m_namesKeptSince.invalidate();
     m_sinceListing.restart();
-    // The new folder's kind is asked at once; a watch kept from the same
-    // path stays until the answer.
-    schedule(std::chrono::milliseconds(0));
+    if (!m_notice) {
+        // The new folder's kind is asked at once; a watch kept from the same
+        // path stays until the answer.
+        schedule(std::chrono::milliseconds(0));
+    } else if (*m_notice != FolderHandle::ChangeNotice::Notified) {
+        // The listing just made is the one the next look compares with.
+        schedule(pollInterval());
+    }
 }
 
 bool FolderFollower::isCoarse() const
@@ -95,9 +108,17 @@ void FolderFollower::look()
         BackgroundWork::whenIdle(this, [this] { schedule(pollInterval()); });
         return;
     }
-    const bool periodic = isCoarse() && m_sinceListing.isValid() &&
-                          std::chrono::milliseconds(m_sinceListing.elapsed()) >=
-                              std::max(coarseListingInterval(), 10 * m_listingTook);
+    const std::chrono::milliseconds sinceListing(m_sinceListing.elapsed());
+    // A large folder is listed now and then at most a tenth of the time, and
+    // with at most a hundredth of a processor: idle, following it costs
+    // next to nothing (a million names take about a second of processor time).
+    const bool periodic = isCoarse() && sinceListing >= std::max({coarseListingInterval(), 10 * m_listingTook,
+                                                                  100 * m_listingProcessorTime});
+    if (m_namesKeptSince.isValid() &&
+        std::chrono::milliseconds(m_namesKeptSince.elapsed()) > cachedNamesTime()) {
+        m_namesKeptSince.invalidate();
+    }
+    const bool namesMayBeKept = m_namesKeptSince.isValid() && sinceListing >= 10 * m_listingTook;
     if (notified && !m_notified && !periodic) {
         return; // nothing to look at until the system tells
     }
@@ -110,9 +131,12 @@ void FolderFollower::look()
     m_lookHeld = m_held;
     m_lookStamp = AppState::listedStamp();
     m_lookFolder = m_folder;
-    const bool listAnyway = periodic || m_confirm || !m_held;
+    const bool listAnyway = periodic || m_confirm || namesMayBeKept || !m_held;
+    // The names shown stay on screen while the folder is read again: the
+    // new listing shares their text.
     m_job = PendingWork<Look>::start([held = m_held, stamp = m_lookStamp, folder = m_folder,
-                                      askNotice = !m_notice.has_value(), listAnyway] {
+                                      askNotice = !m_notice.has_value(), listAnyway,
+                                      shown = AppState::listedNames()]() mutable {
         Look result;
         if (held && askNotice) {
             result.notice = held->changeNotice();
@@ -126,10 +150,15 @@ void FolderFollower::look()
             }
         }
         const auto started = std::chrono::steady_clock::now();
-        result.listing = ProjectStore::list(folder);
+        const std::clock_t processorStarted = std::clock();
+        result.listing = ProjectStore::list(folder, shown);
+        // Only the names that went are let go of with the list shown.
+        shown = QStringList();
         result.listed = true;
         result.took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        result.processorTime =
+            std::chrono::milliseconds((std::clock() - processorStarted) * 1000 / CLOCKS_PER_SEC);
         return result;
     });
     m_job.whenDone(this, [this] { BackgroundWork::whenIdle(this, [this] { finishLook(); }); });
@@ -151,14 +180,28 @@ void FolderFollower::finishLook()
     const bool current = sameFolder && AppState::listedProjectsFolder() == m_lookHeld &&
                          AppState::listedStamp() == m_lookStamp && AppState::projectsFolder() == m_lookFolder;
     if (result.listed && current) {
-        m_sinceListing.restart();
         m_listingTook = result.took;
-        // A listing after a change, where a second change within the same
-        // tick would leave the stamp as it was: one more at the next look.
-        m_confirm =
-            m_notice == FolderHandle::ChangeNotice::CoarseStamp && result.listing.stamp != m_lookStamp;
-        m_apply(std::move(result.listing));
+        m_listingProcessorTime = result.processorTime;
+        const bool stampMoved = result.listing.stamp != m_lookStamp;
+        const QElapsedTimer namesKeptSince = m_namesKeptSince;
+        const bool namesChanged = m_apply(std::move(result.listing));
+        // The listing's folder is the one followed from now on.
         listingChanged();
+        m_sinceListing.restart();
+        if (m_notice != FolderHandle::ChangeNotice::Notified) {
+            // Where a second change within the tick of the first leaves the
+            // stamp as it was: one more listing at the next look.
+            m_confirm = namesChanged && m_notice == FolderHandle::ChangeNotice::CoarseStamp;
+            // A stamp that moved with the names as they were: the share's
+            // client may still hand out the names it read before. Even when
+            // a listing before it brought a change the stamp did not show
+            // yet: the stamp's move may be of that change and of more.
+            if (stampMoved && !namesChanged) {
+                m_namesKeptSince.start();
+            } else if (!namesChanged) {
+                m_namesKeptSince = namesKeptSince;
+            }
+        }
     }
     if (m_notice != FolderHandle::ChangeNotice::Notified) {
         schedule(pollInterval());

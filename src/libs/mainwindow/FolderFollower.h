@@ -27,7 +27,8 @@ class FolderFollower : public QObject
 {
     Q_OBJECT
 public:
-    using Apply = std::function<void(ProjectStore::Listing listing)>;
+    // Shows a listing; true when the names shown changed with it.
+    using Apply = std::function<bool(ProjectStore::Listing listing)>;
     using Busy = std::function<bool()>;
     FolderFollower(QObject* parent, Apply apply, Busy busy);
     ~FolderFollower() override;
@@ -36,6 +37,10 @@ public:
     static std::chrono::milliseconds pollInterval();
     // The least time between two listings where the stamp may miss a change.
     static std::chrono::milliseconds coarseListingInterval();
+    // How long after a folder's stamp moved its listing may still bring the
+    // names from before, kept by a share's client (sshfs keeps a folder's
+    // attributes and its names for 20 s each, from whenever it read them).
+    static std::chrono::milliseconds cachedNamesTime();
 
     // The window shows another listing, or changed the one it shows.
     void listingChanged();
@@ -49,6 +54,8 @@ private:
         bool listed = false;
         ProjectStore::Listing listing;
         std::chrono::milliseconds took{0};
+        // The process's processor time meanwhile, every thread's.
+        std::chrono::milliseconds processorTime{0};
     };
     void look();
     void finishLook();
@@ -69,8 +76,13 @@ private:
     // Where the stamp is coarse, a listing after a change is checked by one
     // more: a second change within the same tick leaves the stamp as it was.
     bool m_confirm = false;
+    // Since the stamp moved with no name changing: listed again at every
+    // look, as far as a tenth of the time allows, until the names move or
+    // for cachedNamesTime.
+    QElapsedTimer m_namesKeptSince;
     QElapsedTimer m_sinceListing;
     std::chrono::milliseconds m_listingTook{0};
+    std::chrono::milliseconds m_listingProcessorTime{0};
     // What the look under way compares with.
     std::shared_ptr<FolderHandle> m_lookHeld;
     qint64 m_lookStamp = -1;

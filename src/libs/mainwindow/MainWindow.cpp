@@ -292,7 +292,7 @@ void MainWindow::buildWindow()
     // No project's data are shown until the first load ends.
     m_editButton->setEnabled(false);
     m_follower = new FolderFollower(
-        this, [this](ProjectStore::Listing listing) { showFollowedListing(std::move(listing)); },
+        this, [this](ProjectStore::Listing listing) { return showListingInPlace(std::move(listing)); },
         [this] { return isListingOnItsOwn(); });
     HelpKey::install(this, [this] { showHelpContents(); });
 
@@ -740,7 +740,11 @@ void MainWindow::createNewProject()
 void MainWindow::startBackgroundListing()
 {
     m_backgroundListing = PendingWork<ProjectStore::Listing>::start(
-        [folder = AppState::projectsFolder()] { return ProjectStore::list(folder); });
+        [folder = AppState::projectsFolder(), shown = m_projectList->names()]() mutable {
+            ProjectStore::Listing listing = ProjectStore::list(folder, shown);
+            shown = QStringList();
+            return listing;
+        });
     m_backgroundListing.whenDone(
         this, [this] { BackgroundWork::whenIdle(this, [this] { finishBackgroundListing(); }); });
 }
@@ -750,41 +754,21 @@ void MainWindow::finishBackgroundListing()
     if (!m_backgroundListing.isValid() || !m_backgroundListing.waitFor(std::chrono::milliseconds(0))) {
         return;
     }
-    ProjectStore::Listing listing = m_backgroundListing.take();
-    // Of another folder by now: a refresh of that one has its own list.
-    if (listing.folder != AppState::projectsFolder()) {
-        return;
-    }
-    AppState::setListedProjectsFolder(listing.held);
-    AppState::setListedNames(listing.names, listing.stamp);
-    m_follower->listingChanged();
-    const QString selected = selectedEntry();
-    m_projectList->setNames(std::move(listing.names));
-    const qsizetype row = selected.isEmpty() ? -1 : m_projectList->names().indexOf(selected);
-    if (row < 0) {
-        // The selected project went meanwhile: as after any refresh.
-        if (m_projectList->count() > 0) {
-            m_projectList->setCurrentRow(0);
-        } else {
-            loadSelectedProject();
-        }
-        return;
-    }
-    // The same entry, already loaded and shown: selected again, not read again.
-    const QSignalBlocker quiet(m_projectList);
-    m_projectList->setCurrentRow(int(row));
+    showListingInPlace(m_backgroundListing.take());
 }
 
-void MainWindow::showFollowedListing(ProjectStore::Listing listing)
+bool MainWindow::showListingInPlace(ProjectStore::Listing listing)
 {
+    // Of another folder by now: a refresh of that one has its own list.
     if (listing.folder != AppState::projectsFolder() || listing.folder != m_listFolder) {
-        return;
+        return false;
     }
     AppState::setListedProjectsFolder(listing.held);
     if (listing.names == m_projectList->names()) {
         // Only the stamp moved: the list shown is kept, its names shared.
         AppState::setListedNames(m_projectList->names(), listing.stamp);
-        return;
+        m_follower->listingChanged();
+        return false;
     }
     const QString selected = selectedEntry();
     const QModelIndex top = m_projectList->indexAt(QPoint(1, 1));
@@ -793,6 +777,7 @@ void MainWindow::showFollowedListing(ProjectStore::Listing listing)
     AppState::setListedNames({}, -1);
     m_projectList->setNames(std::move(listing.names));
     AppState::setListedNames(m_projectList->names(), listing.stamp);
+    m_follower->listingChanged();
     const QStringList& names = m_projectList->names();
     const int count = m_projectList->count();
     const auto placeOf = [&names, count](const QString& name) {
@@ -801,7 +786,7 @@ void MainWindow::showFollowedListing(ProjectStore::Listing listing)
     if (count == 0) {
         m_openButton->setEnabled(false);
         loadSelectedProject();
-        return;
+        return true;
     }
     m_openButton->setEnabled(true);
     const qsizetype row = selected.isEmpty() ? -1 : names.indexOf(selected);
@@ -823,6 +808,7 @@ void MainWindow::showFollowedListing(ProjectStore::Listing listing)
             m_projectList->model()->index(topRow >= 0 ? int(topRow) : placeOf(topName), 0),
             QAbstractItemView::PositionAtTop);
     }
+    return true;
 }
 
 void MainWindow::removeSelectedProject()

@@ -83,9 +83,11 @@ private:
     };
     void startBackgroundListing();
     void finishBackgroundListing();
-    // A listing that following the folder brought: the list replaced, the
-    // selection, the data shown and the view kept where they are.
-    void showFollowedListing(ProjectStore::Listing listing);
+    // A listing made on the side (after a creation others' changes came
+    // with, or following the folder): the list replaced, the selection, the
+    // data shown and the view kept where they are. True when the names
+    // shown changed.
+    bool showListingInPlace(ProjectStore::Listing listing);
     // Whether the window lists the folder on its own now.
     bool isListingOnItsOwn() const;
     void startLoad();

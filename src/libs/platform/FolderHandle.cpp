@@ -14,6 +14,13 @@ QByteArray FolderHandle::nativeName(const QString& name)
     return QFile::encodeName(name);
 }
 
+QStringList FolderHandle::sortedSubFolderNamesSharing(const QStringList& shown)
+{
+    // A handle that cannot share lists the names anew.
+    Q_UNUSED(shown);
+    return sortedSubFolderNames();
+}
+
 FolderHandle::ChangeNotice FolderHandle::changeNotice()
 {
     return ChangeNotice::Stamp;

@@ -66,6 +66,10 @@ public:
     // (a link to a folder counts, hidden ones are left out), in the order of
     // NameOrder::sort(); empty when the folder cannot be listed.
     virtual QStringList sortedSubFolderNames() = 0;
+    // The same, each name that is also in shown given as shown's string,
+    // its text shared: a listing made while an earlier one stays on screen
+    // holds little more than the names that changed. shown in any order.
+    virtual QStringList sortedSubFolderNamesSharing(const QStringList& shown);
     // Whether that listing has a folder of that name, letter case aside;
     // "." and ".." count.
     virtual bool hasSubFolder(const QString& name) = 0;

@@ -53,7 +53,9 @@ struct FolderListing::Chunk
     }
 };
 
-FolderListing::FolderListing(int fd, const KeyedSort* order) : m_fd(fd), m_order(order) {}
+FolderListing::FolderListing(int fd, const KeyedSort* order, const QStringList* shown)
+    : m_fd(fd), m_order(order), m_shown(shown)
+{}
 
 FolderListing::~FolderListing() = default;
 
@@ -138,6 +140,46 @@ bool FolderListing::readRawNames(int fd, const std::function<void(const char* na
     return errno == 0;
 }
 
+void FolderListing::indexShown()
+{
+    if (!m_shown || m_shown->isEmpty() || m_shown->size() >= qsizetype(UINT32_MAX / 4)) {
+        return;
+    }
+    // Open addressing, at most half full: made in one pass, no sort.
+    size_t slots = 1;
+    while (slots < size_t(m_shown->size()) * 2) {
+        slots *= 2;
+    }
+    m_shownIndex.assign(slots, 0);
+    // The folder holds about as many names as were shown: the list and its
+    // entries made at their size at once, not grown by doubling.
+    const auto expected = size_t(m_shown->size()) + size_t(m_shown->size()) / 16 + 16;
+    m_names.reserve(qsizetype(expected));
+    if (m_order) {
+        m_entries.reserve(expected);
+    }
+    const size_t mask = slots - 1;
+    for (qsizetype row = 0; row < m_shown->size(); ++row) {
+        size_t at = qHash(m_shown->at(row)) & mask;
+        while (m_shownIndex[at] != 0) {
+            at = (at + 1) & mask;
+        }
+        m_shownIndex[at] = uint32_t(row + 1);
+    }
+}
+
+void FolderListing::shareShown(QString* name) const
+{
+    const size_t mask = m_shownIndex.size() - 1;
+    for (size_t at = qHash(*name) & mask; m_shownIndex[at] != 0; at = (at + 1) & mask) {
+        const QString& shown = m_shown->at(qsizetype(m_shownIndex[at]) - 1);
+        if (shown == *name) {
+            *name = shown;
+            return;
+        }
+    }
+}
+
 void FolderListing::decode(Chunk* chunk) const
 {
     chunk->names.reserve(chunk->length / 32);
@@ -152,6 +194,9 @@ void FolderListing::decode(Chunk* chunk) const
         if (d->d_name[0] == '.' || !isFolderEntry(m_fd, d->d_name, d->d_type) ||
             !decodeName(d->d_name, &name)) {
             continue;
+        }
+        if (!m_shownIndex.empty()) {
+            shareShown(&name);
         }
         if (m_order) {
             chunk->entries.push_back(m_order->entryOf(name, uint32_t(chunk->names.size())));
@@ -236,6 +281,7 @@ QStringList FolderListing::read(QThreadPool* pool)
     if (!chunk->read(m_fd)) {
         return {};
     }
+    indexShown();
     std::unique_ptr<Chunk> next = std::make_unique<Chunk>();
     const int decoders = std::clamp(QThread::idealThreadCount() - 1, 0, MostDecoders);
     bool more = next->read(m_fd);

@@ -28,8 +28,11 @@ class QThreadPool;
 class FolderListing
 {
 public:
-    // order: the names' entries made for its sort; nullptr for none.
-    FolderListing(int fd, const KeyedSort* order);
+    // order: the names' entries made for its sort; nullptr for none. shown:
+    // names whose strings are given for the same names read, their text
+    // shared (a listing made while an earlier one stays on screen); it is
+    // read by the decoding threads and must not change meanwhile.
+    FolderListing(int fd, const KeyedSort* order, const QStringList* shown = nullptr);
     ~FolderListing();
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
@@ -55,6 +58,9 @@ private:
 
     std::unique_ptr<Chunk> takeFree();
     void decode(Chunk* chunk) const;
+    // The shown names' rows + 1 by their hashes (0: a free slot).
+    void indexShown();
+    void shareShown(QString* name) const;
     void place(Chunk* chunk, QStringList* names);
     // Decodes the next read not decoded yet, the lock let go meanwhile;
     // called with the lock held and such a read there.
@@ -65,6 +71,8 @@ private:
 
     const int m_fd;
     const KeyedSort* const m_order;
+    const QStringList* const m_shown;
+    std::vector<uint32_t> m_shownIndex;
     // Filled by whichever thread holds m_placing.
     QStringList m_names;
     std::vector<KeyedSort::Entry> m_entries;

@@ -156,9 +156,9 @@ namespace {
 
 // The sub-folders' names of the folder open at fd, which stays open; with
 // an order, sorted by it.
-QStringList listSubFoldersOf(int fd, const KeyedSort* order)
+QStringList listSubFoldersOf(int fd, const KeyedSort* order, const QStringList* shown = nullptr)
 {
-    FolderListing listing(fd, order);
+    FolderListing listing(fd, order, shown);
     QStringList names = listing.read(Platform::workerPool());
     if (order) {
         order->sort(&names, listing.takeEntries(), Platform::workerPool());
@@ -232,14 +232,14 @@ bool UnixFileSystem::hasSubFolder(const QString& folder, const QString& name)
     return found;
 }
 
-QStringList UnixFileSystem::sortedSubFolderNamesAt(int dirfd)
+QStringList UnixFileSystem::sortedSubFolderNamesAt(int dirfd, const QStringList* shown)
 {
     const int fd = openForListing(dirfd);
     if (fd < 0) {
         return {};
     }
     const KeyedSort order(true);
-    QStringList names = listSubFoldersOf(fd, order.hasCollator() ? &order : nullptr);
+    QStringList names = listSubFoldersOf(fd, order.hasCollator() ? &order : nullptr, shown);
     ::close(fd);
     if (!order.hasCollator()) {
         NameOrder::sort(&names);

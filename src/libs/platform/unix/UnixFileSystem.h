@@ -47,7 +47,8 @@ public:
     bool removeUnheldAt(int dirfd, const QByteArray& name, const QString& path);
 
     // sortedSubFolderNames and hasSubFolder of the folder open at dirfd.
-    static QStringList sortedSubFolderNamesAt(int dirfd);
+    // With shown, each name also there is given as shown's string.
+    static QStringList sortedSubFolderNamesAt(int dirfd, const QStringList* shown = nullptr);
     static bool hasSubFolderAt(int dirfd, const QString& name);
 
     // A folder's change stamp from its stat.

@@ -169,6 +169,11 @@ QStringList UnixFolderHandle::sortedSubFolderNames()
     return UnixFileSystem::sortedSubFolderNamesAt(m_fd);
 }
 
+QStringList UnixFolderHandle::sortedSubFolderNamesSharing(const QStringList& shown)
+{
+    return UnixFileSystem::sortedSubFolderNamesAt(m_fd, &shown);
+}
+
 bool UnixFolderHandle::hasSubFolder(const QString& name)
 {
     return UnixFileSystem::hasSubFolderAt(m_fd, name);

@@ -20,6 +20,7 @@ public:
     Identity identity() const override { return m_identity; }
     bool entries(std::vector<Entry>* out) override;
     QStringList sortedSubFolderNames() override;
+    QStringList sortedSubFolderNamesSharing(const QStringList& shown) override;
     bool hasSubFolder(const QString& name) override;
     EntryKind entryKind(const QByteArray& name) override;
     Identity entryIdentity(const QByteArray& name) override;
