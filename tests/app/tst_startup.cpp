@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 // The whole run: splash, then the main window until it is closed.
 class TestStartup : public QObject
 {
@@ -48,6 +50,35 @@ void TestStartup::splashThenMainWindowThenEnd()
     bool splashSeen = false;
     bool clockMoved = true;
     QStringList listed;
+    // The main window shows once its first entry's data are read: it is
+    // looked for until then, a bounded number of times, and closed when
+    // found; a window that never shows is closed all the same, so the test
+    // fails rather than hangs.
+    int looks = 0;
+    std::function<void()> closeWhenShown = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* form = qobject_cast<MainWindow*>(top);
+            if (!form || (!form->isVisible() && looks < 3000)) {
+                continue;
+            }
+            auto* list = child<QAbstractItemView>(form, ObjectNames::projectList);
+            // A listing still running when the window came up fills
+            // the list after the window's first paint.
+            if (!QTest::qWaitFor([list] { return list->model()->rowCount() > 0; }, 5000)) {
+                qWarning("the list was never filled");
+            }
+            if (form->isVisible()) {
+                listed.append(listEntries(list));
+            } else {
+                qWarning("the main window never showed");
+            }
+            form->close();
+            return;
+        }
+        if (++looks < 6000) {
+            QTimer::singleShot(10, closeWhenShown);
+        }
+    };
     QTimer::singleShot(0, [&] {
         auto* splash = qobject_cast<SplashWindow*>(QApplication::activeModalWidget());
         splashSeen = splash != nullptr;
@@ -59,20 +90,7 @@ void TestStartup::splashThenMainWindowThenEnd()
         if (splash) {
             QTest::keyClick(splash, Qt::Key_Space);
         }
-        QTimer::singleShot(0, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (auto* form = qobject_cast<MainWindow*>(top); form && form->isVisible()) {
-                    auto* list = child<QAbstractItemView>(form, ObjectNames::projectList);
-                    // A listing still running when the window came up fills
-                    // the list after the window's first paint.
-                    if (!QTest::qWaitFor([list] { return list->model()->rowCount() > 0; }, 5000)) {
-                        qWarning("the list was never filled");
-                    }
-                    listed.append(listEntries(list));
-                    form->close();
-                }
-            }
-        });
+        QTimer::singleShot(0, closeWhenShown);
     });
     QCOMPARE(Startup::Main(), 0);
     QVERIFY(splashSeen);
