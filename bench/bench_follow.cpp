@@ -1,7 +1,9 @@
+#include "BareList.h"
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "DialogDriver.h"
 #include "FaultyFileSystem.h"
-#include "Startup.h"
+#include "ShownMainWindow.h"
 #include <core/AppState.h>
 #include <core/CurrentProject.h>
 #include <designkit/ObjectNames.h>
@@ -11,15 +13,12 @@
 #include <platform/Platform.h>
 #include <platform/ProcessMemory.h>
 #include <platformgui/BackgroundWork.h>
-#include <platformgui/DesktopServices.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QListView>
-#include <QStringListModel>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -124,26 +123,9 @@ double processSeconds()
 }
 
 // The main window over n projects, shown, painted, its selection's data read.
-struct ShownMainWindow
+struct SettledMainWindow : ShownMainWindow
 {
-    explicit ShownMainWindow(int n)
-    {
-        AppState::setProgramFolder(BenchSupport::programFolderWith(n));
-        AppState::resetToDefaults();
-        CurrentProject::reset();
-        form = std::make_unique<MainWindow>();
-        form->show();
-        DialogDriver::waitExposed(form.get());
-        list = form->findChild<ProjectListView*>(QLatin1String(ObjectNames::projectList));
-        settle();
-    }
-    void settle() const
-    {
-        do {
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        } while (form->isLoadingProject() || BackgroundWork::isWaiting());
-        list->viewport()->repaint();
-    }
+    explicit SettledMainWindow(int n) : ShownMainWindow(n) { settle(); }
     // The event loop until the list has that many rows, then one repaint.
     bool waitForCount(int count, int timeoutMs) const
     {
@@ -155,30 +137,6 @@ struct ShownMainWindow
         list->viewport()->repaint();
         return list->count() == count;
     }
-
-    std::unique_ptr<MainWindow> form;
-    ProjectListView* list = nullptr;
-};
-
-// The least a list of those names costs: a bare list view over them.
-struct BareList
-{
-    BareList()
-    {
-        view.setUniformItemSizes(true);
-        view.setModel(&model);
-        view.resize(249, 200);
-        view.show();
-        DialogDriver::waitExposed(&view);
-    }
-    void refresh(const QString& folder)
-    {
-        model.setStringList(BenchSupport::baselineListing(folder));
-        view.setCurrentIndex(model.index(0, 0));
-        view.viewport()->repaint();
-    }
-    QListView view;
-    QStringListModel model;
 };
 
 void perIdleMinute(benchmark::State& state, double cpuSeconds, int idleMs)
@@ -196,7 +154,7 @@ void BM_FollowIdle(benchmark::State& state)
     const int kind = int(state.range(1));
     state.SetLabel(kindName(kind));
     Folder folder(kind, BenchSupport::projectsFolderWith(n));
-    ShownMainWindow window(n);
+    SettledMainWindow window(n);
     // The folder's kind asked and its first looks over.
     idle(2 * int(FolderFollower::pollInterval().count()));
     window.settle();
@@ -239,7 +197,7 @@ void BM_FollowChange(benchmark::State& state)
     state.SetLabel(kindName(kind));
     const QString projects = BenchSupport::projectsFolderWith(n);
     Folder folder(kind, projects);
-    ShownMainWindow window(n);
+    SettledMainWindow window(n);
     idle(2 * int(FolderFollower::pollInterval().count()));
     window.settle();
     int serial = 0;
@@ -322,7 +280,7 @@ void followedPeak(benchmark::State& state, bool refresh)
 {
     const int n = int(state.range(0));
     const QString projects = BenchSupport::projectsFolderWith(n);
-    ShownMainWindow window(n);
+    SettledMainWindow window(n);
     idle(2 * int(FolderFollower::pollInterval().count()));
     window.settle();
     int serial = 0;
@@ -409,14 +367,7 @@ BENCHMARK(BM_FollowPeakMemory_Refresh)->Arg(1000000)->UseManualTime()->Iteration
 int main(int argc, char** argv)
 {
     // Set up as the program sets it up.
-    ProcessMemory::prepare();
-    BenchSupport::useRussianLocale();
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    Q_INIT_RESOURCE(ardenta);
-    Startup::prepare(app);
-    const DesktopServices desktop;
-    benchmark::AddCustomContext("Qt platform", QApplication::platformName().toStdString());
+    const BenchApplication app(argc, argv);
     benchmark::AddCustomContext("idle time measured",
                                 std::to_string(IdleMs / 1000) +
                                     " s, scaled to a minute (the FUSE share's: a whole minute)");

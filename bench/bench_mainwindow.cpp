@@ -1,6 +1,8 @@
+#include "BareList.h"
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "DialogDriver.h"
-#include "Startup.h"
+#include "ShownMainWindow.h"
 #include <core/AppState.h>
 #include <core/CurrentProject.h>
 #include <core/DescriptionFile.h>
@@ -9,9 +11,7 @@
 #include <designkit/ObjectNames.h>
 #include <designkit/ProjectListView.h>
 #include <mainwindow/MainWindow.h>
-#include <platform/ProcessMemory.h>
 #include <platformgui/BackgroundWork.h>
-#include <platformgui/DesktopServices.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,9 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QListView>
 #include <QMessageBox>
-#include <QStringListModel>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -36,57 +34,6 @@
 // it, offscreen, beside the least each must do.
 
 namespace {
-
-// The main window over a projects folder of n projects, shown and painted.
-struct ShownMainWindow
-{
-    explicit ShownMainWindow(int n)
-    {
-        AppState::setProgramFolder(BenchSupport::programFolderWith(n));
-        AppState::resetToDefaults();
-        CurrentProject::reset();
-        form = std::make_unique<MainWindow>();
-        form->show();
-        DialogDriver::waitExposed(form.get());
-        list = form->findChild<ProjectListView*>(QLatin1String(ObjectNames::projectList));
-    }
-    // What the user sees change: the list, painted once.
-    void paintList() const { list->viewport()->repaint(); }
-    // Whatever the window still reads on its workers is read, and what it
-    // has put off until the event loop runs (the list's layout) is done.
-    void settle() const
-    {
-        do {
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        } while (form->isLoadingProject() || BackgroundWork::isWaiting());
-        paintList();
-    }
-
-    std::unique_ptr<MainWindow> form;
-    ProjectListView* list = nullptr;
-};
-
-// The least a refresh must do: the baseline listing, a bare list view with
-// rows of one size filled in one call, row 0 current, one repaint.
-struct BareList
-{
-    BareList()
-    {
-        view.setUniformItemSizes(true);
-        view.setModel(&model);
-        view.resize(249, 200);
-        view.show();
-        DialogDriver::waitExposed(&view);
-    }
-    void refresh(const QString& folder)
-    {
-        model.setStringList(BenchSupport::baselineListing(folder));
-        view.setCurrentIndex(model.index(0, 0));
-        view.viewport()->repaint();
-    }
-    QListView view;
-    QStringListModel model;
-};
 
 // The longest the event loop stood still during an action: the longest gap
 // between two ticks of a 1 ms timer, which ticks only while the loop runs
@@ -414,13 +361,7 @@ BENCHMARK(BM_RemoveProject_Baseline)->Apply(BenchSupport::entryCounts)->UseRealT
 int main(int argc, char** argv)
 {
     // Set up as the program sets it up.
-    ProcessMemory::prepare();
-    BenchSupport::useRussianLocale();
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    Q_INIT_RESOURCE(ardenta);
-    Startup::prepare(app);
-    const DesktopServices desktop;
+    const BenchApplication app(argc, argv);
     // ARDENTA_BENCH_STEP_BUDGET_MS: how long the window may wait for a file
     // step before its event loop runs (the program's own budget otherwise);
     // 0 leaves in the longest block only what the window itself does.
@@ -431,7 +372,6 @@ int main(int argc, char** argv)
     }
     benchmark::AddCustomContext("wait for a file step before the event loop runs",
                                 std::to_string(WorkBudget::forSteps().count()) + " ms");
-    benchmark::AddCustomContext("Qt platform", QApplication::platformName().toStdString());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,7 +1,7 @@
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "DialogDriver.h"
 #include "FaultyFileSystem.h"
-#include "Startup.h"
 #include <core/AppState.h>
 #include <core/CurrentProject.h>
 #include <core/DescriptionFile.h>
@@ -11,9 +11,7 @@
 #include <designkit/TitledFrame.h>
 #include <mainwindow/MainWindow.h>
 #include <platform/Platform.h>
-#include <platform/ProcessMemory.h>
 #include <platformgui/BackgroundWork.h>
-#include <platformgui/DesktopServices.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -486,13 +484,7 @@ BENCHMARK(BM_SlowShare_Save_Baseline)->Arg(100)->UseManualTime()->Iterations(5);
 int main(int argc, char** argv)
 {
     // Set up as the program sets it up.
-    ProcessMemory::prepare();
-    BenchSupport::useRussianLocale();
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    Q_INIT_RESOURCE(ardenta);
-    Startup::prepare(app);
-    const DesktopServices desktop;
+    const BenchApplication app(argc, argv);
     // The real file system behind the double, every other service as the program has it.
     FaultyFileSystem share;
     Services services = Platform::services();
@@ -505,7 +497,6 @@ int main(int argc, char** argv)
             g_traced.append(step + QLatin1Char(' ') + path);
         }
     };
-    benchmark::AddCustomContext("Qt platform", QApplication::platformName().toStdString());
     benchmark::AddCustomContext("share delay per operation", std::to_string(ShareDelayMs) + " ms");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

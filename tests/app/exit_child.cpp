@@ -13,7 +13,7 @@
 // presses Выход, "plain" ends the process with _Exit and nothing else; the
 // test sends the close box's message itself. Exit status 0 by every way of
 // ending; 3 when the run never got there.
-#include "SplashWindow.h"
+#include "ProgramChild.h"
 #include "Startup.h"
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
@@ -39,21 +39,8 @@
 
 namespace {
 
-// Ticks of 10 ms before the run is given up.
-constexpr int MaxTicks = 3000;
-
 std::atomic<bool> s_armed{false};
 std::atomic<long> s_stuckThread{0};
-
-MainWindow* shownMainWindow()
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* form = qobject_cast<MainWindow*>(top); form && form->isVisible()) {
-            return form;
-        }
-    }
-    return nullptr;
-}
 
 QWidget* shownWaitWindow()
 {
@@ -119,22 +106,9 @@ int main(int argc, char* argv[])
     commands.setEnabled(false);
     QObject::connect(&commands, &QSocketNotifier::activated, [] { obey(STDIN_FILENO); });
 
-    int ticks = 0;
     bool stuck = false;
     QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (++ticks > MaxTicks) {
-            std::_Exit(3);
-        }
-        if (auto* splash = qobject_cast<SplashWindow*>(QApplication::activeModalWidget())) {
-            QTest::keyClick(splash, Qt::Key_Space);
-            return;
-        }
-        MainWindow* form = shownMainWindow();
-        if (!form) {
-            return;
-        }
+    pollShownMainWindow(poll, [&](MainWindow* form) {
         if (!stuck) {
             if (form->isLoadingProject()) {
                 return;

@@ -5,7 +5,7 @@
 // Once the main window is up it prints "ready". Then, on standard input,
 // "help" presses Справка and "exit" presses Выход. Exit status 0 when the
 // program ends; 3 when the run never got there.
-#include "SplashWindow.h"
+#include "ProgramChild.h"
 #include "Startup.h"
 #include "TestEnvironment.h"
 #include "WidgetLookup.h"
@@ -27,19 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Ticks of 10 ms before the run is given up.
-constexpr int MaxTicks = 3000;
-
-MainWindow* shownMainWindow()
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* form = qobject_cast<MainWindow*>(top); form && form->isVisible()) {
-            return form;
-        }
-    }
-    return nullptr;
-}
 
 void obey(int fd)
 {
@@ -78,19 +65,9 @@ int main(int argc, char* argv[])
     commands.setEnabled(false);
     QObject::connect(&commands, &QSocketNotifier::activated, [] { obey(STDIN_FILENO); });
 
-    int ticks = 0;
     QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (++ticks > MaxTicks) {
-            std::_Exit(3);
-        }
-        if (auto* splash = qobject_cast<SplashWindow*>(QApplication::activeModalWidget())) {
-            QTest::keyClick(splash, Qt::Key_Space);
-            return;
-        }
-        MainWindow* form = shownMainWindow();
-        if (!form || form->isLoadingProject()) {
+    pollShownMainWindow(poll, [&](MainWindow* form) {
+        if (form->isLoadingProject()) {
             return;
         }
         poll.stop();

@@ -1,4 +1,5 @@
 #include "OwnedProcess.h"
+#include "RunUntil.h"
 #include <platform/ProcessWatch.h>
 
 #include <QDir>
@@ -26,17 +27,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-// Rounds of a short wait, with the event loop running.
-constexpr int MaxRounds = 1000;
-
-template <typename Done> bool runUntil(Done done)
-{
-    for (int round = 0; round < MaxRounds && !done(); ++round) {
-        QTest::qWait(10);
-    }
-    return done();
-}
 
 // The process that serves the socket, or 0 while none does.
 pid_t serverOf(const QString& serverName)

@@ -1,11 +1,11 @@
 #include "CaptionFit.h"
+#include "OffscreenScreen.h"
 #include "ProgramWindows.h"
 #include "TestEnvironment.h"
 #include <designkit/DesignFonts.h>
 #include <designkit/Twips.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,16 +82,9 @@ void TestScaledScreen::windowsFitTheScreen()
 int main(int argc, char** argv)
 {
     QTemporaryDir folder;
-    QFile config(folder.filePath(QStringLiteral("screen.json")));
-    if (!config.open(QIODevice::WriteOnly) ||
-        config.write(QStringLiteral("{\"screens\": [{\"name\": \"laptop\", \"width\": %1, \"height\": %2}]}")
-                         .arg(screenSize.width())
-                         .arg(screenSize.height())
-                         .toUtf8()) < 0) {
+    if (!OffscreenScreen::use(folder, QStringLiteral("laptop"), screenSize)) {
         return 1;
     }
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
     TestScaledScreen test;

@@ -1,4 +1,5 @@
 #include "CaptionFit.h"
+#include "OffscreenScreen.h"
 #include "ProgramWindows.h"
 #include "SplashWindow.h"
 #include "TestEnvironment.h"
@@ -14,7 +15,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QMap>
 #include <QScreen>
@@ -336,16 +336,9 @@ void TestScaling::windowsGrowWithFactor()
 int main(int argc, char** argv)
 {
     QTemporaryDir folder;
-    QFile config(folder.filePath(QStringLiteral("screen.json")));
-    if (!config.open(QIODevice::WriteOnly) ||
-        config.write(QStringLiteral("{\"screens\": [{\"name\": \"wide\", \"width\": %1, \"height\": %2}]}")
-                         .arg(screenSize.width())
-                         .arg(screenSize.height())
-                         .toUtf8()) < 0) {
+    if (!OffscreenScreen::use(folder, QStringLiteral("wide"), screenSize)) {
         return 1;
     }
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     QApplication app(argc, argv);
     TestScaling test;
     return QTest::qExec(&test, argc, argv);

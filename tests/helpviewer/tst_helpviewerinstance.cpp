@@ -4,6 +4,7 @@
 #include "HelpViewerInstance.h"
 #include "HelpViewerWindow.h"
 #include "OwnedProcess.h"
+#include "RunUntil.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -64,17 +65,6 @@ private:
         return program.waitForFinished(10000) && program.exitCode() == 0;
     }
 
-    // Rounds of a short wait, with the event loop running.
-    static constexpr int MaxRounds = 1000;
-
-    template <typename Done> static bool runUntil(Done done)
-    {
-        for (int round = 0; round < MaxRounds && !done(); ++round) {
-            QTest::qWait(10);
-        }
-        return done();
-    }
-
     // Whether the viewer still serves: a start for a program it has already
     // been told of, taken from its event loop and answered.
     static bool serves(const QString& serverName, qint64 program)
@@ -89,12 +79,29 @@ private:
         if (!socket.waitForBytesWritten(5000)) {
             return false;
         }
-        for (int round = 0; round < MaxRounds / 10 && socket.bytesAvailable() < 1; ++round) {
+        for (int round = 0; round < RunUntilRounds / 10 && socket.bytesAvailable() < 1; ++round) {
             if (!socket.waitForReadyRead(100) && socket.state() != QLocalSocket::ConnectedState) {
                 return false;
             }
         }
         return socket.readAll() == "y";
+    }
+
+    // The stranger, once it has written, loses its connection with nothing
+    // shown; a viewer's request after it is taken.
+    void droppedWhileViewerServed(QLocalSocket& stranger, const QString& serverName, HelpViewerWindow& window)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(stranger.state() == QLocalSocket::UnconnectedState, 5000);
+        QCOMPARE(stranger.readAll(), QByteArray());
+        QVERIFY(shown(window).startsWith(QStringLiteral("Main window")));
+
+        QLocalSocket viewer;
+        viewer.connectToServer(serverName);
+        QVERIFY(viewer.waitForConnected(2000));
+        viewer.write(viewerMessage({m_file, QStringLiteral("17")}));
+        QTRY_VERIFY_WITH_TIMEOUT(viewer.bytesAvailable() > 0, 5000);
+        QCOMPARE(viewer.readAll(), QByteArray("y"));
+        QVERIFY(shown(window).startsWith(QStringLiteral("Create dialog")));
     }
 
     static QString shown(HelpViewerWindow& window)
@@ -266,18 +273,8 @@ private Q_SLOTS:
         stranger.connectToServer(first.serverName());
         QVERIFY(stranger.waitForConnected(2000));
         stranger.write(message);
-        QTRY_VERIFY_WITH_TIMEOUT(stranger.state() == QLocalSocket::UnconnectedState, 5000);
-        QCOMPARE(stranger.readAll(), QByteArray());
-        QVERIFY(shown(window).startsWith(QStringLiteral("Main window")));
-
         // The same greeting in a message of a viewer's size is taken.
-        QLocalSocket viewer;
-        viewer.connectToServer(first.serverName());
-        QVERIFY(viewer.waitForConnected(2000));
-        viewer.write(viewerMessage({m_file, QStringLiteral("17")}));
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.bytesAvailable() > 0, 5000);
-        QCOMPARE(viewer.readAll(), QByteArray("y"));
-        QVERIFY(shown(window).startsWith(QStringLiteral("Create dialog")));
+        droppedWhileViewerServed(stranger, first.serverName(), window);
     }
 
     // Whatever the session's umask, the socket is the user's: another user on
@@ -359,17 +356,7 @@ private Q_SLOTS:
         QVERIFY(stranger.waitForConnected(2000));
         stranger.write(message);
         stranger.flush();
-        QTRY_VERIFY_WITH_TIMEOUT(stranger.state() == QLocalSocket::UnconnectedState, 5000);
-        QCOMPARE(stranger.readAll(), QByteArray());
-        QVERIFY(shown(window).startsWith(QStringLiteral("Main window")));
-
-        QLocalSocket viewer;
-        viewer.connectToServer(first.serverName());
-        QVERIFY(viewer.waitForConnected(2000));
-        viewer.write(viewerMessage({m_file, QStringLiteral("17")}));
-        QTRY_VERIFY_WITH_TIMEOUT(viewer.bytesAvailable() > 0, 5000);
-        QCOMPARE(viewer.readAll(), QByteArray("y"));
-        QVERIFY(shown(window).startsWith(QStringLiteral("Create dialog")));
+        droppedWhileViewerServed(stranger, first.serverName(), window);
     }
 
     void viewerEndsWithItsPrograms_data()

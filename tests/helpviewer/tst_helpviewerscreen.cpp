@@ -1,9 +1,9 @@
 #include "FixtureFile.h"
 #include "HelpViewerWindow.h"
+#include "OffscreenScreen.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,13 +62,9 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     QTemporaryDir folder;
-    QFile config(folder.filePath(QStringLiteral("screen.json")));
-    if (!config.open(QIODevice::WriteOnly) ||
-        config.write("{\"screens\": [{\"name\": \"laptop\", \"width\": 1366, \"height\": 768}]}") < 0) {
+    if (!OffscreenScreen::use(folder, QStringLiteral("laptop"), QSize(1366, 768))) {
         return 1;
     }
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
     TestHelpViewerScreen test;

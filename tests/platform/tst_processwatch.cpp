@@ -1,5 +1,6 @@
 #include "OwnedProcess.h"
 #include "RecordingLauncher.h"
+#include "RunUntil.h"
 #include "TestEnvironment.h"
 #include <platform/ProcessWatch.h>
 #include <platform/ViewerHelpService.h>
@@ -25,18 +26,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-// Rounds of the event loop, each a short wait for an event.
-constexpr int MaxRounds = 1000;
-
-// Runs the event loop until done() holds or the rounds are used up.
-template <typename Done> bool runUntil(Done done)
-{
-    for (int round = 0; round < MaxRounds && !done(); ++round) {
-        QTest::qWait(10);
-    }
-    return done();
-}
 
 // A process that runs until its standard input is closed.
 std::unique_ptr<OwnedProcess> startReader()
