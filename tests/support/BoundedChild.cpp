@@ -20,6 +20,11 @@ pid_t startBoundedChild(const std::function<int()>& body, unsigned seconds)
     if (!WorkerPool::pool()->waitForDone(10000)) {
         std::fprintf(stderr, "startBoundedChild: a worker is still busy at the fork\n");
     }
+    // Qt's own pool, on which QtGui scales and converts images while it
+    // paints, ended as well: the fork would leave the child a pool that
+    // hands work to threads it no longer has, and a paint there would wait
+    // for them for ever.
+    QThreadPool::globalInstance()->waitForDone(10000);
     std::fflush(nullptr);
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
@@ -31,16 +36,18 @@ pid_t startBoundedChild(const std::function<int()>& body, unsigned seconds)
             ::_exit(127);
         }
         ::alarm(seconds);
-        // A fork copies no threads: the parent's workers are not there, and
-        // the child's work runs on workers of its own. Their stacks are
-        // larger than any of the parent's threads: the fork left those stacks
-        // to the child's C library for reuse, and a thread on one of them
-        // would take the place of a parent's thread that ThreadSanitizer
-        // still counts as alive, which it refuses.
         // A new thread's event loop is a plain one, not glib's: a parent's
         // thread may have held glib's allocator lock at the fork, which no
         // one in the child would ever let go of.
         ::setenv("QT_NO_GLIB", "1", 1);
+        // A fork copies no threads: the parent's workers are not there, and
+        // the child's work runs on workers of its own, Qt's pool starts
+        // threads of its own. Their stacks are larger than any of the
+        // parent's threads: the fork left those stacks to the child's C
+        // library for reuse, and a thread on one of them would take the
+        // place of a parent's thread that ThreadSanitizer still counts as
+        // alive, which it refuses.
+        QThreadPool::globalInstance()->setStackSize(64u << 20);
         auto* const workers = new QThreadPool;
         workers->setStackSize(64u << 20);
         WorkerPool::install(workers);
