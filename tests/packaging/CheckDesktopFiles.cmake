@@ -59,9 +59,9 @@ endif()
 # program's name, as the desktop entry's file name does.
 execute_process(COMMAND ${APPSTREAMCLI} validate --pedantic --no-net --no-color "${metainfo}"
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-string(REGEX MATCHALL "(^|\n)[EWIP]: [^\n]*" issues "${out}")
-list(FILTER issues EXCLUDE REGEX "^\n?P: ${APP_ID}:[0-9]+: cid-contains-uppercase-letter ${APP_ID}$")
-if(NOT result EQUAL 0 OR issues)
+string(REGEX MATCHALL "(^|\n)[EWIP]: [^\n]*" findings "${out}")
+list(FILTER findings EXCLUDE REGEX "^\n?P: ${APP_ID}:[0-9]+: cid-contains-uppercase-letter ${APP_ID}$")
+if(NOT result EQUAL 0 OR findings)
     list(APPEND problems "appstreamcli validate --pedantic: ${out}")
 endif()
 
