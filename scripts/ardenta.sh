@@ -216,7 +216,10 @@ fuzz)
     cmake --build "$root/build-fuzz" --target fuzz_targets
     seconds=${ARDENTA_FUZZ_SECONDS:-60}
     failed=()
-    for target in descriptionfile onelinefile helpfile helprequest helplink helpviewerconf commandline projectsfolder; do
+    # Every target of fuzz/, one source file each.
+    for source in "$root"/fuzz/fuzz_*.cpp; do
+        target=${source##*/fuzz_}
+        target=${target%.cpp}
         # New inputs go to the build folder; the committed seeds stay as they are.
         work="$root/build-fuzz/corpus/$target"
         artifacts="$root/build-fuzz/artifacts/$target"
