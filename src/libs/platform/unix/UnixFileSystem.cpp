@@ -8,7 +8,6 @@
 #include <platform/unix/UnixFolderHandle.h>
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <chrono>
@@ -101,38 +100,6 @@ bool isHiddenName(const char* name)
     return name[0] == '.' && name[1] != '\0' && !(name[1] == '.' && name[2] == '\0');
 }
 
-// A name the program can show and use again as a path: one that is valid in
-// the file names' encoding. Any other would come back as another path.
-class NameDecoder
-{
-public:
-    // The name as a view into the decoder's buffer, valid until the next call.
-    bool decode(const char* raw, QStringView* name) { return decode(raw, m_buffer, name); }
-
-    // The name decoded into room for as many code units as raw has bytes.
-    bool decode(const char* raw, QChar* into, QStringView* name)
-    {
-        const QByteArrayView bytes(raw);
-        // A leading byte-order mark would be dropped by the decoding.
-        if (bytes.startsWith("\xEF\xBB\xBF")) {
-            return false;
-        }
-        const QChar* end = m_decoder.appendToBuffer(into, bytes);
-        if (m_decoder.hasError()) {
-            m_decoder.resetState();
-            return false;
-        }
-        *name = QStringView(into, end - into);
-        return true;
-    }
-
-private:
-    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
-    // A name is at most NAME_MAX bytes, and UTF-8 never takes fewer code
-    // units than UTF-16.
-    QChar m_buffer[NAME_MAX + 1];
-};
-
 } // namespace
 
 QStringList UnixFileSystem::entries(const QString& folder)
@@ -185,11 +152,10 @@ QStringList listSubFolders(const QString& folder, const KeyedSort* order)
 bool readsSubFolder(DIR* dir, const QString& name)
 {
     const int dfd = ::dirfd(dir);
-    NameDecoder decoder;
-    QStringView entry;
+    QString entry;
     while (const dirent* d = ::readdir(dir)) {
         // The name first: only the one entry that matches needs its type.
-        if (!isHiddenName(d->d_name) && decoder.decode(d->d_name, &entry) &&
+        if (!isHiddenName(d->d_name) && FolderListing::decodeName(d->d_name, &entry) &&
             entry.compare(name, Qt::CaseInsensitive) == 0 &&
             FolderListing::isFolderEntry(dfd, d->d_name, d->d_type)) {
             return true;
