@@ -26,6 +26,7 @@ private Q_SLOTS:
     void keyedListsSortAsOneSortDoes();
     void namesAlikeFarIntoTheirKeys_data();
     void namesAlikeFarIntoTheirKeys();
+    void sharedOrderFollowsTheLocale();
 };
 
 namespace {
@@ -305,6 +306,23 @@ void TestNameOrder::namesAlikeFarIntoTheirKeys()
     QStringList sorted = many;
     NameOrder::sort(&sorted);
     QCOMPARE(sorted, sortedByComparisons(many, QLocale(collation)));
+}
+
+// The order with its table is made once for each collation: listings share
+// it, and a change of the default locale makes the other locale's.
+void TestNameOrder::sharedOrderFollowsTheLocale()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+    const std::shared_ptr<const KeyedSort> russian = KeyedSort::withTableShared();
+    QCOMPARE(KeyedSort::withTableShared(), russian);
+    QLocale::setDefault(QLocale(QStringLiteral("sv_SE")));
+    const std::shared_ptr<const KeyedSort> swedish = KeyedSort::withTableShared();
+    QVERIFY(swedish != russian);
+    if (swedish->hasCollator()) {
+        // Swedish puts "ö" after "z", Russian beside "o".
+        QVERIFY(swedish->before(QStringLiteral("z"), QStringLiteral("ö")));
+        QVERIFY(russian->before(QStringLiteral("ö"), QStringLiteral("z")));
+    }
 }
 
 QTEST_MAIN(TestNameOrder)

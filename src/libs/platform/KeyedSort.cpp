@@ -274,6 +274,18 @@ KeyedSort::KeyedSort(bool withTable)
     }
 }
 
+std::shared_ptr<const KeyedSort> KeyedSort::withTableShared()
+{
+    static std::mutex guard;
+    static std::shared_ptr<const KeyedSort> kept;
+    const QByteArray collation = collationOf(QCollator().locale());
+    const std::lock_guard<std::mutex> lock(guard);
+    if (!kept || kept->m_collation != collation) {
+        kept = std::make_shared<const KeyedSort>(true);
+    }
+    return kept;
+}
+
 KeyedSort::~KeyedSort()
 {
     if (m_collator) {

@@ -44,6 +44,10 @@ public:
     // the table is made (a few milliseconds), for a sort of many names.
     explicit KeyedSort(bool withTable);
     ~KeyedSort();
+    // The order of the default locale with its table, made once for each
+    // collation and kept: a listing, however short, does not make the table
+    // again. Shared between threads, which only read it.
+    static std::shared_ptr<const KeyedSort> withTableShared();
     KeyedSort(const KeyedSort&) = delete;
     KeyedSort& operator=(const KeyedSort&) = delete;
 

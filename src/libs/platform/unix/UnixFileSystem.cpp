@@ -180,11 +180,11 @@ QStringList UnixFileSystem::subFolderNames(const QString& folder)
 
 QStringList UnixFileSystem::sortedSubFolderNames(const QString& folder)
 {
-    const KeyedSort order(true);
-    if (!order.hasCollator()) {
+    const std::shared_ptr<const KeyedSort> order = KeyedSort::withTableShared();
+    if (!order->hasCollator()) {
         return FileSystem::sortedSubFolderNames(folder);
     }
-    return listSubFolders(folder, &order);
+    return listSubFolders(folder, order.get());
 }
 
 bool UnixFileSystem::hasSubFolder(const QString& folder, const QString& name)
@@ -204,10 +204,10 @@ QStringList UnixFileSystem::sortedSubFolderNamesAt(int dirfd, const QStringList*
     if (fd < 0) {
         return {};
     }
-    const KeyedSort order(true);
-    QStringList names = listSubFoldersOf(fd, order.hasCollator() ? &order : nullptr, shown);
+    const std::shared_ptr<const KeyedSort> order = KeyedSort::withTableShared();
+    QStringList names = listSubFoldersOf(fd, order->hasCollator() ? order.get() : nullptr, shown);
     ::close(fd);
-    if (!order.hasCollator()) {
+    if (!order->hasCollator()) {
         NameOrder::sort(&names);
     }
     return names;
