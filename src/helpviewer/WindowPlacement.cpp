@@ -34,6 +34,7 @@ bool WindowPlacement::save(const QWidget* window) const
     // A maximized window comes back maximized over the place it had before.
     return SavedPlacement(maximized ? window->normalGeometry() : window->geometry(), maximized).write(m_file);
 }
+
 bool WindowPlacement::fitsOnScreen(const QRect& rect)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();

@@ -17,7 +17,6 @@ public:
     // the light variants of the design's colours were chosen to read on.
     static DesignColour background(const QColor& light, const QColor& dark);
 
-    QColor light() const { return m_light; }
     // The one for the theme the palette belongs to.
     QColor in(const QPalette& palette) const;
     // The one for the desktop's theme now: the application's palette.
