@@ -26,11 +26,11 @@ set(allowed_tests/shares platform core)
 set(allowed_bench platform core platformgui designkit dialogs mainwindow)
 set(allowed_fuzz platform core)
 set(layers platform core platformgui designkit dialogs mainwindow)
-# Headers of a lower layer that a folder still may not include, and the
-# services it may not reach through Platform. Core returns outcomes and the
-# windows show them: core shows no message box and opens no help.
-set(refused_src/libs/core platform/MessageService.h platform/HelpService.h)
-set(refused_calls_src/libs/core "Platform::messages\\(" "Platform::help\\(")
+# Lines a folder still may not hold: headers of a lower layer it may not
+# include, services it may not reach through Platform. Core returns outcomes
+# and the windows show them: core shows no message box and opens no help.
+set(refused_src/libs/core "^#include [<\"]platform/(MessageService|HelpService)\\.h[>\"]"
+    "Platform::(messages|help)\\(")
 
 set(folders src/libs/platform src/libs/core src/libs/platformgui src/libs/designkit src/libs/dialogs
     src/libs/mainwindow src/app src/helpviewer tests/platform tests/core tests/platformgui tests/designkit
@@ -49,16 +49,9 @@ foreach(folder IN LISTS folders)
                 string(APPEND failures "${relative}: ${line} reaches up into ${layer}\n")
             endif()
         endforeach()
-        foreach(header IN LISTS refused_${folder})
-            file(STRINGS "${file}" refused REGEX "^#include [<\"]${header}[>\"]")
+        foreach(pattern IN LISTS refused_${folder})
+            file(STRINGS "${file}" refused REGEX "${pattern}")
             foreach(line IN LISTS refused)
-                file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
-                string(APPEND failures "${relative}: ${line} is not for ${folder}\n")
-            endforeach()
-        endforeach()
-        foreach(call IN LISTS refused_calls_${folder})
-            file(STRINGS "${file}" calls REGEX "${call}")
-            foreach(line IN LISTS calls)
                 file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
                 string(APPEND failures "${relative}: ${line} is not for ${folder}\n")
             endforeach()

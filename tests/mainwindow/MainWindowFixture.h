@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestEnvironment.h"
 #include "WidgetLookup.h"
 #include <mainwindow/MainWindow.h>
 
@@ -11,6 +12,18 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <designkit/TitledFrame.h>
+
+#include <initializer_list>
+
+// Projects in the program's projects folder, each with its own name as its
+// creator, so the data shown tell which one is selected.
+inline void makeSelfNamedProjects(TestEnvironment& env, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        env.dir.makeProject(QStringLiteral("program/Projects/") + QString::fromUtf8(name),
+                            QString::fromUtf8(name));
+    }
+}
 
 // Until the selection's data are shown and no listing is under way: a
 // selection's load runs on a worker and is shown when it ends.

@@ -82,14 +82,6 @@ private:
     int m_stamps = 0;
 };
 
-void makeProjects(TestEnvironment& env, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        env.dir.makeProject(QStringLiteral("program/Projects/") + QString::fromUtf8(name),
-                            QString::fromUtf8(name));
-    }
-}
-
 // How the projects folder tells of changes.
 void setKind(TestEnvironment& env, const QString& kind)
 {
@@ -126,7 +118,7 @@ void TestMainWindowFollow::othersChangesShow()
     QFETCH(QStringList, entries);
     TestEnvironment env;
     setKind(env, kind);
-    makeProjects(env, {"Альфа", "Бета", "Гамма"});
+    makeSelfNamedProjects(env, {"Альфа", "Бета", "Гамма"});
     Window w;
     w.select(1);
     FolderSteps steps(env);
@@ -166,7 +158,7 @@ void TestMainWindowFollow::unchangedStampShowsAtThePeriodicListing()
 {
     TestEnvironment env;
     setKind(env, QStringLiteral("coarse"));
-    makeProjects(env, {"Альфа", "Бета"});
+    makeSelfNamedProjects(env, {"Альфа", "Бета"});
     Window w;
     w.settle();
     env.fileSystem.freezeStamps(true);
@@ -190,7 +182,7 @@ void TestMainWindowFollow::secondChangeWithinTheTickShowsAtTheNextListing()
 {
     TestEnvironment env;
     setKind(env, QStringLiteral("coarse"));
-    makeProjects(env, {"Альфа", "Бета"});
+    makeSelfNamedProjects(env, {"Альфа", "Бета"});
     Window w;
     w.select(1);
     w.settle();
@@ -223,7 +215,7 @@ void TestMainWindowFollow::namesTheShareKeptShowOnceItLetsThemGo()
     QFETCH(QString, kind);
     TestEnvironment env;
     setKind(env, kind);
-    makeProjects(env, {"Альфа", "Бета"});
+    makeSelfNamedProjects(env, {"Альфа", "Бета"});
     Window w;
     w.select(0);
     w.settle();
@@ -285,7 +277,7 @@ void TestMainWindowFollow::vanishedSelectionSelectsTheEntryAtItsPlace()
     QFETCH(QString, creator);
     TestEnvironment env;
     setKind(env, kind);
-    makeProjects(env, {"Альфа", "Бета", "Гамма"});
+    makeSelfNamedProjects(env, {"Альфа", "Бета", "Гамма"});
     if (change == QLatin1String("no project")) {
         env.dir.makeDir(QStringLiteral("program/Projects/Бета2"));
     }
@@ -350,7 +342,7 @@ void TestMainWindowFollow::nothingRunsWhileACommandWaits()
 {
     TestEnvironment env;
     setKind(env, QStringLiteral("stamp"));
-    makeProjects(env, {"Альфа", "Бета"});
+    makeSelfNamedProjects(env, {"Альфа", "Бета"});
     Window w;
     w.settle();
     QVERIFY(env.dir.waitPastModificationOf(QStringLiteral("program/Projects")));
@@ -389,7 +381,7 @@ void TestMainWindowFollow::openDialogUsesTheNewListing()
 {
     TestEnvironment env;
     env.dir.writeFile(QStringLiteral("program/Config/orla.xls"), "template");
-    makeProjects(env, {"Альфа"});
+    makeSelfNamedProjects(env, {"Альфа"});
     Window w;
     w.settle();
     QStringList offered;

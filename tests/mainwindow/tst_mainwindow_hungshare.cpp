@@ -3,7 +3,6 @@
 #include "TestEnvironment.h"
 #include <core/WorkBudget.h>
 #include <designkit/ObjectNames.h>
-#include <platformgui/BackgroundWork.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -101,7 +100,8 @@ void TestMainWindowHungShare::hungShareLeavesTheWindowPaintingAndClosable()
                 } else if (stage == WindowPainted && paints > 0) {
                     stage = NotAnswering;
                     looks = 0;
-                } else if (stage == NotAnswering && waitText().contains(BackgroundWork::notAnsweringText())) {
+                } else if (stage == NotAnswering && waitText().contains(QStringLiteral(
+                                                        "Папка проектов не отвечает. Ожидание ответа…"))) {
                     // As the window manager's close box does.
                     QCloseEvent close;
                     QApplication::sendEvent(w.form, &close);

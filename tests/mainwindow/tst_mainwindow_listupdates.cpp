@@ -77,15 +77,6 @@ private:
     return true;
 }
 
-// Three projects, each with its own name as its creator.
-void makeAlphaBetaGamma(TestEnvironment& env)
-{
-    for (const char* name : {"Альфа", "Бета", "Гамма"}) {
-        env.dir.makeProject(QStringLiteral("program/Projects/") + QString::fromUtf8(name),
-                            QString::fromUtf8(name));
-    }
-}
-
 void create(Window& w, const QString& name, QString* message = nullptr)
 {
     ModalDriver creation;
@@ -157,7 +148,7 @@ void TestMainWindowListUpdates::removedProjectIsTakenOut()
     QFETCH(QStringList, entries);
     QFETCH(bool, listedAgain);
     TestEnvironment env;
-    makeAlphaBetaGamma(env);
+    makeSelfNamedProjects(env, {"Альфа", "Бета", "Гамма"});
     Window w;
     w.select(1);
     if (!others.isEmpty()) {
@@ -208,7 +199,7 @@ void TestMainWindowListUpdates::refreshReadsTheFolderOnlyWhenItChanged()
     QFETCH(QString, others);
     QFETCH(bool, listedAgain);
     TestEnvironment env;
-    makeAlphaBetaGamma(env);
+    makeSelfNamedProjects(env, {"Альфа", "Бета", "Гамма"});
     Window w;
     w.select(1);
     if (!others.isEmpty()) {

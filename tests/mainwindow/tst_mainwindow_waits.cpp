@@ -470,8 +470,9 @@ void TestMainWindowWaits::selectionThatWaitsSaysSo()
     QCOMPARE((QStringList{w.creator(), w.initiator(), w.description()}), (QStringList{"", "", ""}));
     QCOMPARE(box->placeholderText(), QStringLiteral("Чтение данных проекта…"));
     QVERIFY(!edit->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(box->placeholderText(), BackgroundWork::notAnsweringText(), 5000);
-    QCOMPARE(box->accessibleDescription(), BackgroundWork::notAnsweringText());
+    const QString notAnswering = QStringLiteral("Папка проектов не отвечает. Ожидание ответа…");
+    QTRY_COMPARE_WITH_TIMEOUT(box->placeholderText(), notAnswering, 5000);
+    QCOMPARE(box->accessibleDescription(), notAnswering);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!shownWaitWindow());
     // The caption follows the selection while the share is silent.

@@ -91,6 +91,12 @@ bool isOpenHere(int dirfd, const char* name)
     return open;
 }
 
+// One folder by any of its spellings, with or without the closing slash.
+QString folderKey(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
+}
+
 } // namespace
 
 // The real file system whose lock attempts, lengths, removals and space
@@ -231,8 +237,7 @@ qint64 FaultyFileSystem::reportedStamp(const QString& folder, qint64 real)
     if (!m_stampsFrozen || real == -1) {
         return real;
     }
-    // One folder by any of its spellings.
-    const QString key = folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
+    const QString key = folderKey(folder);
     return *m_frozenStamps.insert(key, m_frozenStamps.value(key, real));
 }
 
@@ -249,7 +254,7 @@ QStringList FaultyFileSystem::reportedNames(const QString& folder, QStringList r
     if (!m_namesKept) {
         return real;
     }
-    const QString key = folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
+    const QString key = folderKey(folder);
     return *m_keptNames.insert(key, m_keptNames.value(key, std::move(real)));
 }
 
