@@ -98,7 +98,7 @@ QString ProjectStore::replacedMessage(const QString& projectsFolder)
            QStringLiteral("\r\n") + QStringLiteral("Список проектов будет прочитан заново.");
 }
 
-bool ProjectStore::isWorkbookInUse(FolderHandle& project, WorkbookLook look)
+bool ProjectStore::isWorkbookInUse(FolderHandle& project)
 {
     const QList<QByteArray> lockFiles = ProgramFiles::workbookLockFileNames();
     std::vector<FolderHandle::EntryKind> kinds(size_t(lockFiles.size()), FolderHandle::EntryKind::Absent);
@@ -107,13 +107,11 @@ bool ProjectStore::isWorkbookInUse(FolderHandle& project, WorkbookLook look)
     for (qsizetype i = 0; i < lockFiles.size(); ++i) {
         looks.push_back([&, i] { kinds[size_t(i)] = project.entryKind(lockFiles.at(i)); });
     }
-    if (look == WorkbookLook::LockFilesAndProcesses) {
-        looks.push_back([&] {
-            const QByteArray workbook = ProgramFiles::workbookFileName();
-            byAProcess = Platform::openFileFinder().isOpenByAProcess(project.entryIdentity(workbook),
-                                                                     ProgramFiles::workbook(project.path()));
-        });
-    }
+    looks.push_back([&] {
+        const QByteArray workbook = ProgramFiles::workbookFileName();
+        byAProcess = Platform::openFileFinder().isOpenByAProcess(project.entryIdentity(workbook),
+                                                                 ProgramFiles::workbook(project.path()));
+    });
     WorkerPool::runTogether(std::move(looks));
     // Hidden or not, whatever its kind (a link is not followed); only a
     // folder of that name is no spreadsheet's doing.

@@ -70,16 +70,8 @@ public:
     // file). The processes are asked about the workbook by the path the
     // folder was opened by, so a folder moved since is still asked about
     // under the name a spreadsheet was given. The looks go out at once (on
-    // a share, one round trip for all); with LockFiles alone the processes
-    // are not looked at, for a removal's second look, once the folder is out
-    // of sight (the processes were looked at before it moved).
-    enum class WorkbookLook
-    {
-        LockFiles,
-        LockFilesAndProcesses,
-    };
-    static bool isWorkbookInUse(FolderHandle& project,
-                                WorkbookLook look = WorkbookLook::LockFilesAndProcesses);
+    // a share, one round trip for all).
+    static bool isWorkbookInUse(FolderHandle& project);
 
     // The folder opened once; its stamp, identity and names read through
     // that one handle, so a folder swapped meanwhile never mixes with it.

@@ -65,11 +65,14 @@ public:
     // context is gone or the result was taken or dropped by then.
     void whenDone(QObject* context, std::function<void()> handler)
     {
-        if (isFinished()) {
-            QMetaObject::invokeMethod(context, std::move(handler), Qt::QueuedConnection);
-            return;
-        }
         m_state->handlers.push_back({QPointer<QObject>(context), std::move(handler)});
+        // Done already: announced now, the job's own announcement having
+        // perhaps run; through the handlers still, so that a take or a reset
+        // before the loop comes round drops the handler as it would otherwise.
+        if (isFinished()) {
+            QMetaObject::invokeMethod(
+                context, [state = m_state] { state->announce(); }, Qt::QueuedConnection);
+        }
     }
     // The result, once it is there; the work is then no longer valid. What
     // the job threw is thrown here.
