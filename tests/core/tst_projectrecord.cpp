@@ -612,8 +612,12 @@ void TestProjectRecord::saveNeverBlocksOrFollows()
         QVERIFY(QFile::remove(folder + QStringLiteral("/descr")));
     }
     env.dir.makeSpecial(QStringLiteral("P/") + name, kind);
-    // The message names what stands in the way: the temporary's name, or descr.
-    const QStringList expected{QStringLiteral("Не удается создать файл ") + folder + QLatin1Char('/') + name};
+    // The message names what stands in the way: the temporary, a leftover
+    // the save does not delete, or descr, which it does not replace.
+    const QStringList expected{(name == QLatin1String("descr.tmp")
+                                    ? QStringLiteral("Не удается удалить файл ")
+                                    : QStringLiteral("Не удается создать файл ")) +
+                               folder + QLatin1Char('/') + name};
     const int result = runInBoundedChild(
         [&] { return !OutcomeReport::report(p.save()) && env.messages.messages == expected ? 0 : 1; });
     QCOMPARE(result, 0);

@@ -114,13 +114,15 @@ Outcome ProjectRecord::save(bool onlyIfUnchanged)
     // write) is removed once nobody holds it.
     std::unique_ptr<FileHandle> file = folder->openFile(tempName, FileSystem::OpenMode::WriteExclusive);
     if (!file) {
-        // A link, folder or special file at the temporary's name is what
-        // stands in the way, and the message names it.
+        // A link, folder or special file at the temporary's name is a
+        // leftover the save does not delete (it is no file of a save's),
+        // and the message says so of it.
         const FolderHandle::EntryKind blocking = folder->entryKind(tempName);
-        const bool tempBlocks = blocking == FolderHandle::EntryKind::Link ||
-                                blocking == FolderHandle::EntryKind::Folder ||
-                                blocking == FolderHandle::EntryKind::Other;
-        return Outcome::failed(QStringLiteral("Не удается создать файл ") + (tempBlocks ? temp : target));
+        if (blocking == FolderHandle::EntryKind::Link || blocking == FolderHandle::EntryKind::Folder ||
+            blocking == FolderHandle::EntryKind::Other) {
+            return Outcome::failed(QStringLiteral("Не удается удалить файл ") + temp);
+        }
+        return Outcome::failed(QStringLiteral("Не удается создать файл ") + target);
     }
     // Closed before it goes: some FUSE mounts refuse to remove an open file.
     // Removed only while nobody holds it: a save waiting for this one may
