@@ -98,6 +98,18 @@ QString ProjectStore::replacedMessage(const QString& projectsFolder)
            QStringLiteral("\r\n") + QStringLiteral("Список проектов будет прочитан заново.");
 }
 
+namespace {
+
+// Whether an entry of a lock file's name shows the workbook open: hidden
+// or not, whatever its kind (a link is not followed); only a folder of that
+// name is no spreadsheet's doing.
+bool isLockFile(FolderHandle::EntryKind kind)
+{
+    return kind != FolderHandle::EntryKind::Absent && kind != FolderHandle::EntryKind::Folder;
+}
+
+} // namespace
+
 bool ProjectStore::isWorkbookInUse(FolderHandle& project)
 {
     const QList<QByteArray> lockFiles = ProgramFiles::workbookLockFileNames();
@@ -113,31 +125,20 @@ bool ProjectStore::isWorkbookInUse(FolderHandle& project)
                                                                  ProgramFiles::workbook(project.path()));
     });
     WorkerPool::runTogether(std::move(looks));
-    // Hidden or not, whatever its kind (a link is not followed); only a
-    // folder of that name is no spreadsheet's doing.
-    for (const FolderHandle::EntryKind kind : kinds) {
-        if (kind != FolderHandle::EntryKind::Absent && kind != FolderHandle::EntryKind::Folder) {
-            return true;
-        }
-    }
-    return byAProcess;
+    return byAProcess || std::any_of(kinds.begin(), kinds.end(), isLockFile);
 }
 
 namespace {
 
 const char* const lockedMessage = "Проект не может быть удален, т.к. открыт другим пользователем !";
 
-// Whether the files listed hold a lock file of the workbook: whatever its
-// kind but a folder, as isWorkbookInUse judges them.
+// Whether the files listed hold a lock file of the workbook.
 bool holdsALockFile(const std::vector<FolderHandle::Entry>& entries)
 {
     const QList<QByteArray> lockFiles = ProgramFiles::workbookLockFileNames();
-    for (const FolderHandle::Entry& entry : entries) {
-        if (entry.kind != FolderHandle::EntryKind::Folder && lockFiles.contains(entry.name)) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(entries.begin(), entries.end(), [&](const FolderHandle::Entry& entry) {
+        return lockFiles.contains(entry.name) && isLockFile(entry.kind);
+    });
 }
 
 bool holdsSubFolder(const std::vector<FolderHandle::Entry>& entries)
